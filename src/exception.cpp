@@ -1,0 +1,102 @@
+#include "exception.h"
+
+#include <sstream>
+
+namespace tarnelsql {
+
+exception::exception(int32_t code, const std::string& state) : _code(code), _state(state) {}
+
+std::string exception::to_string() const {
+    std::ostringstream out;
+    out << "ERROR " << _code << " (" << _state << "): " << _what;
+    return out.str();
+}
+
+collection_not_found::collection_not_found(std::string_view collection) : exception(1146, "TLX02") {
+    _what = "Collection '" + std::string(collection) + "' does not exist";
+}
+
+operator_not_implemented::operator_not_implemented(std::string_view expression, std::string_view msg)
+    : exception(1235, "TLX03") {
+    _what = "Expression '" + std::string(expression) + "' not implemented in TarnelSQL";
+    if (!msg.empty()) _what += ": " + std::string(msg);
+}
+
+unknown_column::unknown_column(std::string column, std::string clause) : exception(1054, "TLX04") {
+    _what = "Unknown column '" + column + "' in '" + clause + "'";
+}
+
+unknown_column::unknown_column(const std::string& db, const std::string& collection, const std::string& column)
+    : exception(1054, "TLX04") {
+    _what = "Unknown column '" + column + "' in '" + db + "." + collection + "'";
+}
+
+out_of_range::out_of_range(std::string name, std::string value, std::string msg) : exception(1231, "TLX05") {
+    _what = "Wrong value " + value + "for '" + name + "' - " + msg;
+}
+
+unknown_command::unknown_command(std::string cmd) : exception(1064, "TLX06") { _what = "Unknown command " + cmd; }
+
+auth_not_implemented::auth_not_implemented(std::string name) : exception(1251, "TLX07") {
+    _what = "Authentication method " + name + " not implemented";
+}
+
+access_denied::access_denied(std::string username, bool password) : exception(1045, "TLX08") {
+    _what = "Access denied for user '" + username + "' (using password: " + (password ? "YES" : "NO") + ")";
+}
+
+hash_not_allowed::hash_not_allowed() : exception(1132, "TLX09") {
+    _what = "Password must be specified using 'IDENTIFIED BY PASSWORD' syntax";
+}
+
+user_already_exists::user_already_exists() : exception(1396, "TLX10") {
+    _what = "Cannot create a user that already exists";
+}
+
+backend_error::backend_error(std::string cmd, std::string errmsg) : exception(1219, "TLX11") {
+    _what = "Error while executing '" + cmd + "', error: " + errmsg;
+}
+
+no_permission_to_create_user::no_permission_to_create_user() : exception(1211, "TLX12") {
+    _what = "Cannot create user - must be logged in as root";
+}
+
+parse_error::parse_error(std::string sql) : exception(1064, "TLX13") {
+    _what =
+        "You have an error in your SQL syntax: check the manual that corresponds to your TarnelSQL server "
+        "version for the right syntax to use: " +
+        sql;
+}
+
+unknown_table::unknown_table(std::string table) : exception(1051, "TLX14") {
+    _what = "Unknown table '" + table + "'";
+}
+
+not_supported::not_supported(std::string what) : exception(1235, "TLX15") {
+    _what = what + " not supported yet in TarnelSQL";
+}
+
+missing_match_in_join::missing_match_in_join(std::string table) : exception(1235, "TLX16") {
+    _what = "Unrestricted cross joins are unsupported in TarnelSQL. Table '" + table +
+            "' is missing a join condition.";
+}
+
+ambiguous_column::ambiguous_column(std::string column, std::string clause) : exception(1054, "TLX17") {
+    _what = "Column '" + column + "' in '" + clause + "' is ambiguous";
+}
+
+unknown_backend::unknown_backend(std::string what) : exception(1286, "TLX18") { _what = "Unknown backend: " + what; }
+
+backend_too_old::backend_too_old(std::string err) : exception(1286, "TLX19") { _what = "Backend too old: " + err; }
+
+syntax_error::syntax_error(std::string what) : exception(1149, "TLX20") { _what = "Syntax Error: " + what; }
+
+column_type_not_supported::column_type_not_supported(bsoncxx::type btype) : exception(1367, "TLX21") {
+    _what = "Column type " + bsoncxx::to_string(btype) + " not supported";
+}
+
+cannot_parse_date::cannot_parse_date(std::string date) : exception(1367, "TLX22") {
+    _what = "Cannot parse date: " + date;
+}
+
+}  // namespace tarnelsql

@@ -1,0 +1,137 @@
+#pragma once
+// The errors a translator user or a gateway client sees: a MySQL error number, a
+// five-character SQLSTATE and a message, the three values of a MySQL error packet.
+#include <cstdint>
+#include <exception>
+#include <string>
+#include <string_view>
+
+#include "bsoncxx/types.h"
+
+namespace tarnelsql {
+
+class exception : public std::exception {
+public:
+    exception(int32_t code, const std::string& state);
+
+    const char* what() const noexcept override { return _what.c_str(); }
+    int32_t code() const { return _code; }
+    std::string state() const { return _state; }
+    // "ERROR <code> (<state>): <message>"
+    std::string to_string() const;
+
+protected:
+    std::string _what;
+
+private:
+    int32_t _code;
+    std::string _state;
+};
+
+class collection_not_found : public exception {
+public:
+    explicit collection_not_found(std::string_view collection);
+};
+
+class operator_not_implemented : public exception {
+public:
+    operator_not_implemented(std::string_view expression, std::string_view msg);
+};
+
+class unknown_column : public exception {
+public:
+    unknown_column(std::string column, std::string clause);
+    unknown_column(const std::string& db, const std::string& collection, const std::string& column);
+};
+
+class out_of_range : public exception {
+public:
+    out_of_range(std::string name, std::string value, std::string msg);
+};
+
+class unknown_command : public exception {
+public:
+    explicit unknown_command(std::string cmd);
+};
+
+class auth_not_implemented : public exception {
+public:
+    explicit auth_not_implemented(std::string name);
+};
+
+class access_denied : public exception {
+public:
+    access_denied(std::string username, bool password);
+};
+
+class hash_not_allowed : public exception {
+public:
+    hash_not_allowed();
+};
+
+class user_already_exists : public exception {
+public:
+    user_already_exists();
+};
+
+class backend_error : public exception {
+public:
+    backend_error(std::string cmd, std::string errmsg);
+};
+
+class no_permission_to_create_user : public exception {
+public:
+    no_permission_to_create_user();
+};
+
+class parse_error : public exception {
+public:
+    explicit parse_error(std::string sql);
+};
+
+class unknown_table : public exception {
+public:
+    explicit unknown_table(std::string table);
+};
+
+class not_supported : public exception {
+public:
+    explicit not_supported(std::string what);
+};
+
+class missing_match_in_join : public exception {
+public:
+    explicit missing_match_in_join(std::string table);
+};
+
+class ambiguous_column : public exception {
+public:
+    ambiguous_column(std::string column, std::string clause);
+};
+
+class unknown_backend : public exception {
+public:
+    explicit unknown_backend(std::string what);
+};
+
+class backend_too_old : public exception {
+public:
+    explicit backend_too_old(std::string err);
+};
+
+class syntax_error : public exception {
+public:
+    explicit syntax_error(std::string what);
+};
+
+class column_type_not_supported : public exception {
+public:
+    explicit column_type_not_supported(bsoncxx::type btype);
+};
+
+class cannot_parse_date : public exception {
+public:
+    explicit cannot_parse_date(std::string date);
+};
+
+}  // namespace tarnelsql

@@ -1,0 +1,6 @@
+#include <iostream>
+
+int main() {
+    std::cout << "querylathe" << std::endl;
+    return 1;
+}
