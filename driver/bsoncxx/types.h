@@ -1,5 +1,6 @@
 #pragma once
 // BSON type codes, with the names the rest of the program prints for them.
+#include <chrono>
 #include <cstdint>
 #include <string>
 
@@ -31,5 +32,15 @@ enum class type : std::uint8_t {
 
 // "double", "utf8", ... and "?" for a code that is no BSON type.
 std::string to_string(type t);
+
+namespace types {
+
+// A BSON date: milliseconds since 1970-01-01 00:00:00 UTC.
+struct b_date {
+    explicit b_date(std::chrono::milliseconds v) : value(v) {}
+    std::chrono::milliseconds value;
+};
+
+}  // namespace types
 
 }  // namespace bsoncxx
