@@ -1,0 +1,3 @@
+#pragma once
+// All logging goes through easylogging++'s logger "default" (LOG(INFO) << ...).
+#include <easylogging++.h>
