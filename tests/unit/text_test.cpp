@@ -1,0 +1,123 @@
+#include <gtest/gtest.h>
+
+#include <unistd.h>
+
+#include <cstdlib>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "utils/hexdump.h"
+#include "utils/text.h"
+#include "utils/type_width.h"
+
+namespace tarnelsql::utils {
+namespace {
+
+struct text_case {
+    std::string in;
+    std::string out;
+};
+
+TEST(oneline, joins_trimmed_lines) {
+    const std::vector<text_case> cases = {
+        {"", ""},
+        {"one line", "one line"},
+        {"SELECT a,\n   b\n\nFROM t  ", "SELECT a, b FROM t"},
+        {"a\r\nb", "a b"},
+        {"\nab", " ab"},
+        {"ab\n", "ab "},
+        {"a\n   \nb", "a  b"},
+        {"a\n\n\n\nb", "a b"},
+        {" \t a  b \t\v\f", "a  b"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(oneline(c.in), c.out) << "text: " << c.in;
+    }
+}
+
+TEST(expand, expands_variables_and_tilde) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    ::unsetenv("QUERYLATHE_UNSET_VARIABLE");
+    ::setenv("QUERYLATHE_TEST_DIR", "/opt/q", 1);
+    const std::vector<text_case> cases = {
+        {"", ""},
+        {"/plain/path", "/plain/path"},
+        {"${HOME}/x", home + "/x"},
+        {"$HOME/x", home + "/x"},
+        {"~/x", home + "/x"},
+        {"$QUERYLATHE_TEST_DIR/share", "/opt/q/share"},
+        {"$QUERYLATHE_UNSET_VARIABLE", ""},
+        {"a b", "a"},
+        {"'a b'", "a b"},
+        {"a|b", ""},
+        {"a;b", ""},
+        {"'unterminated", ""},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(expand(c.in), c.out) << "text: " << c.in;
+    }
+}
+
+TEST(expand, refuses_command_substitution) {
+    const std::string marker = testing::TempDir() + "querylathe_expand_marker";
+    ::unlink(marker.c_str());
+    EXPECT_EQ(expand("$(touch " + marker + ")"), "");
+    EXPECT_EQ(expand("`touch " + marker + "`"), "");
+    EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "the command ran";
+}
+
+TEST(get_field_name, pads_to_four_digits) {
+    const std::vector<std::pair<int, std::string>> cases = {
+        {0, "_0000"}, {7, "_0007"}, {123, "_0123"}, {9999, "_9999"}, {10000, "_10000"}, {12345, "_12345"},
+    };
+    for (const auto& [id, name] : cases) {
+        EXPECT_EQ(get_field_name(id), name);
+    }
+    EXPECT_THROW(get_field_name(-1), std::invalid_argument);
+}
+
+TEST(bytes_for_type, gives_column_width) {
+    using bsoncxx::type;
+    const std::vector<std::pair<type, int>> cases = {
+        {type::k_double, 9},      {type::k_utf8, 99},      {type::k_document, -1},   {type::k_array, 60},
+        {type::k_binary, 99},     {type::k_undefined, -1}, {type::k_oid, 12},        {type::k_bool, 1},
+        {type::k_date, 8},        {type::k_null, 0},       {type::k_regex, 99},      {type::k_dbpointer, -1},
+        {type::k_code, 99},       {type::k_symbol, -1},    {type::k_codewscope, 99}, {type::k_int32, 4},
+        {type::k_timestamp, 8},   {type::k_int64, 8},      {type::k_decimal128, -1}, {type::k_maxkey, 99},
+        {type::k_minkey, 99},     {static_cast<type>(0), -1}, {static_cast<type>(0x20), -1},
+    };
+    for (const auto& [t, width] : cases) {
+        EXPECT_EQ(bytes_for_type(t), width) << "type code " << static_cast<int>(t);
+    }
+}
+
+TEST(hexdump, writes_rows_of_sixteen_bytes) {
+    std::vector<unsigned char> bytes(17);
+    for (int i = 0; i < 17; ++i) bytes[i] = static_cast<unsigned char>('A' + i);
+    bytes[1] = '\n';
+    bytes[16] = 0xff;
+
+    std::ostringstream out;
+    hexdump(out, bytes.data(), static_cast<int>(bytes.size()));
+    const std::string expected =
+        "000000: 41 0a 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  A.CDEFGHIJKLMNOP\n"
+        "000010: ff " + std::string(15 * 3, ' ') + " .\n";
+    EXPECT_EQ(out.str(), expected);
+
+    std::ostringstream none;
+    hexdump(none, bytes.data(), 0);
+    hexdump(none, bytes.data(), -5);
+    EXPECT_EQ(none.str(), "");
+}
+
+TEST(hexdump, writes_to_standard_output) {
+    const unsigned char bytes[] = {'h', 'i'};
+    testing::internal::CaptureStdout();
+    hexdump(bytes, 2);
+    std::cout.flush();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "000000: 68 69 " + std::string(14 * 3, ' ') + " hi\n");
+}
+
+}  // namespace
+}  // namespace tarnelsql::utils
