@@ -1,5 +1,6 @@
 #include "utils/like.h"
 
+#include <algorithm>
 #include <regex>
 
 #include "utils/translate.h"
