@@ -10,7 +10,9 @@ namespace {
 
 const std::string array_suffix = "[]";
 
-std::string plain_path(const std::string& stored_name) { return boost::algorithm::erase_all_copy(stored_name, array_suffix); }
+std::string plain_path(const std::string& stored_name) {
+    return boost::algorithm::erase_all_copy(stored_name, array_suffix);
+}
 
 // At least one stored name begins with the prefix.
 bool has_prefix(const collection& table, const std::string& prefix) {

@@ -29,8 +29,7 @@ public:
     // the table is unknown. The alias plays no part.
     collection columns(const query::collection& c) const;
     // The stored name of a dotted path; the empty text when the table is unknown.
-    std::string get_actual_field_name(const std::string& db, const std::string& table,
-                                      const std::string& column) const;
+    std::string get_actual_field_name(const std::string& db, const std::string& table, const std::string& column) const;
     // The plain paths of every array on the column's path, the column itself included.
     strings arrays(const std::string& db, const std::string& table, const std::string& column) const;
     // The arrays above the column, without the column itself.

@@ -71,8 +71,10 @@ TEST_F(schema_file, malformed_files_fail_with_a_message_naming_the_file_and_the_
         {"row without table_schema", file_of(R"({"raw_type": 2, "raw_column_name": "a", "table_name": "t"})", ""),
          "row 1 of \"columns\" lacks \"table_schema\""},
         {"column row a number", file_of("7", ""), "row 1 of \"columns\" lacks \"raw_type\""},
-        {"fraction", file_of(column_row("16.5", "\"a\""), ""), "\"raw_type\" in row 1 of \"columns\" is not an integer: \"16.5\""},
-        {"boolean", file_of(column_row("true", "\"a\""), ""), "\"raw_type\" in row 1 of \"columns\" is not an integer: \"true\""},
+        {"fraction", file_of(column_row("16.5", "\"a\""), ""),
+         "\"raw_type\" in row 1 of \"columns\" is not an integer: \"16.5\""},
+        {"boolean", file_of(column_row("true", "\"a\""), ""),
+         "\"raw_type\" in row 1 of \"columns\" is not an integer: \"true\""},
         {"letters", file_of(column_row("\"16x\"", "\"a\""), ""), "is not an integer: \"16x\""},
         {"line end", file_of(column_row("\"1\\n6\"", "\"a\""), ""), "is not an integer: \"1\\x0a6\""},
         {"array", file_of(column_row("[16]", "\"a\""), ""), "is not an integer: an object or array"},
@@ -84,10 +86,12 @@ TEST_F(schema_file, malformed_files_fail_with_a_message_naming_the_file_and_the_
          "row 1 of \"tables\" lacks \"table_rows\""},
         {"rows without table_name", file_of(good_column, good_table + R"(, {"table_rows": 1, "table_schema": "test"})"),
          "row 2 of \"tables\" lacks \"table_name\""},
-        {"rows a fraction", file_of(good_column, table_row("1.5")), "\"table_rows\" in row 1 of \"tables\" is not an integer: \"1.5\""},
+        {"rows a fraction", file_of(good_column, table_row("1.5")),
+         "\"table_rows\" in row 1 of \"tables\" is not an integer: \"1.5\""},
         {"rows beyond 64 bits", file_of(good_column, table_row("99999999999999999999")),
          "is not an integer: \"99999999999999999999\""},
-        {"rows negative", file_of(good_column, table_row("-5")), "\"table_rows\" in row 1 of \"tables\" is negative: -5"},
+        {"rows negative", file_of(good_column, table_row("-5")),
+         "\"table_rows\" in row 1 of \"tables\" is negative: -5"},
         {"table name an array", file_of(good_column, table_row("5", "[\"t\"]")),
          "\"table_name\" in row 1 of \"tables\" is not a text: an object or array"},
     };
@@ -122,11 +126,11 @@ TEST_F(schema_file, unreadable_files_fail_with_the_reason) {
 }
 
 TEST_F(schema_file, loads_rows_in_document_order) {
-    const std::string path = write(
-        "good.json",
-        file_of(column_row("\" 16 \"", "\"id\"") + ", " + column_row("2", "\"id\"", "\"later\"") + ", " +
-                    column_row("1", "\"id\"", "\"later\"") + ", " + column_row("2", "\"tags[]\"", "\"no_rows\""),
-                table_row("5000000000") + ", " + table_row("4000000000", "\"only_rows\"")));
+    const std::string path =
+        write("good.json",
+              file_of(column_row("\" 16 \"", "\"id\"") + ", " + column_row("2", "\"id\"", "\"later\"") + ", " +
+                          column_row("1", "\"id\"", "\"later\"") + ", " + column_row("2", "\"tags[]\"", "\"no_rows\""),
+                      table_row("5000000000") + ", " + table_row("4000000000", "\"only_rows\"")));
     const mock_schema schema(path);
     // A type written as a text holding digits counts; the later of two rows for one column wins.
     EXPECT_EQ(schema.get_type("test", "t", "id"), type::k_int32);
