@@ -1,0 +1,62 @@
+#include "query/collection.h"
+
+#include <locale>
+#include <ostream>
+#include <tuple>
+
+namespace tarnelsql {
+namespace query {
+namespace {
+
+const std::string information_schema = "information_schema";
+
+bool is_information_schema(const std::string& db) {
+    if (db.size() != information_schema.size()) return false;
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+    for (std::size_t i = 0; i < db.size(); ++i) {
+        if (ctype.toupper(db[i]) != ctype.toupper(information_schema[i])) return false;
+    }
+    return true;
+}
+
+void to_lower(std::string& text) {
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+    ctype.tolower(&text[0], &text[0] + text.size());
+}
+
+}  // namespace
+
+collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
+    : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {
+    if (is_information_schema(db)) {
+        to_lower(db);
+        to_lower(name);
+    }
+}
+
+bool collection::empty() const { return db.empty() && name.empty() && alias.empty(); }
+
+bool collection::operator==(const collection& o) const {
+    return db == o.db && name == o.name && alias == o.alias;
+}
+
+bool collection::operator<(const collection& o) const {
+    return std::tie(db, name, alias) < std::tie(o.db, o.name, o.alias);
+}
+
+std::string collection::full_name() const {
+    if (db == information_schema) return "system.information_schema." + name;
+    return name;
+}
+
+std::size_t collection::hash() const {
+    return std::hash<std::string>{}("db:" + db + ";name:" + name + ";alias:" + alias);
+}
+
+}  // namespace query
+}  // namespace tarnelsql
+
+std::ostream& operator<<(std::ostream& os, const tarnelsql::query::collection& c) {
+    if (c.empty()) return os << "[none]";
+    return os << "[" << c.db << "," << c.name << "," << c.alias << "]";
+}

@@ -1,0 +1,56 @@
+#pragma once
+// One table of a statement: its database, its collection name and the statement's alias.
+#include <cstddef>
+#include <functional>
+#include <iosfwd>
+#include <string>
+#include <unordered_set>
+
+namespace tarnelsql {
+namespace query {
+
+class collection {
+public:
+    // The "no collection" value: all three texts empty.
+    collection() = default;
+    // An empty alias takes the name; the database "information_schema" (any case) folds
+    // the database and the name to lower case.
+    collection(const std::string& _db, const std::string& _name, const std::string& _alias);
+
+    bool empty() const;
+    explicit operator bool() const { return !empty(); }
+
+    bool operator==(const collection& o) const;
+    bool operator!=(const collection& o) const { return !(*this == o); }
+    // By db, then name, then alias, byte for byte.
+    bool operator<(const collection& o) const;
+
+    // The collection's name inside its database handle; information-schema tables live
+    // in "system.information_schema.".
+    std::string full_name() const;
+    std::size_t hash() const;
+
+    std::string db;
+    std::string name;
+    std::string alias;
+};
+
+}  // namespace query
+}  // namespace tarnelsql
+
+namespace std {
+template <>
+struct hash<tarnelsql::query::collection> {
+    std::size_t operator()(const tarnelsql::query::collection& c) const { return c.hash(); }
+};
+}  // namespace std
+
+namespace tarnelsql {
+namespace query {
+// Every set of tables: the tables an expression or a filter reads, the joined tables.
+using collections = std::unordered_set<collection>;
+}  // namespace query
+}  // namespace tarnelsql
+
+// "[db,name,alias]", or "[none]" for the empty collection.
+std::ostream& operator<<(std::ostream& os, const tarnelsql::query::collection& c);

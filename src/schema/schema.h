@@ -1,0 +1,63 @@
+#pragma once
+// The schema catalogue: per database and table the columns with their BSON types, the
+// array fields on each column's path, and the row count. Filled in one go by a loader,
+// then only read. Names are compared byte for byte.
+//
+// A column is stored under its dotted path with "[]" after every field whose value is an
+// array ("items[].codes[]"); callers speak in plain dotted paths ("items.codes").
+#include <cstdint>
+#include <string>
+#include <unordered_map>
+
+#include "bsoncxx/types.h"
+#include "query/collection.h"
+#include "schema/collection.h"
+
+namespace tarnelsql {
+namespace schema {
+
+class schema {
+public:
+    // The gateway's loader, initialize(mongocxx::database), belongs here: it refills the
+    // catalogue from the backend's information-schema collections.
+
+    // The type recorded for the column; k_utf8 when the table or the column is unknown.
+    bsoncxx::type get_type(const std::string& db, const std::string& table, const std::string& column) const;
+    // Throws unknown_table when the catalogue does not hold the table.
+    void ensure_collection(const std::string& db, const std::string& table) const;
+    // The table's columns under their plain dotted paths (rows left 0); unknown_table when
+    // the table is unknown. The alias plays no part.
+    collection columns(const query::collection& c) const;
+    // The stored name of a dotted path; the empty text when the table is unknown.
+    std::string get_actual_field_name(const std::string& db, const std::string& table, const std::string& column) const;
+    // The plain paths of every array on the column's path, the column itself included.
+    strings arrays(const std::string& db, const std::string& table, const std::string& column) const;
+    // The arrays above the column, without the column itself.
+    strings arrays_of_subdocs(const std::string& db, const std::string& table, const std::string& column) const;
+    // True when the first table has fewer rows than the second; unknown_table for the
+    // first unknown one, in argument order.
+    bool compare(const std::string& db1, const std::string& table1, const std::string& db2,
+                 const std::string& table2) const;
+
+protected:
+    void clear();
+    // Creates the database and the table as needed; a column already stored under the
+    // name is overwritten.
+    void add_column(const std::string& db, const std::string& table, const std::string& column_name,
+                    bsoncxx::type bson_type);
+    void set_collection_size(const std::string& db, const std::string& table, std::size_t size);
+
+private:
+    using tables = std::unordered_map<std::string, collection>;
+
+    bool has_db(const std::string& db) const;
+    bool has_collection(const std::string& db, const std::string& table) const;
+    bool has_column(const std::string& db, const std::string& table, const std::string& column) const;
+    // The table, or nullptr.
+    const collection* find(const std::string& db, const std::string& table) const;
+
+    std::unordered_map<std::string, tables> _dbs;
+};
+
+}  // namespace schema
+}  // namespace tarnelsql
