@@ -1,0 +1,101 @@
+#include "input_modes.h"
+
+#include <editline/readline.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <cstring>
+#include <iostream>
+#include <memory>
+
+namespace tarnelsql {
+
+void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate) {
+    std::string pending;
+    std::string line;
+    while (std::getline(in, line, '\n')) {
+        if (!line.empty()) {
+            pending += line;
+            pending += "\n";
+        } else if (!pending.empty()) {
+            translate(pending);
+            out << "\n" << std::flush;
+            pending.clear();
+        }
+    }
+}
+
+std::vector<std::string> completion(const std::string& buffer) {
+    if (buffer.empty()) return {};
+    switch (buffer.front()) {
+        case 'i': return {"insert"};
+        case 's': return {"select", "set", "show"};
+        default: return {};
+    }
+}
+
+namespace {
+
+volatile std::sig_atomic_t interrupted = 0;
+
+void on_interrupt(int) { interrupted = 1; }
+
+// The candidates are chosen from the whole line typed so far, not from the word under the
+// cursor, so the prompt offers keywords only at the start of a statement.
+char* next_candidate(const char*, int state) {
+    static std::vector<std::string> candidates;
+    static std::size_t next = 0;
+    if (state == 0) {
+        candidates = completion(rl_line_buffer != nullptr ? rl_line_buffer : "");
+        next = 0;
+    }
+    if (next >= candidates.size()) return nullptr;
+    return strdup(candidates[next++].c_str());
+}
+
+char** complete_line(const char* text, int, int) {
+    rl_attempted_completion_over = 1;
+    return rl_completion_matches(text, next_candidate);
+}
+
+// Ctrl-C at the prompt ends the input as end of input does; the previous handler (the
+// crash handler's) is back once the prompt is left.
+class interrupt_guard {
+public:
+    interrupt_guard() {
+        struct sigaction action {};
+        action.sa_handler = on_interrupt;
+        sigemptyset(&action.sa_mask);
+        action.sa_flags = 0;  // no SA_RESTART: the pending read returns
+        sigaction(SIGINT, &action, &_previous);
+    }
+    ~interrupt_guard() { sigaction(SIGINT, &_previous, nullptr); }
+    interrupt_guard(const interrupt_guard&) = delete;
+    interrupt_guard& operator=(const interrupt_guard&) = delete;
+
+private:
+    struct sigaction _previous {};
+};
+
+}  // namespace
+
+void run_interactive(const std::string& history_path, const translate_fn& translate) {
+    interrupt_guard guard;
+    interrupted = 0;
+    rl_attempted_completion_function = complete_line;
+    using_history();
+    if (!history_path.empty()) read_history(history_path.c_str());
+
+    std::cout << "Enter an SQL statement to translate it to a pipeline" << std::endl;
+    while (!interrupted) {
+        std::unique_ptr<char, decltype(&std::free)> line(readline("querylathe> "), &std::free);
+        if (!line || interrupted) break;
+        if (line.get()[0] == '\0' || line.get()[0] == '/') continue;
+        add_history(line.get());
+        if (!history_path.empty()) write_history(history_path.c_str());
+        translate(line.get());
+    }
+    if (interrupted) std::cout << std::endl;
+}
+
+}  // namespace tarnelsql
