@@ -110,20 +110,27 @@ bool args::parse(int argc, const char* const argv[]) {
     return false;
 }
 
+namespace {
+
+// Stores the options of one configuration file; false when it cannot be opened.
+bool store_file(const std::string& name, const po::options_description& options, po::variables_map& vm) {
+    std::ifstream file(name);
+    if (!file) return false;
+    try {
+        po::store(po::parse_config_file(file, options, false), vm);
+    } catch (const po::invalid_config_file_syntax&) {
+        // The library's message repeats the line, which may hold a connection string's password.
+        throw po::error("the configuration file " + name + " holds a line that is not 'name = value'");
+    }
+    return true;
+}
+
+}  // namespace
+
 bool args::parse_config_file() {
-    std::ifstream config(config_file);
-    if (config) {
-        po::store(po::parse_config_file(config, _config, false), _vm);
-    } else {
-        std::cerr << "Cannot open config file: " << config_file << "\n";
-    }
+    if (!store_file(config_file, _config, _vm)) std::cerr << "Cannot open config file: " << config_file << "\n";
     std::string defaults_name = utils::expand_path(defaults_file);
-    std::ifstream defaults(defaults_name);
-    if (defaults) {
-        po::store(po::parse_config_file(defaults, _config, false), _vm);
-    } else {
-        std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
-    }
+    if (!store_file(defaults_name, _config, _vm)) std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
     po::notify(_vm);
     read_values();
     expand_paths();

@@ -40,6 +40,7 @@ protected:
     }
     void write_config(const std::string& text) { dir.file("local/tarnelsql/tarnelsql.conf", text); }
     void write_defaults(const std::string& text) { dir.file("base/etc/tarnel/tarnelsql.conf", text); }
+    std::string config_name() const { return (dir.path() / "local/tarnelsql/tarnelsql.conf").string(); }
 
     scratch_dir dir;
 };
@@ -277,7 +278,7 @@ TEST_F(config_files, refusals) {
         {"help = 1\n", "unrecognised option 'help'"},
         {"config = /x\n", "unrecognised option 'config'"},
         {"listen = 1\nlisten = 2\n", "option 'listen' cannot be specified more than once"},
-        {"listen\n", "the options configuration file contains an invalid line 'listen'"},
+        {"uri mongodb://bob:pw@h\n", "the configuration file " + config_name() + " holds a line that is not 'name = value'"},
         {"listen = x\n", "the argument ('x') for option 'listen' is invalid"},
     };
     for (const auto& c : cases) {
