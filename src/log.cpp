@@ -1,3 +1,116 @@
 #include "log.h"
 
+#include <boost/format.hpp>
+
+#include <filesystem>
+#include <iostream>
+#include <string>
+#include <system_error>
+#include <vector>
+
+#include "version.h"
+
 INITIALIZE_EASYLOGGINGPP
+
+namespace tarnelsql::log {
+
+namespace {
+
+const char* const main_thread = "Main Thread";
+const char* const debug_format = "%datetime [%thread] %levshort (%fbase:%line) %msg";
+
+// %1%: the log file, %2%: its size limit in bytes.
+const char* const gateway_configuration =
+    "\n\n"
+    "* Global:\n"
+    "  Filename            = \"%1%\"\n"
+    "  Format              = \"%%datetime [%%thread] %%levshort %%msg\"\n"
+    "  Max_Log_File_Size   = %2%\n"
+    "  Log_Flush_Threshold = 5         ## Flush after 5 lines\n"
+    "  Subsecond_Precision = 3\n"
+    "\n"
+    "* Debug:\n"
+    "  Format              = \"%%datetime [%%thread] %%levshort (%%fbase:%%line) %%msg\"\n"
+    "\n"
+    "* Trace:\n"
+    "  Format              = \"%%datetime [%%thread] %%levshort (%%fbase:%%line) %%msg\"\n"
+    "  Enabled             = false\n"
+    "\n"
+    "* Verbose:\n"
+    "  Enabled             = false\n";
+
+// Moves a full log file out of the way: x.log.N goes, each x.log.k becomes x.log.k+1 and
+// the file itself becomes x.log.1. Runs inside the logging call that filled the file, so a
+// failure is reported and skipped, never thrown.
+void rotate(const char* filename, int num) noexcept {
+    namespace fs = std::filesystem;
+    try {
+        std::vector<fs::path> names{fs::path(filename)};
+        for (int i = 1; i <= num; ++i) {
+            fs::path name(filename);
+            names.push_back(name.replace_extension(".log." + std::to_string(i)));
+        }
+        for (std::size_t i = names.size() - 1; i > 0; --i) {
+            std::error_code ec;
+            fs::remove(names[i], ec);
+            if (ec) std::cerr << "Cannot remove old log file " << names[i] << ": " << ec.message() << std::endl;
+            if (fs::exists(fs::symlink_status(names[i - 1], ec))) {
+                fs::rename(names[i - 1], names[i], ec);
+                if (ec) std::cerr << "Cannot rotate log file " << names[i - 1] << ": " << ec.message() << std::endl;
+            }
+        }
+    } catch (const std::exception& e) {
+        std::cerr << "Cannot rotate log file " << filename << ": " << e.what() << std::endl;
+    }
+}
+
+void start_lines() { LOG(INFO) << "TarnelSQL " << version << " initialized"; }
+
+}  // namespace
+
+void init_console(bool debug) {
+    el::Configurations conf;
+    conf.setToDefault();
+    conf.set(el::Level::Global, el::ConfigurationType::ToFile, "false");
+    conf.set(el::Level::Global, el::ConfigurationType::ToStandardOutput, debug ? "true" : "false");
+    conf.set(el::Level::Global, el::ConfigurationType::LogFlushThreshold, "1");
+    conf.set(el::Level::Debug, el::ConfigurationType::Format, debug_format);
+    el::Loggers::reconfigureLogger("default", conf);
+    el::Helpers::setThreadName(main_thread);
+    start_lines();
+}
+
+void init(const std::string& file, bool debug, int num_rotate, std::size_t size) {
+    el::Configurations conf;
+    conf.setToDefault();
+    conf.parseFromText((boost::format(gateway_configuration) % file % size).str());
+    conf.set(el::Level::Debug, el::ConfigurationType::Enabled, debug ? "true" : "false");
+    el::Loggers::addFlag(el::LoggingFlag::LogDetailedCrashReason);
+    el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
+    el::Loggers::addFlag(el::LoggingFlag::ColoredTerminalOutput);
+    el::Helpers::installPreRollOutCallback(
+        [num_rotate](const char* name, std::size_t) { rotate(name, num_rotate); });
+    el::Helpers::setThreadName(main_thread);
+    // The library empties a file already at its limit when it opens it, without the
+    // roll-out callback: rotate it first so the last run's lines are kept.
+    std::error_code ec;
+    auto current = std::filesystem::file_size(file, ec);
+    if (!ec && size > 0 && current >= size) rotate(file.c_str(), num_rotate);
+    el::Loggers::reconfigureLogger("default", conf);
+    start_lines();
+    LOG(DEBUG) << "build-tag: " << tag;
+    LOG(DEBUG) << "build-type: " << build_type;
+    LOG(DEBUG) << "revision: " << revision;
+}
+
+void end() { LOG(INFO) << "TarnelSQL " << version << " ended"; }
+
+void flush() { el::Loggers::flushAll(); }
+
+void set_thread_name(const std::string& name) {
+    if (!name.empty()) el::Helpers::setThreadName(name);
+}
+
+el::base::type::StoragePointer storage() { return el::Helpers::storage(); }
+
+}  // namespace tarnelsql::log

@@ -1,3 +1,30 @@
 #pragma once
 // All logging goes through easylogging++'s logger "default" (LOG(INFO) << ...).
 #include <easylogging++.h>
+
+#include <cstddef>
+#include <string>
+
+namespace tarnelsql::log {
+
+// The translator's set-up: no log file, every line flushed, shown on standard output only
+// when `debug` is set.
+void init_console(bool debug);
+
+// The gateway's set-up: lines to `file` and standard output, debug lines only when `debug`
+// is set; a file that reaches `size` bytes moves to .log.1 (older ones one number up, at most
+// `num_rotate` kept).
+void init(const std::string& file, bool debug, int num_rotate, std::size_t size);
+
+// Writes the end line.
+void end();
+
+void flush();
+
+// The name "%thread" shows for the calling thread; an empty name is ignored.
+void set_thread_name(const std::string& name);
+
+// The library's storage, for a module that must log into the same configuration.
+el::base::type::StoragePointer storage();
+
+}  // namespace tarnelsql::log

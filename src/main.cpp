@@ -1,6 +1,5 @@
 #include <iostream>
 
-int main() {
-    std::cout << "querylathe" << std::endl;
-    return 1;
-}
+#include "querylathe.h"
+
+int main(int argc, char** argv) { return tarnelsql::run(argc, argv, std::cout, std::cerr); }
