@@ -11,12 +11,14 @@ namespace mongocxx {
 uri::uri() : uri(k_default_uri) {}
 
 uri::uri(const std::string& connection_string) {
+    if (connection_string.find('\0') != std::string::npos) {
+        throw exception(error_code::k_invalid_uri, "invalid connection string: it holds a NUL character");
+    }
     bson_error_t error;
-    _uri = connection_string.find('\0') == std::string::npos
-               ? mongoc_uri_new_with_error(connection_string.c_str(), &error)
-               : nullptr;
+    _uri = mongoc_uri_new_with_error(connection_string.c_str(), &error);
     if (_uri == nullptr) {
-        throw exception(error_code::k_invalid_uri, "an invalid connection string was given");
+        // libmongoc's messages name the fault, never the text around it.
+        throw exception(error_code::k_invalid_uri, std::string("invalid connection string: ") + error.message);
     }
 }
 
