@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <cstdint>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -75,18 +77,24 @@ TEST(find_element, end_iterators_of_all_views_compare_equal) {
 }
 
 TEST(find_element, deep_nesting_does_not_exhaust_the_stack) {
-    // 20000 levels of {"a": {...}}, built by hand: a callback chain that deep would itself
-    // need the stack.
-    const int depth = 20000;
+    // {"a": {"a": ... {"a": 1} ...}} with 100000 levels, laid out byte by byte.
+    const std::uint32_t depth = 100000;
+    const std::uint8_t innermost[] = {12, 0, 0, 0, 0x10, 'a', 0, 1, 0, 0, 0, 0};
+    std::vector<std::uint8_t> bytes;
     std::string path;
-    bsoncxx::document::value doc = make_document(kvp("a", 1));
-    for (int i = 0; i < depth; ++i) {
-        doc = make_document(kvp("a", doc.view()));
+    for (std::uint32_t level = depth; level > 0; --level) {
+        const std::uint32_t size = sizeof innermost + 8 * level;
+        bytes.insert(bytes.end(), {static_cast<std::uint8_t>(size), static_cast<std::uint8_t>(size >> 8),
+                                   static_cast<std::uint8_t>(size >> 16), static_cast<std::uint8_t>(size >> 24),
+                                   0x03, 'a', 0});
         path += "a.";
     }
+    bytes.insert(bytes.end(), std::begin(innermost), std::end(innermost));
+    bytes.insert(bytes.end(), depth, 0);
     path += "a";
-    const auto it = find_element(doc.view(), path);
-    ASSERT_TRUE(it != doc.view().end());
+    const bsoncxx::document::view view(bytes.data(), bytes.size());
+    const auto it = find_element(view, path);
+    ASSERT_TRUE(it != view.end());
     EXPECT_EQ(it->get_int32().value, 1);
 }
 
