@@ -2,6 +2,7 @@
 // A handle on one backend database: the client it belongs to and the database's name. It
 // does no work of its own until a command or a read is run through it.
 #include <string>
+#include <utility>
 
 struct _mongoc_client_t;
 
