@@ -30,3 +30,20 @@ std::string to_string(type t) {
 }
 
 }  // namespace bsoncxx
+
+namespace bsoncxx {
+
+std::string to_string(binary_sub_type t) {
+    switch (t) {
+        case binary_sub_type::k_binary: return "binary";
+        case binary_sub_type::k_function: return "function";
+        case binary_sub_type::k_binary_deprecated: return "binary_deprecated";
+        case binary_sub_type::k_uuid_deprecated: return "uuid_deprecated";
+        case binary_sub_type::k_uuid: return "uuid";
+        case binary_sub_type::k_md5: return "md5";
+        case binary_sub_type::k_user: return "user";
+    }
+    return "?";
+}
+
+}  // namespace bsoncxx

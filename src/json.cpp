@@ -1,0 +1,243 @@
+#include "json.h"
+
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <string_view>
+#include <system_error>
+#include <vector>
+
+#include "base64/base64.h"
+#include "bsoncxx/types.h"
+
+namespace tarnelsql {
+
+namespace {
+
+// A double with the fewest significant digits that read back to the same value, in %g
+// notation with at least the six digits of printf's default, so short values print as
+// %g prints them and longer ones keep every digit they need.
+void write_double(std::string& out, double d) {
+    if (std::isnan(d)) {
+        out += std::signbit(d) ? "-nan" : "nan";
+        return;
+    }
+    if (std::isinf(d)) {
+        out += d < 0 ? "-inf" : "inf";
+        return;
+    }
+    char buffer[64];
+    // The shortest scientific form tells the number of significant digits needed.
+    const auto shortest = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::scientific);
+    int digits = 0;
+    for (const char* p = buffer; p != shortest.ptr && *p != 'e'; ++p) {
+        digits += (*p >= '0' && *p <= '9') ? 1 : 0;
+    }
+    const int precision = digits > 6 ? digits : 6;
+    const auto general = std::to_chars(buffer, buffer + sizeof buffer, d, std::chars_format::general, precision);
+    out.append(buffer, general.ptr);
+}
+
+template <typename Integer>
+void write_integer(std::string& out, Integer i) {
+    char buffer[24];
+    const auto result = std::to_chars(buffer, buffer + sizeof buffer, i);
+    out.append(buffer, result.ptr);
+}
+
+void write_quoted(std::string& out, std::string_view text) {
+    static const char hex[] = "0123456789abcdef";
+    out += '"';
+    for (const char c : text) {
+        switch (c) {
+            case '"': out += "\\\""; break;
+            case '\\': out += "\\\\"; break;
+            case '\n': out += "\\n"; break;
+            case '\t': out += "\\t"; break;
+            default:
+                if (static_cast<unsigned char>(c) < 0x20) {
+                    out += "\\u00";
+                    out += hex[(c >> 4) & 0xF];
+                    out += hex[c & 0xF];
+                } else {
+                    out += c;
+                }
+        }
+    }
+    out += '"';
+}
+
+// Code and symbols are written bare, up to their first NUL.
+void write_bare(std::string& out, std::string_view text) { out += text.substr(0, text.find('\0')); }
+
+class json_visitor {
+public:
+    json_visitor(std::string& out, bool is_array, std::size_t padding) : _out(out), _stack{is_array}, _padding(padding) {}
+
+    void visit_key(std::string_view key) {
+        pad(level() - 1);
+        if (!_stack.back()) {
+            write_quoted(_out, key);
+            _out += " : ";
+        }
+    }
+
+    void visit_container(bsoncxx::document::view view, bool is_array) {
+        _out += is_array ? "[\n" : "{\n";
+        _stack.push_back(is_array);
+        visit_children(view);
+        pad(level() - 1);
+        _out += is_array ? ']' : '}';
+    }
+
+    // Any object with the accessors of an element or a value. False for a type that is no
+    // BSON type, with nothing written.
+    template <typename V>
+    bool visit_value(const V& v) {
+        using bsoncxx::type;
+        switch (v.type()) {
+            case type::k_double: write_double(_out, v.get_double().value); return true;
+            case type::k_utf8: write_quoted(_out, v.get_utf8().value); return true;
+            case type::k_document: visit_container(v.get_document().value, false); return true;
+            case type::k_array: visit_container(v.get_array().value.as_document(), true); return true;
+            case type::k_binary: {
+                const auto bin = v.get_binary();
+                wrapper({{"$type", bsoncxx::to_string(bin.sub_type)}, {"$binary", base64_encode(bin.bytes, bin.size)}});
+                return true;
+            }
+            case type::k_undefined: wrapper({{"$undefined", "true"}}); return true;
+            case type::k_oid: wrapper({{"$oid", quoted(v.get_oid().value.to_string())}}); return true;
+            case type::k_bool: _out += v.get_bool().value ? "true" : "false"; return true;
+            case type::k_date: {
+                std::string millis;
+                write_integer(millis, v.get_date().to_int64());
+                wrapper({{"$date", millis}});
+                return true;
+            }
+            case type::k_null: _out += "null"; return true;
+            case type::k_regex: {
+                const auto regex = v.get_regex();
+                wrapper({{"$regex", quoted(regex.regex)}, {"$options", quoted(regex.options)}});
+                return true;
+            }
+            case type::k_dbpointer: {
+                const auto pointer = v.get_dbpointer();
+                wrapper({{"$ref", quoted(pointer.collection)}, {"$id", quoted(pointer.value.to_string())}});
+                return true;
+            }
+            case type::k_code: write_bare(_out, v.get_code().code); return true;
+            case type::k_symbol: write_bare(_out, v.get_symbol().symbol); return true;
+            case type::k_codewscope: write_bare(_out, v.get_codewscope().code); return true;
+            case type::k_int32: write_integer(_out, v.get_int32().value); return true;
+            case type::k_timestamp: timestamp(v.get_timestamp()); return true;
+            case type::k_int64: write_integer(_out, v.get_int64().value); return true;
+            case type::k_decimal128: _out += v.get_decimal128().value.to_string(); return true;
+            case type::k_maxkey: wrapper({{"$maxKey", "1"}}); return true;
+            case type::k_minkey: wrapper({{"$minKey", "1"}}); return true;
+        }
+        return false;
+    }
+
+private:
+    struct member {
+        std::string_view key;
+        std::string text;
+    };
+
+    std::size_t level() const { return _stack.size() + _padding; }
+    void pad(std::size_t n) { _out.append(4 * n, ' '); }
+
+    static std::string quoted(std::string_view text) {
+        std::string q;
+        write_quoted(q, text);
+        return q;
+    }
+
+    void visit_children(bsoncxx::document::view view) {
+        bool first = true;
+        for (const auto& element : view) {
+            if (!first) {
+                _out += ", \n";
+            }
+            first = false;
+            visit_key(element.key());
+            visit_value(element);
+        }
+        if (!first) {
+            _out += '\n';
+        }
+        _stack.pop_back();
+    }
+
+    // {"$key" : text, ...} at the value's own level, nothing pushed.
+    void wrapper(std::initializer_list<member> members) {
+        const std::size_t n = level();
+        _out += "{\n";
+        bool first = true;
+        for (const auto& m : members) {
+            if (!first) {
+                _out += ",\n";
+            }
+            first = false;
+            pad(n);
+            write_quoted(_out, m.key);
+            _out += " : ";
+            _out += m.text;
+        }
+        _out += '\n';
+        pad(n - 1);
+        _out += '}';
+    }
+
+    void timestamp(const bsoncxx::types::b_timestamp& ts) {
+        const std::size_t n = level();
+        _out += "{\n";
+        pad(n);
+        _out += "\"$timestamp\" : {\n";
+        pad(n + 1);
+        _out += "\"$t\" : ";
+        write_integer(_out, ts.timestamp);
+        _out += ",\n";
+        pad(n + 1);
+        _out += "\"$i\" : ";
+        write_integer(_out, ts.increment);
+        _out += '\n';
+        pad(n);
+        _out += "}\n";
+        pad(n - 1);
+        _out += '}';
+    }
+
+    std::string& _out;
+    std::vector<bool> _stack;
+    std::size_t _padding;
+};
+
+}  // namespace
+
+std::string to_json(bsoncxx::document::view view) {
+    std::string out;
+    json_visitor(out, false, 0).visit_container(view, false);
+    return out;
+}
+
+std::string to_json(bsoncxx::document::element element) {
+    std::string out;
+    if (!element) {
+        return out;
+    }
+    json_visitor visitor(out, false, 0);
+    visitor.visit_key(element.key());
+    if (!visitor.visit_value(element)) {
+        out.clear();
+    }
+    return out;
+}
+
+std::string to_json(const bsoncxx::types::value& value) {
+    std::string out;
+    json_visitor(out, false, 0).visit_value(value);
+    return out;
+}
+
+}  // namespace tarnelsql
