@@ -116,14 +116,16 @@ int standin_process::wait_for_exit(std::chrono::seconds timeout) {
     return -1;
 }
 
-void standin_process::stop() {
-    if (_pid < 0) return;
+int standin_process::stop() {
+    if (_pid < 0) return -1;
     pid_t pid = _pid;
     ::kill(pid, SIGTERM);
-    if (wait_for_exit(stop_timeout) >= 0) return;
+    int status = wait_for_exit(stop_timeout);
+    if (status >= 0) return status;
     ::kill(pid, SIGKILL);
     ::waitpid(pid, nullptr, 0);
     _pid = -1;
+    return 128 + SIGKILL;
 }
 
 }  // namespace standin

@@ -34,8 +34,9 @@ public:
     // still runs.
     int wait_for_exit(std::chrono::seconds timeout);
 
-    // SIGTERM, then SIGKILL when it has not ended within a few seconds.
-    void stop();
+    // SIGTERM, then SIGKILL when it has not ended within a few seconds; the exit status as
+    // wait_for_exit gives it, or -1 when the server had already been reaped.
+    int stop();
 
 private:
     pid_t _pid = -1;

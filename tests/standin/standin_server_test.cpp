@@ -226,6 +226,23 @@ TEST_F(standin_server, alice_logs_in_with_the_credential_of_her_password) {
     EXPECT_TRUE(result.ok) << result.reply.to_json();
 }
 
+TEST_F(standin_server, keeps_a_login_per_connection) {
+    client_ptr other(mongoc_client_new((_server.uri() + "?serverSelectionTimeoutMS=10000").c_str()));
+    std::string nonce = string_field(run("admin", R"({"getnonce": true})").reply.get(), "nonce");
+    std::string key = md5_hex(nonce + "bob" + "00112233445566778899aabbccddeeff");
+    ASSERT_TRUE(run("admin", R"({"authenticate": 1, "user": "bob", "nonce": ")" + nonce +
+                                 R"(", "mechanism": "MONGODB-CR", "key": ")" + key + R"("})").ok);
+    document ping = document::from_json(R"({"ping": 1})");
+    bson_error_t error;
+    ASSERT_TRUE(mongoc_client_command_simple(other.get(), "test", ping.get(), nullptr, nullptr, &error)) << error.message;
+    ASSERT_TRUE(run("admin", R"({"ping": 1})").ok);
+    auto pings = logged("ping");
+    ASSERT_EQ(pings.size(), 2u);
+    EXPECT_EQ(string_field(pings[0].get(), "user"), "");
+    EXPECT_EQ(string_field(pings[0].get(), "db"), "test");
+    EXPECT_EQ(string_field(pings[1].get(), "user"), "bob");
+}
+
 TEST_F(standin_server, reads_users_with_credentials) {
     command_result result = run("admin", R"({"usersInfo": {"user": "alice"}, "showCredentials": true})");
     ASSERT_TRUE(result.ok) << result.error.message;
@@ -311,15 +328,75 @@ TEST_F(standin_server, reads_the_current_operations_collection) {
     EXPECT_EQ(string_field(finds[0].get(), "command.find"), "$cmd.sys.inprog");
 }
 
-TEST(standin_process, stops_by_itself_after_its_time_limit) {
-    standin_process server("{}", standin_limits{1, 60});
-    EXPECT_EQ(server.wait_for_exit(std::chrono::seconds(60)), 0);
+const char* const canned_fixture = R"({
+  "databases": {"test": {"t1": [{"a": 1}, {"a": 2}, {"a": 3}], "t2": [{"a": 4}]}},
+  "replies": [
+    {"command": "aggregate", "stage": "$join", "reply": {"ok": 0, "errmsg": "operation exceeded time limit", "code": 50}},
+    {"command": "aggregate", "collection": "t2", "times": 1, "reply": {"ok": 0, "errmsg": "busy", "code": 2}},
+    {"command": "getMore", "collection": "t1", "reply": {"ok": 0, "errmsg": "cursor lost", "code": 43}},
+    {"command": "ping", "reply": {"ok": {"$numberLong": "1"}}},
+    {"command": "buildInfo", "reply": {"tarneldb": true, "tarnelVersion": "v1.0.0"}}
+  ]
+})";
+
+class standin_canned : public standin_server {
+protected:
+    standin_canned() : standin_server(canned_fixture) {}
+
+    // The first error of an aggregate on `name`, with its code; 0 when it succeeds.
+    uint32_t aggregate_error(const char* name, const char* pipeline_json, const char* opts_json, size_t* rows) {
+        document wrapper = document::from_json(std::string(R"({"p": )") + pipeline_json + "}");
+        document pipeline = document_field(wrapper.get(), "p");
+        document opts = document::from_json(opts_json);
+        auto target = collection("test", name);
+        bson_error_t error{};
+        *rows = drain(mongoc_collection_aggregate(target.get(), MONGOC_QUERY_NONE, pipeline.get(), opts.get(), nullptr),
+                      &error)
+                    .size();
+        return error.code;
+    }
+};
+
+TEST_F(standin_canned, fails_an_aggregate_with_a_configured_stage) {
+    size_t rows = 0;
+    EXPECT_EQ(aggregate_error("t1", R"([{"$join": {}}])", "{}", &rows), 50u);
+    EXPECT_EQ(aggregate_error("t1", R"([{"$window": {}}])", "{}", &rows), 0u);
+    EXPECT_EQ(rows, 3u);
+}
+
+TEST_F(standin_canned, fails_only_as_often_as_configured) {
+    size_t rows = 0;
+    EXPECT_EQ(aggregate_error("t2", "[]", "{}", &rows), 2u);
+    EXPECT_EQ(aggregate_error("t2", "[]", "{}", &rows), 0u);
+    EXPECT_EQ(rows, 1u);
+}
+
+TEST_F(standin_canned, a_failed_get_more_is_a_cursor_error) {
+    size_t rows = 0;
+    EXPECT_EQ(aggregate_error("t1", "[]", R"({"batchSize": 2})", &rows), 43u);
+    EXPECT_EQ(rows, 2u);
+}
+
+TEST_F(standin_canned, sends_canned_replies_as_they_stand) {
+    for (const char* name : {"ping", "buildInfo"}) {
+        command_result result = run("admin", std::string(R"({")") + name + R"(": 1})");
+        document expected = document_field(document::from_json(canned_fixture).get(),
+                                           name == std::string("ping") ? "replies.3.reply" : "replies.4.reply");
+        EXPECT_EQ(result.reply.to_json(), expected.to_json()) << name;
+    }
+}
+
+TEST(standin_process, stops_by_itself_after_its_time_limits) {
+    for (standin_limits limits : {standin_limits{1, 60}, standin_limits{60, 1}}) {
+        standin_process server("{}", limits);
+        EXPECT_EQ(server.wait_for_exit(std::chrono::seconds(60)), 0);
+    }
 }
 
 TEST(standin_process, stops_on_sigterm) {
     standin_process server;
-    server.stop();
-    EXPECT_EQ(server.wait_for_exit(std::chrono::seconds(1)), -1);  // already reaped
+    EXPECT_EQ(server.stop(), 0);
+    EXPECT_EQ(server.stop(), -1);
 }
 
 TEST(standin_process, refuses_a_bad_fixture) {
