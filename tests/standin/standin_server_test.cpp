@@ -300,6 +300,20 @@ TEST_F(standin_server, upserts_a_replacement_and_finds_it) {
     EXPECT_TRUE(bool_field(updates[0].get(), "command.updates.0.upsert", false));
 }
 
+TEST_F(standin_server, inserts_documents_sent_as_a_sequence) {
+    auto fresh = collection("test", "fresh");
+    document row = document::from_json(R"({"_id": 1, "x": "y"})");
+    bson_error_t error;
+    ASSERT_TRUE(mongoc_collection_insert_one(fresh.get(), row.get(), nullptr, nullptr, &error)) << error.message;
+    document all = document::from_json("{}");
+    std::vector<document> rows = drain(mongoc_collection_find_with_opts(fresh.get(), all.get(), nullptr, nullptr));
+    ASSERT_EQ(rows.size(), 1u);
+    EXPECT_EQ(rows[0].to_json(), row.to_json());
+    auto inserts = logged("insert");
+    ASSERT_EQ(inserts.size(), 1u);
+    EXPECT_EQ(string_field(inserts[0].get(), "command.documents.0.x"), "y");
+}
+
 TEST_F(standin_server, runs_a_union_into_a_collection_and_drops_it) {
     command_result result = run("test", R"({"aggregation_union": [
         {"db": "test", "collection": "t1", "pipeline": [{"$match": {"a": {"$gte": 3}}}, {"$project": {"_id": 0, "a": 1}}]},
