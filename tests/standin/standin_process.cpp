@@ -47,8 +47,17 @@ standin_process::standin_process(const std::string& fixture_json, standin_limits
     : _directory(make_directory()),
       _fixture_path(_directory + "/fixture.json"),
       _log_path(_directory + "/commands.log") {
-    std::ofstream(_fixture_path) << fixture_json;
+    try {
+        std::ofstream(_fixture_path) << fixture_json;
+        start(limits);
+    } catch (...) {
+        stop();
+        remove_files();
+        throw;
+    }
+}
 
+void standin_process::start(standin_limits limits) {
     int pipe_fds[2];
     if (::pipe(pipe_fds) != 0) throw std::runtime_error("pipe failed");
     posix_spawn_file_actions_t actions;
@@ -78,7 +87,6 @@ standin_process::standin_process(const std::string& fixture_json, standin_limits
         _port = std::stoi(read_first_line(pipe_fds[0], start_timeout));
     } catch (...) {
         ::close(pipe_fds[0]);
-        stop();
         throw;
     }
     ::close(pipe_fds[0]);
@@ -86,6 +94,10 @@ standin_process::standin_process(const std::string& fixture_json, standin_limits
 
 standin_process::~standin_process() {
     stop();
+    remove_files();
+}
+
+void standin_process::remove_files() {
     ::unlink(_fixture_path.c_str());
     ::unlink(_log_path.c_str());
     ::rmdir(_directory.c_str());

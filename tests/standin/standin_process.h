@@ -39,6 +39,9 @@ public:
     int stop();
 
 private:
+    void start(standin_limits limits);
+    void remove_files();
+
     pid_t _pid = -1;
     int _port = 0;
     std::string _directory;
