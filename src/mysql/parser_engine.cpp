@@ -113,6 +113,8 @@ void parser::parse(const std::string& sql) {
 void parser::end_statement() {
     if (!_parsed) return;
     _parsed = false;
+    // Another parser on this thread may have made its own thread context the current one.
+    _thd->store_globals();
     _thd->end_statement();
     _thd->cleanup_after_query();
     _thd->clear_error();

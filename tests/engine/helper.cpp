@@ -12,8 +12,8 @@ using tarnelsql::mysql::library;
 
 namespace {
 
-void start() {
-    library::init("");
+void start(const std::string& messages_dir = "") {
+    library::init(messages_dir);
     std::cout << getpid() << " " << library::datadir().string() << std::endl;
 }
 
@@ -22,6 +22,13 @@ void start() {
 int run_helper(const std::string& mode) {
     if (mode == "start-end") {
         start();
+        tarnelsql::mysql::parser("test").get_lex("SELECT 1");
+        library::end();
+        return 0;
+    }
+    if (mode == "start-without-errmsg") {
+        // English messages are built into the engine.
+        start("/nonexistent");
         tarnelsql::mysql::parser("test").get_lex("SELECT 1");
         library::end();
         return 0;
