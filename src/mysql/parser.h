@@ -27,6 +27,7 @@ public:
 private:
     void prepare(const std::string& sql);
     void parse(const std::string& sql);
+    void make_current();
     void end_statement();
 
     std::string _db;

@@ -83,10 +83,7 @@ void parser::prepare(const std::string& sql) {
         }
         _thd = static_cast<THD*>(_mysql->thd);
     }
-    // Stack checks during the parse are measured from here.
-    char stack_mark;
-    _thd->thread_stack = &stack_mark;
-    _thd->store_globals();
+    make_current();
     if (alloc_query(_thd, sql.data(), sql.size())) throw std::bad_alloc();
 }
 
@@ -110,11 +107,17 @@ void parser::parse(const std::string& sql) {
     }
 }
 
+void parser::make_current() {
+    // Another parser on this thread may have made its thread context the current one. Only then
+    // bind ours: binding reads the stack bounds, which on the main thread means reading
+    // /proc/self/maps.
+    if (current_thd != _thd) _thd->store_globals();
+}
+
 void parser::end_statement() {
     if (!_parsed) return;
     _parsed = false;
-    // Another parser on this thread may have made its own thread context the current one.
-    _thd->store_globals();
+    make_current();
     _thd->end_statement();
     _thd->cleanup_after_query();
     _thd->clear_error();
