@@ -165,6 +165,9 @@ void parse_many(int count) {
 }
 
 TEST(parser, thousand_statements_keep_memory_flat) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident in its quarantine";
+#endif
     parse_many(200);
     const size_t before = resident_bytes();
     parse_many(1000);

@@ -9,14 +9,23 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
-#include <regex>
 #include <string>
 
 namespace fs = boost::filesystem;
 
 namespace {
 
-const std::regex datadir_name("[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}");
+// Four groups of four lower-case hexadecimal digits joined by hyphens.
+bool is_datadir_name(const std::string& name) {
+    if (name.size() != 19) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = i % 5 == 4 ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!ok) return false;
+    }
+    return true;
+}
+
 
 struct helper_run {
     FILE* pipe = nullptr;
@@ -77,7 +86,7 @@ TEST_F(engine_process, data_directory_under_korvex_datadir_removed_at_end) {
     helper_run run("start-end", "KORVEX_DATADIR=" + korvex.string(), _scratch);
     EXPECT_EQ(run.wait(), 0) << run.error_output();
     EXPECT_EQ(run.datadir.parent_path(), korvex / "tarnelsql" / "tmp");
-    EXPECT_TRUE(std::regex_match(run.datadir.filename().string(), datadir_name)) << run.datadir;
+    EXPECT_TRUE(is_datadir_name(run.datadir.filename().string())) << run.datadir;
     EXPECT_FALSE(fs::exists(run.datadir));
     // The base directory stays, shared and sticky.
     struct stat st;
@@ -89,7 +98,7 @@ TEST_F(engine_process, data_directory_under_temporary_directory_removed_at_end) 
     helper_run run("start-end", "TMPDIR=" + _scratch.string(), _scratch);
     EXPECT_EQ(run.wait(), 0) << run.error_output();
     EXPECT_EQ(run.datadir.parent_path(), _scratch / "tarnelsql");
-    EXPECT_TRUE(std::regex_match(run.datadir.filename().string(), datadir_name)) << run.datadir;
+    EXPECT_TRUE(is_datadir_name(run.datadir.filename().string())) << run.datadir;
     EXPECT_FALSE(fs::exists(run.datadir));
     EXPECT_TRUE(fs::is_directory(_scratch / "tarnelsql"));
 }

@@ -8,12 +8,22 @@
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <optional>
-#include <regex>
 
 namespace fs = boost::filesystem;
 using namespace tarnelsql::mysql;
 
 namespace {
+
+// Four groups of four lower-case hexadecimal digits joined by hyphens.
+bool is_datadir_name(const std::string& name) {
+    if (name.size() != 19) return false;
+    for (size_t i = 0; i < name.size(); ++i) {
+        const char c = name[i];
+        const bool ok = i % 5 == 4 ? c == '-' : (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f');
+        if (!ok) return false;
+    }
+    return true;
+}
 
 mode_t mode_of(const fs::path& path) {
     struct stat st {};
@@ -147,8 +157,7 @@ TEST_F(datadir_test, data_directories_are_fresh_and_private) {
     EXPECT_NE(first, second);
     for (const auto& dir : {first, second}) {
         EXPECT_EQ(dir.parent_path(), _scratch);
-        EXPECT_TRUE(std::regex_match(dir.filename().string(),
-                                     std::regex("[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}")))
+        EXPECT_TRUE(is_datadir_name(dir.filename().string()))
             << dir;
         EXPECT_EQ(mode_of(dir), 0700);
     }
