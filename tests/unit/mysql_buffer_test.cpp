@@ -178,8 +178,10 @@ TEST(mysql_buffer, packet_splitting_at_the_largest_payload) {
         {2 * max + 1, {{max, 0}, {max, 1}, {1, 2}}},
     };
     for (const auto& c : cases) {
+        bytes pattern(c.size);
+        for (std::size_t i = 0; i < c.size; ++i) pattern[i] = static_cast<byte>(i * 7);
         buffer payload;
-        for (std::size_t i = 0; i < c.size; ++i) payload.store_byte(static_cast<byte>(i * 7));
+        payload.store_bytes(pattern.data(), pattern.size());
         buffer out;
         out.store_packet(payload);
         auto [headers, joined] = unframe(out.bytes());
@@ -328,6 +330,20 @@ TEST(mysql_buffer, reading_a_client_packet) {
     EXPECT_EQ(buf.size(), 4u);
     buf.clear();
     EXPECT_EQ(buf.size(), 0u);
+}
+
+TEST(mysql_buffer, hexdump_writes_sixteen_bytes_a_line) {
+    bytes raw(17, 'A');
+    raw[1] = 0x01;
+    testing::internal::CaptureStdout();
+    make_buffer(raw)->hexdump("test");
+    std::string out = testing::internal::GetCapturedStdout();
+    // The log line may share standard output; the dump is what ends it.
+    const std::string dump =
+              "000000: 41 01 41 41 41 41 41 41 41 41 41 41 41 41 41 41  A.AAAAAAAAAAAAAA\n"
+              "000010: 41" + std::string(15 * 3, ' ') + "  A\n";
+    ASSERT_GE(out.size(), dump.size());
+    EXPECT_EQ(out.substr(out.size() - dump.size()), dump);
 }
 
 TEST(mysql_buffer, empty_packet_has_no_command) {
