@@ -2,7 +2,12 @@
 
 #include <editline/readline.h>
 
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
 #include <csignal>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <iostream>
@@ -40,17 +45,39 @@ volatile std::sig_atomic_t interrupted = 0;
 
 void on_interrupt(int) { interrupted = 1; }
 
-// The candidates are chosen from the whole line typed so far, not from the word under the
-// cursor, so the prompt offers keywords only at the start of a statement.
-char* next_candidate(const char*, int state) {
+// Reads one key for the line editor. A Ctrl-C that comes between two reads would leave the
+// editor waiting for a key, so the wait is cut into short polls that look at the flag.
+int read_key(FILE* stream) {
+    const int fd = fileno(stream);
+    while (!interrupted) {
+        pollfd ready{fd, POLLIN, 0};
+        const int n = poll(&ready, 1, 100);
+        if (n < 0 && errno != EINTR) return EOF;
+        if (n <= 0) continue;
+        unsigned char key = 0;
+        const ssize_t got = read(fd, &key, 1);
+        if (got == 1) return key;
+        if (got == 0 || errno != EINTR) return EOF;
+    }
+    return EOF;
+}
+
+// The keywords depend on the whole line typed so far. The line editor replaces the word
+// under the cursor with what its candidates have in common, so only candidates that extend
+// that word are offered: "sel" completes to "select" and never shrinks to "s".
+char* next_candidate(const char* word, int state) {
     static std::vector<std::string> candidates;
     static std::size_t next = 0;
     if (state == 0) {
         candidates = completion(rl_line_buffer != nullptr ? rl_line_buffer : "");
         next = 0;
     }
-    if (next >= candidates.size()) return nullptr;
-    return strdup(candidates[next++].c_str());
+    const std::size_t typed = std::strlen(word);
+    while (next < candidates.size()) {
+        const std::string& candidate = candidates[next++];
+        if (candidate.compare(0, typed, word) == 0) return strdup(candidate.c_str());
+    }
+    return nullptr;
 }
 
 char** complete_line(const char* text, int, int) {
@@ -83,6 +110,7 @@ void run_interactive(const std::string& history_path, const translate_fn& transl
     interrupt_guard guard;
     interrupted = 0;
     rl_attempted_completion_function = complete_line;
+    rl_getc_function = read_key;
     using_history();
     if (!history_path.empty()) read_history(history_path.c_str());
 

@@ -1,0 +1,117 @@
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <filesystem>
+
+#include "program_runner.h"
+#include "stream_capture.h"
+
+namespace tarnelsql::testing {
+namespace {
+
+const std::string schema_file = TEST_DATA_DIR "/../examples/schema.json";
+const std::string syntax_error =
+    "ERROR 1064 (TLX13): You have an error in your SQL syntax: check the manual that corresponds to your "
+    "TarnelSQL server version for the right syntax to use: ";
+
+// Every run gets its own engine base directory and home, so leftovers are visible.
+class translator_program : public ::testing::Test {
+protected:
+    scratch_dir scratch;
+    std::map<std::string, std::string> env() const {
+        return {{"KORVEX_DATADIR", scratch.path().string()}, {"HOME", scratch.path().string()}};
+    }
+    // Engine data directories still present under the base directory.
+    std::size_t engine_dirs_left() const {
+        const auto base = scratch.path() / "tarnelsql" / "tmp";
+        if (!std::filesystem::exists(base)) return 0;
+        return static_cast<std::size_t>(std::distance(std::filesystem::directory_iterator(base), {}));
+    }
+};
+
+TEST_F(translator_program, standard_input_translates_closed_blocks_only) {
+    const auto r = run_program({"--schema", schema_file, "--noninteractive"}, "SELEC 1\n\n\n\nSELEC 2\n   \n\nSELEC 3\n", env());
+    EXPECT_EQ(r.status, 0);
+    EXPECT_EQ(r.out, "\n\n");
+    EXPECT_EQ(r.err, syntax_error + "SELEC 1\n\n" + syntax_error + "SELEC 2\n   \n\n");
+    EXPECT_EQ(engine_dirs_left(), 0u);
+}
+
+TEST_F(translator_program, statement_option_wins_over_standard_input) {
+    for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "SELEC 1", "--noninteractive"},
+                                                 std::vector<std::string>{"SELEC 1", "--noninteractive"}}) {
+        const auto r = run_program(args, "SELEC 2\n\n", env());
+        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.err, syntax_error + "SELEC 1\n");
+        EXPECT_EQ(r.out, "");
+    }
+}
+
+TEST_F(translator_program, start_up_failures_end_with_one_line) {
+    struct failure {
+        std::vector<std::string> args;
+        std::string first_words;
+    };
+    const std::vector<failure> failures = {
+        {{"SELECT 1", "SELECT 2"}, "querylathe: "},
+        {{"--no-such-option"}, "querylathe: "},
+        {{"--schema"}, "querylathe: "},
+        {{"--schema", (scratch.path() / "missing.json").string(), "SELECT 1"}, "querylathe: schema file"},
+        {{"--schema", scratch.file("bad.json", "{\"columns\": 5}"), "SELECT 1"}, "querylathe: schema file"},
+    };
+    for (const auto& f : failures) {
+        const auto r = run_program(f.args, "", env());
+        EXPECT_NE(r.status, 0) << f.args[0];
+        EXPECT_LT(r.status, 128) << "no crash: " << f.args[0];
+        EXPECT_EQ(r.err.rfind(f.first_words, 0), 0u) << r.err;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), 1) << r.err;
+        EXPECT_EQ(r.out, "");
+    }
+    EXPECT_EQ(engine_dirs_left(), 0u);
+}
+
+TEST_F(translator_program, help_starts_nothing) {
+    const auto r = run_program({"--help", "--schema", "nowhere.json", "SELECT 1"}, "", env());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_NE(r.out.find("Allowed options"), std::string::npos);
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "tarnelsql"));
+}
+
+TEST_F(translator_program, prompt_keeps_history_and_ends_on_ctrl_c) {
+    terminal_program prompt({"--schema", schema_file}, env());
+    ASSERT_TRUE(prompt.wait_for("Enter an SQL statement to translate it to a pipeline"));
+    ASSERT_TRUE(prompt.wait_for("querylathe> "));
+    prompt.type("SELEC 1\r");
+    ASSERT_TRUE(prompt.wait_for(syntax_error + "SELEC 1"));
+    prompt.type("/SELEC 2\r");
+    prompt.type("sel\t");
+    ASSERT_TRUE(prompt.wait_for("ect ")) << prompt.screen();  // the editor adds what "sel" lacks
+    prompt.type("\x03");
+    EXPECT_EQ(prompt.wait(), 0);
+    EXPECT_EQ(prompt.screen().find("Check failed"), std::string::npos);
+    EXPECT_EQ(prompt.screen().find(syntax_error + "/SELEC"), std::string::npos);
+    const std::string history = read_file(scratch.path() / ".querylathe_history");
+    EXPECT_NE(history.find("SELEC"), std::string::npos);
+    EXPECT_EQ(history.find("/SELEC"), std::string::npos);
+    EXPECT_EQ(engine_dirs_left(), 0u);
+}
+
+TEST_F(translator_program, prompt_ends_on_end_of_input_and_sigterm_removes_engine_files) {
+    {
+        terminal_program prompt({}, env());
+        ASSERT_TRUE(prompt.wait_for("querylathe> "));
+        prompt.type("\x04");
+        EXPECT_EQ(prompt.wait(), 0);
+    }
+    {
+        terminal_program prompt({}, env());
+        ASSERT_TRUE(prompt.wait_for("querylathe> "));
+        EXPECT_EQ(engine_dirs_left(), 1u);
+        prompt.signal(SIGTERM);
+        EXPECT_EQ(prompt.wait(), 128 + SIGTERM);
+    }
+    EXPECT_EQ(engine_dirs_left(), 0u);
+}
+
+}  // namespace
+}  // namespace tarnelsql::testing
