@@ -11,6 +11,7 @@
 #include "log.h"
 #include "mysql/charset.h"
 #include "mysql/protocol/server_status.h"
+#include "utils/hexdump.h"
 
 namespace tarnelsql {
 namespace mysql {
@@ -19,22 +20,6 @@ namespace {
 const char* const server_version = "5.5.5-10.0.0.17-TarnelSQL";
 const char* const native_password = "mysql_native_password";
 constexpr std::size_t sql_state_length = 5;
-
-// Writes 16 bytes a line: offset, hexadecimal bytes, printable characters.
-void dump(const byte* data, std::size_t length) {
-    for (std::size_t row = 0; row < length; row += 16) {
-        std::printf("%06zx: ", row);
-        for (std::size_t i = row; i < row + 16; ++i) {
-            if (i < length)
-                std::printf("%02x ", data[i]);
-            else
-                std::printf("   ");
-        }
-        std::printf(" ");
-        for (std::size_t i = row; i < row + 16 && i < length; ++i) std::putchar(std::isprint(data[i]) ? data[i] : '.');
-        std::printf("\n");
-    }
-}
 
 }  // namespace
 
@@ -263,8 +248,7 @@ std::string buffer::to_string(position pos) const {
 
 void buffer::hexdump(const std::string& what) const {
     LOG(TRACE) << "Packet dump [" << what << "]:";
-    dump(_data.data(), _data.size());
-    std::fflush(stdout);
+    utils::hexdump(_data.data(), static_cast<int>(_data.size()));
 }
 
 }  // namespace mysql

@@ -12,6 +12,7 @@
 #include "log.h"
 #include "mysql/parser.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 // The engine's binary and the headers we compile against must agree on these layouts.
 static_assert(MYSQL_VERSION_ID == 101118, "headers/binary version");
@@ -20,29 +21,6 @@ static_assert(sizeof(SELECT_LEX) == 0x4b8 && sizeof(SELECT_LEX_UNIT) == 0x840, "
 static_assert(sizeof(TABLE_LIST) == 0x720, "TABLE_LIST layout");
 
 namespace tarnelsql::mysql {
-
-namespace {
-
-// The statement's lines, trimmed, joined by single blanks: one log line per statement.
-std::string one_line(const std::string& text) {
-    std::string out;
-    size_t pos = 0;
-    while (pos <= text.size()) {
-        size_t end = text.find_first_of("\r\n", pos);
-        if (end == std::string::npos) end = text.size();
-        size_t first = pos, last = end;
-        while (first < last && std::isspace(static_cast<unsigned char>(text[first]))) ++first;
-        while (last > first && std::isspace(static_cast<unsigned char>(text[last - 1]))) --last;
-        if (last > first) {
-            if (!out.empty()) out += ' ';
-            out.append(text, first, last - first);
-        }
-        pos = end + 1;
-    }
-    return out;
-}
-
-}  // namespace
 
 parser::parser(std::string db) : _db(std::move(db)) {
     _mysql = mysql_init(nullptr);
@@ -88,7 +66,7 @@ void parser::prepare(const std::string& sql) {
 }
 
 void parser::parse(const std::string& sql) {
-    LOG(DEBUG) << utils::mask_passwords(one_line(sql)) << ";";
+    LOG(DEBUG) << utils::mask_passwords(utils::oneline(sql)) << ";";
     prepare(sql);
     _parsed = true;
 
