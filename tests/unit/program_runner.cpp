@@ -5,6 +5,7 @@
 #include <pty.h>
 #include <signal.h>
 #include <sys/wait.h>
+#include <termios.h>
 #include <unistd.h>
 
 #include <chrono>
@@ -132,6 +133,39 @@ bool terminal_program::wait_for(const std::string& text) {
         _screen.append(buffer, static_cast<std::size_t>(n));
     }
     return true;
+}
+
+int terminal_program::type_until_exit(const std::string& keys) {
+    // Keys typed before the editor has put the terminal in character mode can land in the
+    // line as text; wait for that mode, and clear the line (Ctrl-U) before each try.
+    for (int i = 0; i < 200; ++i) {
+        termios mode{};
+        if (tcgetattr(_master, &mode) == 0 && !(mode.c_lflag & ICANON)) break;
+        wait_for_quietly(std::chrono::milliseconds(10));
+    }
+    for (int attempt = 0; attempt < 40; ++attempt) {
+        type("\x15" + keys);
+        const auto until = std::chrono::steady_clock::now() + std::chrono::milliseconds(250);
+        while (std::chrono::steady_clock::now() < until) {
+            int raw = 0;
+            if (waitpid(_pid, &raw, WNOHANG) == _pid) {
+                _pid = -1;
+                wait_for_quietly(std::chrono::milliseconds(50));  // what is left on the screen
+                return decode_status(raw);
+            }
+            wait_for_quietly(std::chrono::milliseconds(20));
+        }
+    }
+    return wait();
+}
+
+void terminal_program::wait_for_quietly(std::chrono::milliseconds time) {
+    pollfd fd{_master, POLLIN, 0};
+    if (poll(&fd, 1, static_cast<int>(time.count())) > 0) {
+        char buffer[4096];
+        const ssize_t n = read(_master, buffer, sizeof buffer);
+        if (n > 0) _screen.append(buffer, static_cast<std::size_t>(n));
+    }
 }
 
 void terminal_program::signal(int sig) { kill(_pid, sig); }

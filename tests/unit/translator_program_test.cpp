@@ -86,8 +86,7 @@ TEST_F(translator_program, prompt_keeps_history_and_ends_on_ctrl_c) {
     prompt.type("/SELEC 2\r");
     prompt.type("sel\t");
     ASSERT_TRUE(prompt.wait_for("ect ")) << prompt.screen();  // the editor adds what "sel" lacks
-    prompt.type("\x03");
-    EXPECT_EQ(prompt.wait(), 0);
+    EXPECT_EQ(prompt.type_until_exit("\x03"), 0);
     EXPECT_EQ(prompt.screen().find("Check failed"), std::string::npos);
     EXPECT_EQ(prompt.screen().find(syntax_error + "/SELEC"), std::string::npos);
     const std::string history = read_file(scratch.path() / ".querylathe_history");
@@ -100,8 +99,7 @@ TEST_F(translator_program, prompt_ends_on_end_of_input_and_sigterm_removes_engin
     {
         terminal_program prompt({}, env());
         ASSERT_TRUE(prompt.wait_for("querylathe> "));
-        prompt.type("\x04");
-        EXPECT_EQ(prompt.wait(), 0);
+        EXPECT_EQ(prompt.type_until_exit("\x04"), 0) << prompt.screen();
     }
     {
         terminal_program prompt({}, env());
