@@ -1,6 +1,7 @@
 #include "utils/like.h"
 
 #include <algorithm>
+#include <cctype>
 #include <regex>
 
 #include "utils/translate.h"
@@ -28,6 +29,28 @@ bool is_simple_like(const std::string& like) {
         if (!is_word_char(like[i])) return false;
     }
     return true;
+}
+
+// In LIKE a backslash makes the next character literal; in a regular expression "\d" or
+// "\w" would name a class and a final backslash would escape the anchor. So an escaped letter
+// or digit loses its backslash and a final backslash is doubled; escaped metacharacters and
+// wildcards keep theirs.
+std::string escape_letters(const std::string& like) {
+    std::string out;
+    out.reserve(like.size() + 1);
+    for (std::string::size_type i = 0; i < like.size(); ++i) {
+        if (like[i] != '\\') {
+            out += like[i];
+        } else if (i + 1 == like.size()) {
+            out += "\\\\";
+        } else if (std::isalnum(static_cast<unsigned char>(like[i + 1]))) {
+            out += like[++i];
+        } else {
+            out += like[i];
+            out += like[++i];
+        }
+    }
+    return out;
 }
 
 char fold(char c) {
@@ -103,7 +126,7 @@ std::string like_to_regex_base(const std::string& like) {
         }
         return word;
     }
-    return translate(like, _like2regex, "^", "$");
+    return translate(escape_letters(like), _like2regex, "^", "$");
 }
 
 std::string like_to_regex(const std::string& like) {

@@ -29,7 +29,8 @@ TEST(like_to_regex_base, translates_patterns) {
         {"(x)", R"(^\(x\)$)"},
         {"x]y", "^x]y$"},
         {R"(50\%)", R"(^50\%$)"},
-        {R"(abc\)", R"(^abc\$)"},
+        {R"(abc\)", R"(^abc\\$)"},  // a final backslash is a literal backslash, not an escaped anchor
+        {R"(a\d\W)", "^adW$"},        // an escaped letter is the letter, not a class
         {"[{}]*+?|^$", R"(^\[\{\}]\*\+\?\|\^\$$)"},
         {"a-b/c", "^a-b/c$"},
         {R"(%a\_b%)", R"(^.*a\_b.*$)"},
