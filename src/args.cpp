@@ -10,8 +10,8 @@
 #include <thread>
 
 #include "mysql/auth.h"
-#include "utils/expand_path.h"
 #include "utils/mask.h"
+#include "utils/text.h"
 #include "version.h"
 
 namespace po = boost::program_options;
@@ -128,7 +128,7 @@ bool store_file(const std::string& name, const po::options_description& options,
 
 bool args::parse_config_file() {
     if (!store_file(config_file, _config, _vm)) std::cerr << "Cannot open config file: " << config_file << "\n";
-    std::string defaults_name = utils::expand_path(defaults_file);
+    std::string defaults_name = utils::expand(defaults_file);
     if (!store_file(defaults_name, _config, _vm)) std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
     po::notify(_vm);
     read_values();
@@ -168,9 +168,9 @@ void args::read_values() {
 }
 
 void args::expand_paths() {
-    config_file = utils::expand_path(config_file);
-    log_file = utils::expand_path(log_file);
-    lc_messages_dir = utils::expand_path(lc_messages_dir);
+    config_file = utils::expand(config_file);
+    log_file = utils::expand(log_file);
+    lc_messages_dir = utils::expand(lc_messages_dir);
 }
 
 // A password on the command line is visible to every local user, so "-" (and no value)

@@ -1,8 +1,19 @@
 #include "querylathe.h"
 
+#include <boost/asio/io_context.hpp>
+#include <boost/asio/ip/tcp.hpp>
 #include <iostream>
 
+#include "config.h"
+#include "exception.h"
+#include "input_modes.h"
 #include "log.h"
+#include "mongocxx/instance.h"
+#include "mysql/library.h"
+#include "query/query.h"
+#include "schema/mock_schema.h"
+#include "session.h"
+#include "utils/text.h"
 
 namespace po = boost::program_options;
 
@@ -58,9 +69,49 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
         out << translator_options() << std::endl;
         return 1;
     }
-    // The engine, the configuration, the schema catalogue, the session and the input modes
-    // start here.
+    // Ctrl-C, SIGTERM and SIGHUP remove the engine's data directory; at the prompt Ctrl-C
+    // ends the input as end of input does.
+    mysql::library::install_signal_handlers(0);
+    mysql::library::init(utils::expand(line.lc_messages_dir));
+    try {
+        translate_statements(line, out, err);
+    } catch (const std::exception& e) {
+        err << "querylathe: " << e.what() << std::endl;
+        mysql::library::end();
+        return 2;
+    }
+    mysql::library::end();
+    log::end();
     return 0;
+}
+
+void translate_statements(const command_line& line, std::ostream& out, std::ostream& err) {
+    mongocxx::instance driver;
+    auto configuration = std::make_shared<config>();
+    boost::asio::io_context io;
+    auto catalogue = std::make_shared<schema::mock_schema>(line.schema);
+    session context(io, boost::asio::ip::tcp::socket(io), configuration, catalogue);
+
+    const auto translate = [&](const std::string& sql) { querylathe(context, sql, out, err); };
+    if (line.has_sql) {
+        translate(line.sql);
+    } else if (line.noninteractive) {
+        run_noninteractive(std::cin, out, translate);
+    } else {
+        run_interactive(utils::expand("~/.querylathe_history"), translate);
+    }
+}
+
+void querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err) {
+    try {
+        const query::query statement(session, sql, true);
+        const std::string text = statement.to_string();
+        out << text << "\n" << std::flush;
+    } catch (const tarnelsql::exception& e) {
+        err << e.to_string() << "\n" << std::flush;
+    } catch (const std::exception& e) {
+        err << "EXCEPTION: " << e.what() << "\n" << std::flush;
+    }
 }
 
 }  // namespace tarnelsql

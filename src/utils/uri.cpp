@@ -6,7 +6,7 @@
 #include <stdexcept>
 #include <vector>
 
-#include "utils/expand_path.h"
+#include "utils/text.h"
 
 namespace tarnelsql::utils {
 
@@ -174,7 +174,7 @@ std::string manipulate_uri(const std::string& uri) {
     }
     if (!found) return uri;
     // A file that cannot be read gives an empty password, silently.
-    std::string with_password = set_password(p, read_password(expand_path(file)));
+    std::string with_password = set_password(p, read_password(expand(file)));
     return remove_search_parameter(parse(with_password), certfile);
 }
 
