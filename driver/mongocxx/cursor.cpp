@@ -32,7 +32,9 @@ cursor& cursor::operator=(cursor&& other) noexcept {
     return *this;
 }
 
-cursor::~cursor() { mongoc_cursor_destroy(_cursor); }
+cursor::~cursor() {
+    if (_cursor != nullptr) mongoc_cursor_destroy(_cursor);
+}
 
 void cursor::next() {
     const bson_t* doc = nullptr;
