@@ -10,6 +10,7 @@
 #include <thread>
 
 #include "mysql/auth.h"
+#include "utils/mask.h"
 #include "utils/text.h"
 #include "version.h"
 
@@ -20,8 +21,6 @@ namespace tarnelsql {
 namespace {
 
 const char* const defaults_file = "${KORVEX_BASEDIR}/etc/tarnel/tarnelsql.conf";
-// Stands in for a refused root password hash: the configured value is never shown.
-const char* const mask = "********";
 
 int default_threads() {
     unsigned n = std::thread::hardware_concurrency();
@@ -143,7 +142,8 @@ bool args::verify() {
         return false;
     }
     if (root_pwhash.empty() || mysql::protocol::auth::is_sha1(root_pwhash)) return true;
-    std::cerr << "Error: " << "given root pwhash '" << mask
+    // The refused value is never shown.
+    std::cerr << "Error: " << "given root pwhash '" << utils::secret_mask
               << "' is not valid. Must be a 40 characters long hex string" << std::endl;
     return false;
 }

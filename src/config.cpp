@@ -1,10 +1,5 @@
 #include "config.h"
 
-#include <mongoc/mongoc.h>
-
-#include <memory>
-#include <stdexcept>
-
 #include "log.h"
 #include "utils/uri.h"
 
@@ -15,13 +10,8 @@ config::config() { set_uri("mongodb://localhost:27117"); }
 config::config(const args& options) : _args(options) { set_uri(utils::manipulate_uri(options.uri)); }
 
 void config::set_uri(const std::string& uri) {
-    bson_error_t error;
-    std::unique_ptr<mongoc_uri_t, decltype(&mongoc_uri_destroy)> parsed(
-        mongoc_uri_new_with_error(uri.c_str(), &error), &mongoc_uri_destroy);
-    if (!parsed) throw std::runtime_error(std::string("Invalid connection string: ") + error.message);
-    const char* db = mongoc_uri_get_database(parsed.get());
-    _database = db ? db : "";
-    _uri = uri;
+    _uri = mongocxx::uri(uri);
+    _database = _uri.database();
 }
 
 void config::new_session(session* s) {

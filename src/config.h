@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "args.h"
+#include "mongocxx/uri.h"
 #include "process.h"
 
 namespace tarnelsql {
@@ -26,7 +27,7 @@ public:
     config& operator=(const config&) = delete;
 
     // The connection string, as the driver's client is made from it.
-    const std::string& get_uri() const { return _uri; }
+    const mongocxx::uri& get_uri() const { return _uri; }
     const std::string& get_root_pwhash() const { return _args.root_pwhash; }
     // The database the connection string names, or the empty text.
     std::string database() const { return _database; }
@@ -53,7 +54,7 @@ public:
 private:
     void set_uri(const std::string& uri);
 
-    std::string _uri;
+    mongocxx::uri _uri;
     std::string _database;
     std::set<session*> _sessions;
     mutable std::mutex _mutex;

@@ -23,7 +23,7 @@ session::session(boost::asio::io_context&, boost::asio::ip::tcp::socket socket, 
                  std::shared_ptr<schema::schema> schema)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
-      _client(mongocxx::uri(_config->get_uri())),
+      _client(_config->get_uri()),
       _db("test"),
       _schema(std::move(schema)),
       _username("test"),

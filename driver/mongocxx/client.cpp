@@ -16,6 +16,8 @@ client::client(const mongocxx::uri& uri) : _uri(uri) {
         throw exception(error_code::k_cannot_create_client, std::string("cannot create a backend client: ") +
                                                                  error.message);
     }
+    // Server refusals in their own domain, apart from failures to reach the server.
+    mongoc_client_set_error_api(_client.get(), MONGOC_ERROR_API_VERSION_2);
 }
 
 mongocxx::database client::database(const std::string& name) const { return mongocxx::database(_client.get(), name); }

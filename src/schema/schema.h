@@ -10,6 +10,7 @@
 #include <unordered_map>
 
 #include "bsoncxx/types.h"
+#include "mongocxx/database.h"
 #include "query/collection.h"
 #include "schema/collection.h"
 
@@ -18,8 +19,11 @@ namespace schema {
 
 class schema {
 public:
-    // The gateway's loader, initialize(mongocxx::database), belongs here: it refills the
-    // catalogue from the backend's information-schema collections.
+    // The gateway's loader: refills the catalogue from the backend's information-schema
+    // collections of `db`. Documents that do not describe a column or a table are logged and
+    // skipped. The new content replaces the old only when both reads completed: a failing
+    // read leaves the catalogue as it was and its driver exception passes on.
+    void initialize(mongocxx::database db);
 
     // The type recorded for the column; k_utf8 when the table or the column is unknown.
     bsoncxx::type get_type(const std::string& db, const std::string& table, const std::string& column) const;

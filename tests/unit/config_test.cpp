@@ -41,13 +41,13 @@ TEST(config, translator_configuration) {
     EXPECT_EQ(cfg.database(), "");
     EXPECT_EQ(cfg.get_root_pwhash(), "");
     EXPECT_EQ(cfg.default_max_time_ms(), std::chrono::milliseconds(100000));
-    EXPECT_EQ(cfg.get_uri(), "mongodb://localhost:27117");
+    EXPECT_EQ(cfg.get_uri().to_string(), "mongodb://localhost:27117");
 }
 
 TEST(config, gateway_configuration_from_options) {
     config defaults(parsed({}));
     EXPECT_EQ(defaults.database(), "admin");
-    EXPECT_EQ(defaults.get_uri(), "mongodb://localhost:27117/admin");
+    EXPECT_EQ(defaults.get_uri().to_string(), "mongodb://localhost:27117/admin");
 
     config cfg(parsed({"--uri", "mongodb://db.example:9/sales", "--max-time-ms", "250", "--root-pwhash",
                        std::string(40, 'f')}));
@@ -60,7 +60,7 @@ TEST(config, connection_string_password_from_certfile) {
     scratch_dir dir;
     std::string file = dir.file("pw", "line1\nline2\n");
     config cfg(parsed({"--uri", "mongodb://bob@h:27117/admin?certfile=" + file}));
-    EXPECT_EQ(cfg.get_uri(), "mongodb://bob:line1%5Cnline2@h:27117/admin");
+    EXPECT_EQ(cfg.get_uri().to_string(), "mongodb://bob:line1%5Cnline2@h:27117/admin");
     EXPECT_EQ(cfg.database(), "admin");
 }
 
