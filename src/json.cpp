@@ -221,7 +221,7 @@ std::string to_json(bsoncxx::document::view view) {
     return out;
 }
 
-std::string to_json(bsoncxx::document::element element) {
+std::string to_json(const bsoncxx::document::element& element) {
     std::string out;
     if (!element) {
         return out;

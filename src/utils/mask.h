@@ -3,11 +3,9 @@
 // "key", stored "credentials" and the MySQL hash "customData.mysql_hash". Whatever shows a
 // command or reply in a log line or an error message shows a masked copy.
 #include "bsoncxx/document.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::utils {
-
-// Stands in for every secret that is not shown.
-inline constexpr const char secret_mask[] = "********";
 
 // A copy of `doc` in which the value of every member "pwd", "key" or "credentials", and of
 // every "mysql_hash" directly inside a member "customData", at any depth and inside arrays

@@ -104,7 +104,7 @@ std::string mask_passwords(std::string_view sql) {
         const size_t quote = secret_at(sql, pos);
         if (quote == std::string_view::npos) continue;
         out.append(sql, copied, quote + 1 - copied);
-        out += password_mask_text;
+        out += secret_mask;
         const size_t end = literal_end(sql, quote);
         if (end == std::string_view::npos) return out;
         copied = end;
