@@ -240,4 +240,10 @@ std::string to_json(const bsoncxx::types::value& value) {
     return out;
 }
 
+std::string double_text(double d) {
+    std::string out;
+    write_double(out, d);
+    return out;
+}
+
 }  // namespace tarnelsql

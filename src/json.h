@@ -17,4 +17,8 @@ std::string to_json(const bsoncxx::document::element& element);
 // The value alone, as a member value is written; empty for a value of no BSON type.
 std::string to_json(const bsoncxx::types::value& value);
 
+// A double as the texts above write it: the fewest significant digits that read back to the
+// same value, in %g notation with at least six digits.
+std::string double_text(double d);
+
 }  // namespace tarnelsql

@@ -1,0 +1,36 @@
+#pragma once
+// One column of a text result set, described from the BSON type of its values.
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include "bsoncxx/types.h"
+
+namespace tarnelsql {
+namespace response {
+
+struct column_definition {
+    // Sent as both name and org_name.
+    std::string name;
+    // The field of each row document that holds the column's value; never sent.
+    std::string projected_name;
+    uint16_t charset = 0;
+    uint32_t length = 0;
+    uint8_t type = 0;
+    uint16_t flags = 0;
+    uint8_t decimals = 0;
+    bsoncxx::type btype = bsoncxx::type::k_null;
+    // Sent as both table and org_table.
+    std::string table_name;
+    std::string db;
+};
+
+using columns_t = std::vector<column_definition>;
+
+// The column for values of `btype`: MySQL type, length, charset, flags and decimals.
+// Documents and arrays have no column type: column_type_not_supported.
+column_definition describe_column(const std::string& display_name, const std::string& projected_name,
+                                  bsoncxx::type btype, const std::string& table_name, const std::string& db);
+
+}  // namespace response
+}  // namespace tarnelsql

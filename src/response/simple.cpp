@@ -1,0 +1,37 @@
+#include "response/simple.h"
+
+#include "exception.h"
+#include "mongocxx/exception.h"
+#include "mysql/protocol/server_status.h"
+
+namespace tarnelsql {
+namespace response {
+
+void ok::build_response() { _buffer->store_ok(0, 0, mysql::protocol::server_status::autocommit, 0); }
+
+void eof::build_response() { _buffer->store_eof(); }
+
+error::error(session& s, uint16_t code, std::string sql_state, std::string msg)
+    : response(s), _code(code), _sql_state(std::move(sql_state)), _msg(std::move(msg)) {}
+
+error::error(session& s, const tarnelsql::exception& e)
+    : response(s), _code(e.code() & 0xFFFF), _sql_state(e.state()), _msg(e.what()) {}
+
+error::error(session& s, const mongocxx::exception& e) : response(s) {
+    const driver_error values(e);
+    _code = values.code;
+    _sql_state = values.state;
+    _msg = values.message;
+}
+
+void error::build_response() { _buffer->store_err(static_cast<uint16_t>(_code & 0xFFFF), _sql_state, _msg); }
+
+void auth_switch_request::build_response() { _buffer->store_auth_switch_request(_auth_data); }
+
+// TODO: take the three values from utils::parse_exception (backend helpers), which also
+// logs the failure, once that lands; until then the same number and state, and the
+// driver's message.
+driver_error::driver_error(const mongocxx::exception& e) : code(1105), state("TLX01"), message(e.what()) {}
+
+}  // namespace response
+}  // namespace tarnelsql

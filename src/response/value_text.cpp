@@ -1,0 +1,85 @@
+#include "response/value_text.h"
+
+#include <cstdio>
+
+#include "bsoncxx/array.h"
+#include "bsoncxx/value.h"
+#include "json.h"
+#include "utils/type_width.h"
+
+namespace tarnelsql {
+namespace response {
+
+namespace {
+
+int64_t floor_div(int64_t a, int64_t b) { return a / b - ((a % b != 0) && ((a < 0) != (b < 0))); }
+
+std::string array_text(const bsoncxx::array::view& array) {
+    std::string out = "[";
+    bool first = true;
+    for (const auto& ele : array) {
+        if (!first) out += ", ";
+        first = false;
+        out += to_json(ele.get_value());
+    }
+    return out + "]";
+}
+
+std::string text_of(const bsoncxx::document::element& ele) {
+    using bsoncxx::type;
+    switch (ele.type()) {
+        case type::k_double: return double_text(ele.get_double().value);
+        case type::k_utf8: return std::string(ele.get_utf8().value);
+        case type::k_array: return array_text(ele.get_array().value);
+        case type::k_oid: return ele.get_oid().value.to_string();
+        case type::k_bool: return ele.get_bool().value ? "1" : "0";
+        case type::k_date: return date_text(ele.get_date().to_int64());
+        default: return to_json(ele.get_value());
+    }
+}
+
+}  // namespace
+
+std::optional<std::string> value_text(const bsoncxx::document::element& ele) {
+    if (!ele || ele.type() == bsoncxx::type::k_null) return std::nullopt;
+    std::string text = text_of(ele);
+    if (text.empty() && ele.type() != bsoncxx::type::k_utf8) return std::nullopt;
+    return text;
+}
+
+bool column_takes(bsoncxx::type column, bsoncxx::type value) {
+    // Never lose a 64-bit integer or a decimal to a narrower description: the client reads
+    // the text, and NULL would be a wrong answer.
+    if (value == bsoncxx::type::k_int64 || value == bsoncxx::type::k_decimal128) return true;
+    const int value_width = utils::bytes_for_type(value);
+    const int column_width = utils::bytes_for_type(column);
+    return value_width > 0 && column_width > 0 && column_width >= value_width;
+}
+
+std::string date_text(int64_t millis) {
+    const int64_t seconds = millis / 1000;  // toward zero
+    const int64_t days = floor_div(seconds, 86400);
+    const int64_t second_of_day = seconds - days * 86400;
+
+    // Days since 1970-01-01 to a proleptic Gregorian date (H. Hinnant's civil_from_days),
+    // in 64 bits so that no instant a BSON date holds overflows.
+    const int64_t z = days + 719468;
+    const int64_t era = floor_div(z, 146097);
+    const int64_t doe = z - era * 146097;
+    const int64_t yoe = (doe - doe / 1460 + doe / 36524 - doe / 146096) / 365;
+    const int64_t doy = doe - (365 * yoe + yoe / 4 - yoe / 100);
+    const int64_t mp = (5 * doy + 2) / 153;
+    const int64_t day = doy - (153 * mp + 2) / 5 + 1;
+    const int64_t month = mp < 10 ? mp + 3 : mp - 9;
+    const int64_t year = yoe + era * 400 + (month <= 2);
+
+    char text[64];
+    std::snprintf(text, sizeof text, "%s%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year < 0 ? "-" : "",
+                  static_cast<long long>(year < 0 ? -year : year), static_cast<long long>(month),
+                  static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),
+                  static_cast<long long>(second_of_day / 60 % 60), static_cast<long long>(second_of_day % 60));
+    return text;
+}
+
+}  // namespace response
+}  // namespace tarnelsql

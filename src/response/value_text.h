@@ -1,0 +1,24 @@
+#pragma once
+// The text in which a result row carries a BSON value, and which values a column takes.
+#include <cstdint>
+#include <optional>
+#include <string>
+
+#include "bsoncxx/element.h"
+#include "bsoncxx/types.h"
+
+namespace tarnelsql {
+namespace response {
+
+// The value's text in a text-protocol row; nothing for a value sent as NULL.
+std::optional<std::string> value_text(const bsoncxx::document::element& ele);
+
+// Whether a column described from `column` sends a value of type `value` (or NULL instead).
+bool column_takes(bsoncxx::type column, bsoncxx::type value);
+
+// The UTC instant `millis` after the epoch as "YYYY-MM-DD hh:mm:ss", the milliseconds cut
+// toward zero. Years before 0 carry a minus sign; years past 9999 take more digits.
+std::string date_text(int64_t millis);
+
+}  // namespace response
+}  // namespace tarnelsql
