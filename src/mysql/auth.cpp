@@ -9,7 +9,7 @@
 
 #include "args.h"
 #include "log.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::mysql::protocol::auth {
 
@@ -75,11 +75,11 @@ sha1_t from_string<sha1_t>(const std::string& s) {
     // The text is a password hash: the log lines name the problem, never the text.
     if (s.size() < 2 * SHA1_LEN && s.size() % 2 == 0) {
         LOG(ERROR) << "Array of size " << SHA1_LEN << " was not completely filled from string "
-                   << utils::password_mask_text;
+                   << utils::secret_mask;
         throw std::runtime_error("Given hash is too short");
     }
     if (s.size() != 2 * SHA1_LEN) {
-        LOG(ERROR) << "String " << utils::password_mask_text << " was not fully consumed when filling array of size "
+        LOG(ERROR) << "String " << utils::secret_mask << " was not fully consumed when filling array of size "
                    << SHA1_LEN;
         throw std::runtime_error("Given hash is too long");
     }

@@ -3,6 +3,7 @@
 #include "exception.h"
 #include "mongocxx/exception.h"
 #include "mysql/protocol/server_status.h"
+#include "utils/backend.h"
 
 namespace tarnelsql {
 namespace response {
@@ -28,10 +29,7 @@ void error::build_response() { _buffer->store_err(static_cast<uint16_t>(_code & 
 
 void auth_switch_request::build_response() { _buffer->store_auth_switch_request(_auth_data); }
 
-// TODO: take the three values from utils::parse_exception (backend helpers), which also
-// logs the failure, once that lands; until then the same number and state, and the
-// driver's message.
-driver_error::driver_error(const mongocxx::exception& e) : code(1105), state("TLX01"), message(e.what()) {}
+driver_error::driver_error(const mongocxx::exception& e) { utils::parse_exception(e, code, state, message); }
 
 }  // namespace response
 }  // namespace tarnelsql

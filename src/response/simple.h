@@ -55,7 +55,7 @@ private:
 // The number, state and message of an ERR packet for a backend driver failure.
 struct driver_error {
     explicit driver_error(const mongocxx::exception& e);
-    int32_t code;
+    int32_t code = 0;
     std::string state;
     std::string message;
 };
