@@ -340,7 +340,8 @@ private:
     void construct_non_literal(Item* item, const tree* tree, clause clause);
     void construct_cond(Item_cond* item, const tree* tree, clause clause);
     void construct_subselect(Item_subselect* item, const tree* tree, clause clause);
-    void gather_arguments(const tree* tree, clause clause, Item_func* item);
+    // One argument node per engine argument, in order.
+    void gather_arguments(const tree* tree, clause clause, Item** args, unsigned count);
     void construct_func(Item_func* item, const tree* tree, clause clause);
     static type get_unknown_func_type(const std::string& name);
     void construct_sum_func(Item_sum* item, const tree* tree, clause clause);
