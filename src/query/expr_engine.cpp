@@ -30,7 +30,7 @@ bool has_name(const Item* item) { return item->name.str && item->name.length > 0
 
 // COUNT(*) counts over an unnamed integer constant that stands for the star.
 bool is_star_placeholder(Item* item) {
-    return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item);
+    return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item) && item->val_int() == 0;
 }
 
 }  // namespace
@@ -126,6 +126,8 @@ void expr::construct_int(Item* item) {
         return;
     }
     _type = type::INT;
+    // The engine drops the written text of a literal it folded (INTERVAL -2 DAY): name it by value.
+    if (_name == "???") _name = std::to_string(v);
     set_bson(static_cast<long>(v));
 }
 

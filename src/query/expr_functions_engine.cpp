@@ -6,6 +6,7 @@
 #include "sql_class.h"
 
 #include <functional>
+#include <map>
 #include <thread>
 
 #include "exception.h"
@@ -107,6 +108,16 @@ expr::type date_add_kind(interval_type interval) {
     }
 }
 
+// Functions this engine names differently from the operator words of their kinds.
+expr::type renamed_kind(const std::string& name, expr::type by_name) {
+    static const std::map<std::string, expr::type> renamed = {
+        {"MOD", expr::type::OP_MOD},
+        {"octet_length", expr::type::STR_LENGTH},
+    };
+    auto it = renamed.find(name);
+    return it == renamed.end() ? by_name : it->second;
+}
+
 bool negated(Item_func* item) {
     auto* opt_neg = dynamic_cast<Item_func_opt_neg*>(item);
     return opt_neg && opt_neg->negated;
@@ -120,8 +131,12 @@ void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
         // CASE has function types of its own; by name it is a CASE, DECODE is not.
         case Item_func::CASE_SEARCHED_FUNC:
         case Item_func::CASE_SIMPLE_FUNC:
-            _type = get_unknown_func_type(text(item->func_name_cstring()));
+        {
+            std::string name = text(item->func_name_cstring());
+            auto renamed = renamed_kind(name, type::FUNC_UNKNOWN);
+            _type = renamed != type::FUNC_UNKNOWN ? renamed : get_unknown_func_type(name);
             break;
+        }
         case Item_func::EQ_FUNC: case Item_func::EQUAL_FUNC: _type = type::FUNC_EQ; break;
         case Item_func::NE_FUNC: _type = type::FUNC_NE; break;
         case Item_func::LT_FUNC: _type = type::FUNC_LT; break;
