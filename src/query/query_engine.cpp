@@ -101,6 +101,10 @@ query::query(session& session, const std::string& sql, bool build)
       _parsed(false),
       _tree(session, &_lex.unit, this),
       _id(0) {
+    // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
+    for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
+        if (t->sequence) throw not_supported("Sequences");
+    }
     LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
     _id = ++_last_id;
     if (build) build_pipeline();
@@ -109,6 +113,9 @@ query::query(session& session, const std::string& sql, bool build)
 void query::check_translatable() const {
     switch (_lex.sql_command) {
     case SQLCOM_SELECT:
+        // INTO a variable or a file would be answered as a plain result.
+        if (_lex.result) throw not_supported("SELECT ... INTO");
+        return;
     case SQLCOM_SHOW_DATABASES:
     case SQLCOM_SHOW_TABLES:
     case SQLCOM_SHOW_FIELDS:

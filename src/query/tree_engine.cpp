@@ -47,8 +47,10 @@ std::string unsupported_table_feature(TABLE_LIST* t) {
     if (t->sequence) return "Sequences";
     if (t->vers_conditions.is_set()) return "FOR SYSTEM_TIME";
     if (t->partition_names && !t->partition_names->is_empty()) return "PARTITION";
+    for (const TABLE_LIST* e = t; e; e = e->embedding) {
+        if (e->join_using_fields || (e->natural_join && e->natural_join->join_using_fields)) return "JOIN ... USING";
+    }
     if (t->natural_join || t->is_natural_join) return "NATURAL JOIN";
-    if (t->join_using_fields) return "JOIN ... USING";
     // An ON condition of a parenthesised join sits on the nest, which the flat table list
     // does not show: reading on without it would lose the condition.
     for (const TABLE_LIST* nest = t->embedding; nest; nest = nest->embedding) {
