@@ -294,6 +294,7 @@ const error_case error_cases[] = {
      "ERROR 1235 (TLX15): Join condition using != not supported yet in TarnelSQL"},
     {"SELECT s.id FROM sales s, customers c WHERE s.id = c.id OR s.amount = 1",
      "ERROR 1235 (TLX15): Join condition involving OR not supported yet in TarnelSQL"},
+    {"SELECT d.nothere FROM (SELECT id FROM sales) d", "ERROR 1054 (TLX04): Unknown column 'nothere' in 'field list'"},
 };
 
 TEST_F(expressions, refusals_carry_their_exact_lines) {
@@ -536,6 +537,12 @@ TEST_F(expression_structure, session_values_as_constants) {
     EXPECT_EQ(comment->bson()->type(), bt::k_utf8);
     EXPECT_EQ(comment->get_result_type(), bt::k_utf8);
     EXPECT_TRUE(item(q, 2)->is_simple());
+}
+
+TEST_F(expression_structure, derived_table_column_takes_the_subquery_type) {
+    query q(s, "SELECT d.total, d.n FROM (SELECT SUM(quantity) AS total, quantity AS n FROM sales) d", false);
+    EXPECT_EQ(item(q, 0)->get_result_type(), bt::k_double);
+    EXPECT_EQ(item(q, 1)->get_result_type(), bt::k_int32);
 }
 
 TEST_F(expression_structure, debug_dump_has_a_line_per_node) {
