@@ -1,0 +1,143 @@
+// Expression node basics: static tables, plain constructors, copies and the finishing steps
+// every constructor shares.
+#include "query/expr.h"
+
+#include "query/tree.h"
+
+namespace tarnelsql::query {
+
+// Indexed by the engine's Item_result: STRING, REAL, INT, ROW, DECIMAL, TIME.
+const expr::result_type_map_t expr::_result_type_map = {
+    {0, bsoncxx::type::k_utf8},   {1, bsoncxx::type::k_double}, {2, bsoncxx::type::k_int64},
+    {3, bsoncxx::type::k_document}, {4, bsoncxx::type::k_double}, {5, bsoncxx::type::k_date},
+};
+
+const std::map<expr::clause, std::string> expr::_clause_map = {
+    {SELECT, "field list"},     {JOIN, "join clause"},   {WHERE, "where clause"},
+    {GROUP, "group statement"}, {HAVING, "having clause"}, {ORDER, "order clause"},
+    {WINDOW, "window clause"},  {NUM_CLAUSES, "unknown clause"},
+};
+
+std::string expr::window_spec::get_frame_name() const { return _range ? "$range" : "$rows"; }
+
+// By canonical name, and expressions that only print alike by their key.
+bool expr::cmp_expr::operator()(const const_pointer& a, const const_pointer& b) const {
+    if (a->repr() != b->repr()) return a->repr() < b->repr();
+    return a->key() < b->key();
+}
+
+std::string expr::to_string(clause c) {
+    auto it = _clause_map.find(c);
+    return it == _clause_map.end() ? "unknown clause" : it->second;
+}
+
+expr::expr(session& session, collection collection, const tree* tree, std::string name)
+    : _session(session), _collection(std::move(collection)), _type(type::FIELD), _name(std::move(name)) {
+    _value = "$" + _name;
+    _clauses.set(SELECT);
+    set_fact_only(tree);
+    finish();
+}
+
+// A constant names no table, so it never ties a condition to one.
+expr::expr(session& session, collection, int value) : _session(session), _type(type::INT) {
+    _name = std::to_string(value);
+    _value = _name;
+    _bson = bsoncxx::types::value(bsoncxx::types::b_int64{value});
+    _clauses.set(SELECT);
+    finish();
+}
+
+expr::expr(session& session, collection, null) : _session(session), _type(type::NNULL) {
+    _name = "NULL";
+    _value = "NULL";
+    _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+    _clauses.set(SELECT);
+    finish();
+}
+
+expr::expr(session& session, collection, bool value) : _session(session), _type(type::BOOL) {
+    _name = value ? "TRUE" : "FALSE";
+    _bson = bsoncxx::types::value(bsoncxx::types::b_bool{value});
+    _clauses.set(SELECT);
+    finish();
+}
+
+expr::expr(const expr& node, bool value) : _session(node._session), _type(type::BOOL) {
+    _name = value ? "TRUE" : "FALSE";
+    _bson = bsoncxx::types::value(bsoncxx::types::b_bool{value});
+    _clauses = node._clauses;
+    finish();
+}
+
+expr::expr(const expr& other)
+    : std::enable_shared_from_this<expr>(),
+      _session(other._session),
+      _collection(other._collection),
+      _is_fact_only(other._is_fact_only),
+      _type(other._type),
+      _clauses(other._clauses),
+      _name(other._name),
+      _value(other._value),
+      _repr(other._repr),
+      _key(other._key),
+      _detail(other._detail),
+      _bson(other._bson),
+      _subselect(other._subselect),
+      _args(other._args),
+      _first_expr_num(other._first_expr_num),
+      _else_expr_num(other._else_expr_num),
+      _when_count(other._when_count),
+      _result_type(other._result_type) {}
+
+expr::expr(const expr& node, type t, const exprs& args) : expr(node) {
+    _type = t;
+    _args = args;
+    determine_const_value();
+    _repr = build_name(true);
+    _key = build_key();
+}
+
+optional<int> expr::case_first_expr_index() const {
+    if (!_first_expr_num || *_first_expr_num == -1) return {};
+    return _first_expr_num;
+}
+
+optional<int> expr::case_else_expr_index() const {
+    if (!_else_expr_num || *_else_expr_num == -1) return {};
+    return _else_expr_num;
+}
+
+void expr::set_fact_only(const tree* tree) {
+    collections tables = get_collections();
+    if (tables.empty())
+        _is_fact_only = true;
+    else if (tables.size() == 1)
+        _is_fact_only = tree && _collection == tree->fact();
+    else
+        _is_fact_only = false;
+}
+
+// A node belongs to the one table its arguments name; none, or several, give no table.
+void expr::merge_argument_collections() {
+    collection common;
+    for (const auto& arg : _args) {
+        const collection& c = arg->_collection;
+        if (c.empty()) continue;
+        if (common.empty()) {
+            common = c;
+        } else if (common != c) {
+            common = collection();
+            break;
+        }
+    }
+    _collection = common;
+}
+
+void expr::finish() {
+    set_result_type();
+    _repr = build_name(true);
+    _key = build_key();
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,414 @@
+#pragma once
+// One expression of the query model: a select-list item, a condition, a group or order
+// key, a window function or one of their arguments. Built once from the engine's parsed
+// item (or by a plain constructor) and immutable afterwards, apart from its clause bits.
+#include <bitset>
+#include <cstddef>
+#include <deque>
+#include <iosfwd>
+#include <map>
+#include <memory>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "bsoncxx/types.h"
+#include "bsoncxx/value.h"
+#include "query/collection.h"
+#include "query/records.h"
+#include "types.h"
+
+class Item;
+class Item_func;
+class Item_cond;
+class Item_subselect;
+class Item_sum;
+class Item_window_func;
+class Item_date_add_interval;
+class Window_frame_bound;
+
+namespace tarnelsql {
+
+class session;
+class projected;
+
+namespace query {
+
+class tree;
+
+// Tag that selects the constructor of the NULL constant.
+struct null {};
+
+class expr : public std::enable_shared_from_this<expr> {
+public:
+    using pointer = std::shared_ptr<expr>;
+    using const_pointer = std::shared_ptr<const expr>;
+    using exprs = std::deque<const_pointer>;
+    using const_iterator = exprs::const_iterator;
+    // true: ascending
+    using order_list_t = ::tarnelsql::query::order_list_t;
+    using map = std::map<std::string, exprs>;
+    // Keyed by the engine's Item_result value.
+    using result_type_map_t = std::map<int, bsoncxx::type>;
+
+    enum clause : unsigned { SELECT = 0, JOIN, WHERE, GROUP, HAVING, ORDER, WINDOW, NUM_CLAUSES };
+
+    typedef enum : unsigned {
+        ENPRED_NONE = 0,
+        ENPRED_PRECEDING = 1,
+        ENPRED_CURRENT = 2,
+        ENPRED_FOLLOWING = 3,
+    } precedence;
+
+    enum class type : int {
+        FUNC_EQ = 0,
+        FUNC_NE,
+        FUNC_GE,
+        FUNC_GT,
+        FUNC_LE,
+        FUNC_LT,
+        FUNC_LIKE,
+        FUNC_NOT_LIKE,
+        FUNC_NOT,
+        FUNC_ISNULL,
+        FUNC_ISNOTNULL,
+        FUNC_BETWEEN,
+        FUNC_NOT_BETWEEN,
+        FUNC_UNKNOWN,
+        COND_AND,
+        COND_OR,
+        COND_UNKNOWN,
+        AGG_COUNT,  // 17
+        AGG_COUNT_DISTINCT,
+        AGG_SUM,
+        AGG_AVG,
+        AGG_MIN,
+        AGG_MAX,
+        AGG_STD,
+        AGG_STD_SAMP,
+        AGG_VARIANCE,
+        AGG_VARIANCE_SAMP,
+        AGG_GROUP_CONCAT,
+        AGG_ROW_NUMBER,
+        AGG_RANK,
+        AGG_DENSE_RANK,
+        AGG_PERCENT_RANK,
+        AGG_CUME_DIST,
+        AGG_NTILE,  // 33
+        OP_ADD,
+        OP_SUB,
+        OP_MUL,
+        OP_DIV,
+        OP_MOD,
+        FUNC_NEG,
+        FUNC_ROUND,
+        FUNC_TRUNCATE,
+        FUNC_WINDOW,  // 42
+        CAST_CHAR,
+        CAST_DATE,
+        CAST_DATETIME,
+        CAST_DECIMAL,
+        CAST_SIGNED,
+        CAST_TIME,
+        FUNC_COLLATE,
+        DT_DAYOFMONTH,  // 50
+        DT_MONTH,
+        DT_QUARTER,
+        DT_YEAR,
+        DT_DAYOFYEAR,
+        DT_DAYOFWEEK,
+        DT_WEEK,
+        DT_HOUR,
+        DT_MINUTE,
+        DT_SECOND,
+        DT_DATEFORMAT,  // 60
+        DT_YEAR_MONTH,
+        DT_DAY_HOUR,
+        DT_DAY_MINUTE,
+        DT_DAY_SECOND,
+        DT_HOUR_MINUTE,
+        DT_HOUR_SECOND,
+        DT_MINUTE_SECOND,
+        DT_STR_TO_DATE,
+        DT_CURDATE,
+        DT_CURTIME,  // 70
+        DT_NOW,
+        DT_UTC_DATE,
+        DT_UTC_TIME,
+        DT_UTC_TIMESTAMP,
+        DT_ADD_SECOND,  // 75
+        DT_ADD_YEAR,
+        DT_ADD_QUARTER,
+        DT_ADD_MONTH,
+        DT_ADD_WEEK,
+        DT_ADD_DAY,  // 80
+        DT_ADD_HOUR,
+        DT_ADD_MINUTE,
+        DT_ADD_YEAR_MONTH,
+        DT_TO_DAYS,
+        DT_TIME_DIFF,
+        DT_TIMESTAMP_DIFF_SECOND,  // 86
+        DT_TIMESTAMP_DIFF_MINUTE,
+        DT_TIMESTAMP_DIFF_HOUR,
+        DT_TIMESTAMP_DIFF_DAY,
+        DT_TIMESTAMP_DIFF_WEEK,  // 90
+        DT_TIMESTAMP_DIFF_MONTH,
+        DT_TIMESTAMP_DIFF_QUARTER,
+        DT_TIMESTAMP_DIFF_YEAR,
+        STR_CONCAT,
+        STR_UPPER,
+        STR_LOWER,
+        STR_SUBSTR,
+        STR_LOCATE,
+        STR_LEFT,
+        STR_RIGHT,  // 100
+        STR_LENGTH,
+        HYB_IF,
+        HYB_IFNULL,
+        STR_RTRIM,
+        STR_LTRIM,
+        STR_TRIM,
+        ASTERISK,  // 107
+        FIELD,
+        REF,
+        INT,  // 110
+        BOOL,
+        STRING,
+        DOUBLE,
+        NNULL,
+        FUNC_USERVAR,
+        FUNC_SYSVAR,
+        HYB_COALESCE,
+        HYB_CASE,
+        FUNC_IN,
+        FUNC_NIN,  // 120
+        SUBSELECT,
+        DATABASE,
+        USER,
+        CURRENT_USER,
+        CONNECTION_ID,
+        ISTRUE,
+        ISNOTTRUE,
+        ISFALSE,
+        ISNOTFALSE,
+        FUNC_SQRT,  // 130
+    };
+    static constexpr int NUM_TYPES = 131;
+
+    // One end of a window frame.
+    class bound {
+    public:
+        void update(const tree* tree, Window_frame_bound* engine_bound);
+        precedence get_precedence() const { return _pred; }
+        const_pointer get_offset() const { return _offset; }
+
+        precedence _pred = ENPRED_NONE;
+        const_pointer _offset;  // n of n PRECEDING / FOLLOWING; empty otherwise
+    };
+
+    class window_spec {
+    public:
+        // "$range" or "$rows"
+        std::string get_frame_name() const;
+
+        order_list_t _order_list;
+        std::vector<group_key> _key_list;  // PARTITION BY
+        bound _bottom_bound;               // the frame's end
+        bound _top_bound;                  // the frame's start
+        bool _range = true;                // no frame clause counts as RANGE
+        type _window_function_type = type::FUNC_UNKNOWN;
+    };
+
+    // Orders expression sets by an identity key that differs for different expressions.
+    struct cmp_expr {
+        bool operator()(const const_pointer& a, const const_pointer& b) const;
+    };
+
+    // --- construction ---------------------------------------------------------------
+
+    // The node for an engine item met in `clause`; resolves columns against `tree`.
+    expr(session& session, Item* item, collection collection, const tree* tree, clause clause);
+    // A column by name (star expansion, a UNION's select list).
+    expr(session& session, collection collection, const tree* tree, std::string name);
+    // Constants made by rewrites; a constant belongs to no table.
+    expr(session& session, collection collection, int value);
+    expr(session& session, collection collection, null);
+    expr(session& session, collection collection, bool value);
+    // A BOOL constant in `node`'s session, with its clause bits.
+    expr(const expr& node, bool value);
+    // A copy with another kind and arguments; canonical name and constant made anew.
+    expr(const expr& node, type t, const exprs& args);
+    // A copy; the window specification is not copied.
+    expr(const expr& other);
+    expr& operator=(const expr&) = delete;
+
+    // Reuses the select-list node that a column reference outside the select list names
+    // by its alias; otherwise builds a new node.
+    static const_pointer make_expr(session& session, Item* item, collection collection, const tree* tree,
+                                   clause clause);
+    static type item_sum_type_to_type(Item_sum* item);
+
+    // --- kinds and result types -----------------------------------------------------
+
+    type get_type() const { return _type; }
+    // The operator word of the kind; the node's name for FIELD to FUNC_SYSVAR.
+    std::string func_name() const;
+    bsoncxx::type get_result_type() const;
+    // Array columns of a star expansion are reported as text.
+    void as_string() const;
+
+    bool is_type_agg() const;
+    bool is_type_window_agg() const;
+    bool is_field() const;
+    bool is_null() const;
+    bool is_cast_date_type() const;
+    bool is_constant() const;
+    bool top_level_window() const;
+
+    // --- names ----------------------------------------------------------------------
+
+    // The canonical name; with `escape_dots` every "." of a field path becomes "__".
+    std::string build_name(bool escape_dots) const;
+    // build_name(true), made at construction: field names and the debug dump.
+    std::string repr() const { return _repr; }
+    // A text that tells different expressions apart (exact doubles and strings, the kind):
+    // keys every comparison, ordering and de-duplication of expressions.
+    const std::string& key() const { return _key; }
+    std::string get_name() const { return _name; }
+    // `_value` from `offset` on; throws std::out_of_range past its end.
+    std::string value(std::size_t offset = 0) const;
+    // A field's path, "alias.$path" for a column of another table than the fact.
+    std::string get_field_name() const;
+    std::string get_reference() const;
+    std::string dot_to_uscore(std::string input) const;
+    // The clause word of the column errors ("where clause").
+    static std::string to_string(clause clause);
+    // The debug dump: one line per node, arguments indented by two more blanks.
+    std::string to_string(int indent) const;
+
+    // --- accessors ------------------------------------------------------------------
+
+    const exprs& args() const { return _args; }
+    std::size_t arg_count() const { return _args.size(); }
+    // Throws std::out_of_range for an index at or past the count.
+    const_pointer arg(std::size_t index) const { return _args.at(index); }
+    const_iterator args_begin() const { return _args.begin(); }
+    const_iterator args_end() const { return _args.end(); }
+    optional<bsoncxx::types::value> bson() const { return _bson; }
+    bool is_fact_only() const { return _is_fact_only; }
+    collection get_collection() const { return _collection; }
+    std::shared_ptr<tree> subselect() const { return _subselect; }
+    optional<int> case_first_expr_index() const;
+    optional<int> case_else_expr_index() const;
+    int case_when_count() const { return _when_count; }
+    const window_spec& get_window_spec() const { return _window_spec; }
+    // Throws std::out_of_range for NUM_CLAUSES and above.
+    bool test_clause(clause c) const { return _clauses.test(c); }
+    std::bitset<7> get_clauses() const { return _clauses; }
+
+    // --- predicates for the pipeline generator --------------------------------------
+
+    const_iterator arg_field() const;
+    const_iterator arg_const() const;
+    const_iterator arg_field_or_projected(const projected& projected) const;
+    bool is_simple() const;
+    bool is_simple(const projected& projected) const;
+    bool is_simple_with_agg() const;
+    bool is_simple_join() const;
+    // The condition can be written as query operators of a match stage.
+    bool is_query_operator(const projected& projected) const;
+
+    // --- structure queries ----------------------------------------------------------
+
+    exprs get_fields() const;
+    exprs get_fields_exclude_agg() const;
+    exprs get_aggs() const;
+    collections get_collections() const;
+    bool contains_only_one_collection(const collection& c) const;
+    // Whether an expression equal to `sub` occurs below this node.
+    bool contains(const_pointer sub, bool exclude_agg) const;
+    bool is_window() const;
+    const_pointer get_contained_window() const;
+    // A comparison or BETWEEN over columns of two tables; throws not_supported for <>
+    // and OR between two tables.
+    bool is_join_condition() const;
+
+private:
+    // construction from engine items
+    void construct_literal(Item* item);
+    void construct_int(Item* item);
+    void construct_non_literal(Item* item, const tree* tree, clause clause);
+    void construct_cond(Item_cond* item, const tree* tree, clause clause);
+    void construct_subselect(Item_subselect* item, const tree* tree, clause clause);
+    // One argument node per engine argument, in order.
+    void gather_arguments(const tree* tree, clause clause, Item** args, unsigned count);
+    void construct_func(Item_func* item, const tree* tree, clause clause);
+    static type get_unknown_func_type(const std::string& name);
+    void construct_sum_func(Item_sum* item, const tree* tree, clause clause);
+    void construct_window_spec(Item_window_func* item, const tree* tree, clause clause);
+    void resolve_column(Item* item, const tree* tree, clause clause);
+    void process_func(Item_func* item);
+    void process_dt_add_second(Item_date_add_interval* item);
+    void check_like_escape(Item_func* item) const;
+    void merge_argument_collections();
+    void set_fact_only(const tree* tree);
+    void finish();
+
+    // constants
+    void set_bson(const std::string& text);
+    void set_bson(long value);
+    void set_bson(bool value);
+    void set_bson(double value);
+    void construct_var(Item_func* item, std::string value);
+    void determine_const_value();
+
+    // result types
+    void set_result_type();
+    bsoncxx::type get_hyb_result_type(const_iterator begin, const_iterator end) const;
+
+    // names
+    std::string build_args(bool escape_dots) const;
+    std::string build_key() const;
+    std::string args_to_string(int indent) const;
+
+    // predicates
+    bool is_query_comparison(const projected& projected) const;
+    bool is_query_evaluation() const;
+    bool is_query_subselect(const projected& projected) const;
+    void ensure_like_string() const;
+
+    // clause bits, on the node and its whole subtree
+    void set_clause(clause c) const;
+    void reset_clause() const;
+    int try_boolean(const std::string& val) const;
+
+    session& _session;
+    collection _collection;
+    bool _is_fact_only = true;
+    type _type = type::FUNC_UNKNOWN;
+    mutable std::bitset<7> _clauses;
+    std::string _name = "???";
+    std::string _value;
+    std::string _repr;
+    std::string _key;
+    // The engine's function name of a FUNC_UNKNOWN node, and the identity of a subquery:
+    // both tell otherwise equally named nodes apart in the key.
+    std::string _detail;
+    optional<bsoncxx::types::value> _bson;
+    std::shared_ptr<tree> _subselect;
+    exprs _args;
+    window_spec _window_spec;
+    optional<int> _first_expr_num;
+    optional<int> _else_expr_num;
+    int _when_count = -1;
+    mutable optional<bsoncxx::type> _result_type;
+
+    static const result_type_map_t _result_type_map;
+    static const std::map<clause, std::string> _clause_map;
+};
+
+std::ostream& operator<<(std::ostream& os, const expr::type& t);
+std::ostream& operator<<(std::ostream& os, const expr& e);
+
+}  // namespace query
+}  // namespace tarnelsql

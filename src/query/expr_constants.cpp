@@ -1,0 +1,97 @@
+// Constants of expression nodes: literals, and negations, square roots and date casts
+// folded over constant arguments. Computing a constant never fails a statement.
+#include <cmath>
+#include <cstdint>
+
+#include "query/expr.h"
+#include "utils/date.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+// The kinds whose value is known before the pipeline runs.
+bool counts_as_constant(const expr& e) {
+    switch (e.get_type()) {
+        case expr::type::INT: case expr::type::STRING: case expr::type::DOUBLE: case expr::type::NNULL:
+        case expr::type::FUNC_USERVAR: case expr::type::FUNC_SYSVAR:
+            return true;
+        default: return e.bson().has_value();
+    }
+}
+
+bool all_args_constant(expr::const_iterator begin, expr::const_iterator end) {
+    for (auto it = begin; it != end; ++it)
+        if (!counts_as_constant(**it)) return false;
+    return true;
+}
+
+// Two's complement negation: the most negative value wraps to itself.
+template <typename T>
+T wrapping_negate(T v) {
+    using U = std::make_unsigned_t<T>;
+    return static_cast<T>(U(0) - static_cast<U>(v));
+}
+
+}  // namespace
+
+void expr::set_bson(const std::string& text) {
+    _value = text;
+    _bson = bsoncxx::types::value(bsoncxx::types::b_utf8{_value});
+}
+
+void expr::set_bson(long value) { _bson = bsoncxx::types::value(bsoncxx::types::b_int64{value}); }
+
+void expr::set_bson(bool value) { _bson = bsoncxx::types::value(bsoncxx::types::b_bool{value}); }
+
+void expr::set_bson(double value) { _bson = bsoncxx::types::value(bsoncxx::types::b_double{value}); }
+
+void expr::determine_const_value() {
+    if (!all_args_constant(args_begin(), args_end())) return;
+    try {
+        switch (_type) {
+            case type::FUNC_NEG: {
+                auto first = _args.empty() ? optional<bsoncxx::types::value>() : _args.front()->bson();
+                _bson.reset();
+                if (!first) break;
+                if (first->type() == bsoncxx::type::k_int32)
+                    _bson = bsoncxx::types::value(bsoncxx::types::b_int32{wrapping_negate(first->get_int32().value)});
+                else if (first->type() == bsoncxx::type::k_int64)
+                    _bson = bsoncxx::types::value(bsoncxx::types::b_int64{wrapping_negate(first->get_int64().value)});
+                else if (first->type() == bsoncxx::type::k_double)
+                    set_bson(-first->get_double().value);
+                break;
+            }
+            case type::FUNC_SQRT: {
+                auto first = _args.empty() ? optional<bsoncxx::types::value>() : _args.front()->bson();
+                _bson.reset();
+                if (!first) break;
+                if (first->type() == bsoncxx::type::k_int32)
+                    set_bson(std::sqrt(static_cast<double>(first->get_int32().value)));
+                else if (first->type() == bsoncxx::type::k_int64)
+                    set_bson(std::sqrt(static_cast<double>(first->get_int64().value)));
+                else if (first->type() == bsoncxx::type::k_double)
+                    set_bson(std::sqrt(first->get_double().value));
+                break;
+            }
+            case type::CAST_DATE:
+                _bson.reset();
+                if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_date(_args.front()->value()));
+                break;
+            case type::CAST_DATETIME:
+                _bson.reset();
+                if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_datetime(_args.front()->value()));
+                break;
+            case type::CAST_TIME:
+                _bson.reset();
+                if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_time(_args.front()->value()));
+                break;
+            default: break;
+        }
+    } catch (...) {
+        // An unparsable date or an operand that cannot be negated leaves no constant.
+        _bson.reset();
+    }
+}
+
+}  // namespace tarnelsql::query

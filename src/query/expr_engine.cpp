@@ -1,0 +1,302 @@
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "item.h"
+#include "item_cmpfunc.h"
+#include "item_func.h"
+#include "item_subselect.h"
+#include "item_sum.h"
+#include "item_windowfunc.h"
+#include "sql_class.h"
+#include "sql_lex.h"
+#include "sql_window.h"
+
+#include <cstring>
+
+#include "exception.h"
+#include "query/expr.h"
+#include "query/tree.h"
+#include "session.h"
+
+// Expression nodes from the engine's parsed items: literals, columns, conditions,
+// subqueries, aggregates and window functions. Function items are in
+// expr_functions_engine.cpp.
+
+namespace tarnelsql::query {
+
+namespace {
+
+std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
+
+// COUNT(*) counts over an unnamed integer constant that stands for the star.
+bool is_star_placeholder(Item* item) {
+    return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item) && item->val_int() == 0;
+}
+
+}  // namespace
+
+expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
+                                    clause clause) {
+    if (clause != SELECT && tree && (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM)) {
+        auto* ident = static_cast<Item_ident*>(item);
+        auto found = tree->find_in_select(text(ident->field_name));
+        if (found != tree->select_end()) {
+            std::string qualifier = text(ident->table_name);
+            if (qualifier.empty() || qualifier == found->expression->get_collection().alias) {
+                found->expression->set_clause(clause);
+                return found->expression;
+            }
+        }
+    }
+    return std::make_shared<expr>(session, item, std::move(collection), tree, clause);
+}
+
+expr::expr(session& session, Item* item, collection collection, const tree* tree, clause clause)
+    : _session(session), _collection(std::move(collection)) {
+    if (has_name(item)) _name = text(item->name);
+    _clauses.set(clause);
+    switch (item->type()) {
+        case Item::FIELD_ITEM:
+            _type = type::FIELD;
+            resolve_column(item, tree, clause);
+            break;
+        case Item::REF_ITEM:
+            _type = type::REF;
+            resolve_column(item, tree, clause);
+            break;
+        case Item::NULL_ITEM:
+            _type = type::NNULL;
+            _collection = {};
+            _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+            break;
+        case Item::CONST_ITEM:
+            construct_literal(item);
+            if (_type != type::FUNC_UNKNOWN) break;
+            construct_non_literal(item, tree, clause);
+            break;
+        default:
+            construct_non_literal(item, tree, clause);
+            determine_const_value();
+            break;
+    }
+    set_result_type();
+    set_fact_only(tree);
+    if (clause == WHERE && is_join_condition()) {
+        reset_clause();
+        set_clause(JOIN);
+    }
+    _repr = build_name(true);
+    _key = build_key();
+}
+
+// The engine gives every literal one item type; the literal's class tells them apart.
+void expr::construct_literal(Item* item) {
+    _type = type::FUNC_UNKNOWN;
+    if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
+    _collection = {};
+    if (dynamic_cast<Item_string*>(item)) {
+        _type = type::STRING;
+        String buffer;
+        String* s = item->val_str(&buffer);
+        std::string value = s ? std::string(s->ptr(), strnlen(s->ptr(), s->length())) : std::string();
+        set_bson(value);
+    } else if (dynamic_cast<Item_int*>(item)) {
+        construct_int(item);
+    } else if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
+        _type = type::DOUBLE;
+        double v = item->val_real();
+        _value = std::to_string(v);
+        set_bson(v);
+    }
+}
+
+void expr::construct_int(Item* item) {
+    if (_name == "TRUE" || _name == "FALSE") {
+        _type = type::BOOL;
+        set_bson(item->val_int() == 1);
+        return;
+    }
+    long long v = item->val_int();
+    if (item->unsigned_flag && v < 0) {
+        // An unsigned literal beyond the signed range would read as a negative number.
+        _type = type::DOUBLE;
+        double d = item->val_real();
+        _value = std::to_string(d);
+        set_bson(d);
+        return;
+    }
+    _type = type::INT;
+    // The engine drops the written text of a literal it folded (INTERVAL -2 DAY): name it by value.
+    if (_name == "???") _name = std::to_string(v);
+    set_bson(static_cast<long>(v));
+}
+
+void expr::resolve_column(Item* item, const tree* tree, clause clause) {
+    auto* ident = static_cast<Item_ident*>(item);
+    std::string column = text(ident->field_name);
+    _value = "$" + column;
+    std::string qualifier = text(ident->table_name);
+    if (!tree) {
+        _collection = {};
+        return;
+    }
+    if (!qualifier.empty()) {
+        std::string db = text(ident->db_name);
+        if (db.empty()) db = _session.database_name();
+        _collection = tree->get_collection_for_alias(db, qualifier, false);
+    } else if (tree->num_collections() < 2) {
+        _collection = tree->fact();
+    } else {
+        auto candidates = tree->get_collections_for_field(column);
+        if (candidates.size() > 1) throw ambiguous_column(column, to_string(clause));
+        if (candidates.empty()) throw unknown_column(column, to_string(clause));
+        _collection = candidates.front();
+    }
+    if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
+        if (!tree->_subquery_from) throw std::logic_error("missing subquery tree");
+        const auto& derived = *tree->_subquery_from;
+        auto found = derived.find_in_select(column);
+        if (found == derived.select_end()) throw unknown_column(column, to_string(clause));
+        _result_type = found->expression->get_result_type();
+    }
+}
+
+void expr::construct_non_literal(Item* item, const tree* tree, clause clause) {
+    switch (item->type()) {
+        case Item::FUNC_ITEM: construct_func(static_cast<Item_func*>(item), tree, clause); break;
+        case Item::SUM_FUNC_ITEM: construct_sum_func(static_cast<Item_sum*>(item), tree, clause); break;
+        case Item::WINDOW_FUNC_ITEM: construct_window_spec(static_cast<Item_window_func*>(item), tree, clause); break;
+        case Item::COND_ITEM: construct_cond(static_cast<Item_cond*>(item), tree, clause); break;
+        case Item::SUBSELECT_ITEM: construct_subselect(static_cast<Item_subselect*>(item), tree, clause); break;
+        default: _type = type::FUNC_UNKNOWN; break;
+    }
+    merge_argument_collections();
+}
+
+void expr::construct_cond(Item_cond* item, const tree* tree, clause clause) {
+    switch (item->functype()) {
+        case Item_func::COND_AND_FUNC: _type = type::COND_AND; break;
+        case Item_func::COND_OR_FUNC: _type = type::COND_OR; break;
+        default: _type = type::COND_UNKNOWN; _detail = text(item->func_name_cstring()); break;
+    }
+    List_iterator_fast<Item> it(*item->argument_list());
+    while (Item* condition = it++) _args.push_back(make_expr(_session, condition, _collection, tree, clause));
+}
+
+void expr::construct_subselect(Item_subselect* item, const tree* tree, clause clause) {
+    auto kind = item->substype();
+    if (kind != Item_subselect::IN_SUBS && kind != Item_subselect::ALL_SUBS && kind != Item_subselect::ANY_SUBS)
+        throw operator_not_implemented("SUBSELECT", "");
+    _type = type::SUBSELECT;
+    _name = "this will go away";
+    _value = "subselect";
+    st_select_lex* select = item->get_select_lex();
+    // The subquery's place in the statement tells two subqueries apart in the key.
+    _detail = "select#" + std::to_string(select->select_number);
+    _subselect = std::make_shared<::tarnelsql::query::tree>(_session, select, nullptr);
+    Item* left = static_cast<Item_in_subselect*>(item)->left_exp();
+    _args.push_back(make_expr(_session, left, _collection, tree, clause));
+}
+
+void expr::gather_arguments(const tree* tree, clause clause, Item** args, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) _args.push_back(make_expr(_session, args[i], _collection, tree, clause));
+}
+
+expr::type expr::item_sum_type_to_type(Item_sum* item) {
+    switch (item->sum_func()) {
+        case Item_sum::COUNT_FUNC: return type::AGG_COUNT;
+        case Item_sum::COUNT_DISTINCT_FUNC: return type::AGG_COUNT_DISTINCT;
+        case Item_sum::SUM_FUNC: return type::AGG_SUM;
+        case Item_sum::AVG_FUNC: return type::AGG_AVG;
+        case Item_sum::MIN_FUNC: return type::AGG_MIN;
+        case Item_sum::MAX_FUNC: return type::AGG_MAX;
+        case Item_sum::STD_FUNC:
+            return static_cast<Item_sum_variance*>(item)->sample ? type::AGG_STD_SAMP : type::AGG_STD;
+        case Item_sum::VARIANCE_FUNC:
+            return static_cast<Item_sum_variance*>(item)->sample ? type::AGG_VARIANCE_SAMP : type::AGG_VARIANCE;
+        case Item_sum::GROUP_CONCAT_FUNC: return type::AGG_GROUP_CONCAT;
+        case Item_sum::ROW_NUMBER_FUNC: return type::AGG_ROW_NUMBER;
+        case Item_sum::RANK_FUNC: return type::AGG_RANK;
+        case Item_sum::DENSE_RANK_FUNC: return type::AGG_DENSE_RANK;
+        case Item_sum::PERCENT_RANK_FUNC: return type::AGG_PERCENT_RANK;
+        case Item_sum::CUME_DIST_FUNC: return type::AGG_CUME_DIST;
+        case Item_sum::NTILE_FUNC: return type::AGG_NTILE;
+        default: return type::FUNC_UNKNOWN;
+    }
+}
+
+void expr::construct_sum_func(Item_sum* item, const tree* tree, clause clause) {
+    _type = item_sum_type_to_type(item);
+    if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
+    for (unsigned i = 0; i < item->get_arg_count(); ++i) {
+        Item* arg = item->get_arg(i);
+        const_pointer node = make_expr(_session, arg, _collection, tree, clause);
+        if (is_star_placeholder(arg)) {
+            auto star = std::make_shared<expr>(*node);
+            star->_type = type::ASTERISK;
+            star->_value = "*";
+            star->_key = star->build_key();
+            node = star;
+        }
+        _args.push_back(node);
+    }
+}
+
+void expr::construct_window_spec(Item_window_func* item, const tree* tree, clause clause) {
+    _type = type::FUNC_WINDOW;
+    if (tree) {
+        if (tree->has_window) throw syntax_error("At most 1 window function supported.");
+        tree->has_window = true;
+    }
+    Window_spec* spec = item->window_spec;
+    if (!spec) throw operator_not_implemented("WINDOW ALIASES", "");
+    if (Window_frame* frame = spec->window_frame) {
+        if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);
+        if (frame->top_bound) _window_spec._top_bound.update(tree, frame->top_bound);
+        _window_spec._range = frame->units == Window_frame::UNITS_RANGE;
+    }
+    if (tree) {
+        if (spec->partition_list && spec->partition_list->first)
+            tree->get_group_keys(spec->partition_list->first, _window_spec._key_list, WINDOW);
+        if (spec->order_list && spec->order_list->first)
+            tree->get_order_list(spec->order_list->first, _window_spec._order_list, WINDOW);
+    }
+    gather_arguments(tree, clause, item->arguments(), item->argument_count());
+    if (_args.size() != 1) throw std::logic_error("Expecting at most one argument, exactly 1 window function.");
+    _window_spec._window_function_type = _args.back()->get_type();
+}
+
+void expr::bound::update(const tree* tree, Window_frame_bound* engine_bound) {
+    switch (engine_bound->precedence_type) {
+        case Window_frame_bound::PRECEDING: _pred = ENPRED_PRECEDING; break;
+        case Window_frame_bound::CURRENT: _pred = ENPRED_CURRENT; break;
+        case Window_frame_bound::FOLLOWING: _pred = ENPRED_FOLLOWING; break;
+    }
+    if (engine_bound->offset && tree)
+        _offset = make_expr(tree->get_session(), engine_bound->offset, tree->fact(), tree, SELECT);
+}
+
+void expr::construct_var(Item_func* item, std::string value) {
+    _type = type::FUNC_USERVAR;
+    if (!value.empty()) {
+        set_bson(value);
+        _result_type = bsoncxx::type::k_utf8;
+        return;
+    }
+    THD* thd = current_thd;
+    if (!thd || item->fix_length_and_dec(thd)) return;
+    switch (item->result_type()) {
+        case STRING_RESULT: case ROW_RESULT: case TIME_RESULT: {
+            String buffer;
+            String* s = item->val_str(&buffer);
+            if (s && !item->null_value) set_bson(std::string(s->ptr(), s->length()));
+            break;
+        }
+        case REAL_RESULT: case DECIMAL_RESULT: set_bson(item->val_real()); break;
+        case INT_RESULT: set_bson(static_cast<long>(item->val_int())); break;
+        default: break;
+    }
+    _result_type = _result_type_map.at(static_cast<int>(item->result_type()));
+}
+
+}  // namespace tarnelsql::query

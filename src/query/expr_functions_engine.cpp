@@ -1,0 +1,252 @@
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "item.h"
+#include "item_cmpfunc.h"
+#include "item_func.h"
+#include "item_timefunc.h"
+#include "sql_class.h"
+
+#include <functional>
+#include <map>
+#include <thread>
+
+#include "exception.h"
+#include "log.h"
+#include "query/expr.h"
+#include "session.h"
+
+// Function items: the kind from the engine's classification, the arguments, then the
+// rewrites into the forms the pipeline generator handles.
+
+namespace {
+
+// The parser's ESCAPE item is private to the LIKE item. An explicit instantiation may name a
+// private member, which is the standard way to read it without touching the item's layout.
+template <typename Tag, typename Tag::type Member>
+struct private_member {
+    friend typename Tag::type get(Tag) { return Member; }
+};
+
+struct like_escape_item {
+    using type = Item* Item_func_like::*;
+    friend type get(like_escape_item);
+};
+struct like_escape_used {
+    using type = bool Item_func_like::*;
+    friend type get(like_escape_used);
+};
+
+template struct private_member<like_escape_item, &Item_func_like::escape_item>;
+template struct private_member<like_escape_used, &Item_func_like::escape_used_in_parsing>;
+
+std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+}  // namespace
+
+namespace tarnelsql::query {
+
+namespace {
+
+expr::type extract_kind(interval_type interval) {
+    switch (interval) {
+        case INTERVAL_YEAR: return expr::type::DT_YEAR;
+        case INTERVAL_QUARTER: return expr::type::DT_QUARTER;
+        case INTERVAL_MONTH: return expr::type::DT_MONTH;
+        case INTERVAL_WEEK: return expr::type::DT_WEEK;
+        case INTERVAL_DAY: return expr::type::DT_DAYOFMONTH;
+        case INTERVAL_HOUR: return expr::type::DT_HOUR;
+        case INTERVAL_MINUTE: return expr::type::DT_MINUTE;
+        case INTERVAL_SECOND: return expr::type::DT_SECOND;
+        case INTERVAL_YEAR_MONTH: return expr::type::DT_YEAR_MONTH;
+        case INTERVAL_DAY_HOUR: return expr::type::DT_DAY_HOUR;
+        case INTERVAL_DAY_MINUTE: return expr::type::DT_DAY_MINUTE;
+        case INTERVAL_DAY_SECOND: return expr::type::DT_DAY_SECOND;
+        case INTERVAL_HOUR_MINUTE: return expr::type::DT_HOUR_MINUTE;
+        case INTERVAL_HOUR_SECOND: return expr::type::DT_HOUR_SECOND;
+        case INTERVAL_MINUTE_SECOND: return expr::type::DT_MINUTE_SECOND;
+        case INTERVAL_MICROSECOND: case INTERVAL_DAY_MICROSECOND: case INTERVAL_HOUR_MICROSECOND:
+        case INTERVAL_MINUTE_MICROSECOND: case INTERVAL_SECOND_MICROSECOND:
+            throw operator_not_implemented("MICROSECOND", "");
+        default: throw operator_not_implemented("EXTRACT with specified interval", "");
+    }
+}
+
+expr::type timestamp_diff_kind(interval_type interval) {
+    switch (interval) {
+        case INTERVAL_YEAR: return expr::type::DT_TIMESTAMP_DIFF_YEAR;
+        case INTERVAL_QUARTER: return expr::type::DT_TIMESTAMP_DIFF_QUARTER;
+        case INTERVAL_MONTH: return expr::type::DT_TIMESTAMP_DIFF_MONTH;
+        case INTERVAL_WEEK: return expr::type::DT_TIMESTAMP_DIFF_WEEK;
+        case INTERVAL_DAY: return expr::type::DT_TIMESTAMP_DIFF_DAY;
+        case INTERVAL_HOUR: return expr::type::DT_TIMESTAMP_DIFF_HOUR;
+        case INTERVAL_MINUTE: return expr::type::DT_TIMESTAMP_DIFF_MINUTE;
+        case INTERVAL_SECOND: return expr::type::DT_TIMESTAMP_DIFF_SECOND;
+        default: throw operator_not_implemented("TIMESTAMPDIFF with specified interval", "");
+    }
+}
+
+expr::type date_add_kind(interval_type interval) {
+    switch (interval) {
+        case INTERVAL_YEAR: return expr::type::DT_ADD_YEAR;
+        case INTERVAL_QUARTER: return expr::type::DT_ADD_QUARTER;
+        case INTERVAL_MONTH: return expr::type::DT_ADD_MONTH;
+        case INTERVAL_WEEK: return expr::type::DT_ADD_WEEK;
+        case INTERVAL_DAY: return expr::type::DT_ADD_DAY;
+        case INTERVAL_HOUR: return expr::type::DT_ADD_HOUR;
+        case INTERVAL_MINUTE: return expr::type::DT_ADD_MINUTE;
+        case INTERVAL_SECOND: return expr::type::DT_ADD_SECOND;
+        case INTERVAL_YEAR_MONTH: return expr::type::DT_ADD_YEAR_MONTH;
+        case INTERVAL_DAY_HOUR: throw operator_not_implemented("DAY_HOUR", "");
+        case INTERVAL_DAY_MINUTE: throw operator_not_implemented("DAY_MINUTE", "");
+        case INTERVAL_DAY_SECOND: throw operator_not_implemented("DAY_SECOND", "");
+        case INTERVAL_HOUR_MINUTE: throw operator_not_implemented("HOUR_MINUTE", "");
+        case INTERVAL_HOUR_SECOND: throw operator_not_implemented("HOUR_SECOND", "");
+        case INTERVAL_MINUTE_SECOND: throw operator_not_implemented("MINUTE_SECOND", "");
+        case INTERVAL_MICROSECOND: case INTERVAL_DAY_MICROSECOND: case INTERVAL_HOUR_MICROSECOND:
+        case INTERVAL_MINUTE_MICROSECOND: case INTERVAL_SECOND_MICROSECOND:
+            throw operator_not_implemented("MICROSECOND", "");
+        default: throw operator_not_implemented("DATE_ADD with specified interval", "");
+    }
+}
+
+// Functions this engine names differently from the operator words of their kinds.
+expr::type renamed_kind(const std::string& name, expr::type by_name) {
+    static const std::map<std::string, expr::type> renamed = {
+        {"MOD", expr::type::OP_MOD},
+        {"octet_length", expr::type::STR_LENGTH},
+    };
+    auto it = renamed.find(name);
+    return it == renamed.end() ? by_name : it->second;
+}
+
+bool negated(Item_func* item) {
+    auto* opt_neg = dynamic_cast<Item_func_opt_neg*>(item);
+    return opt_neg && opt_neg->negated;
+}
+
+}  // namespace
+
+void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
+    switch (item->functype()) {
+        case Item_func::UNKNOWN_FUNC:
+        // CASE has function types of its own; by name it is a CASE, DECODE is not.
+        case Item_func::CASE_SEARCHED_FUNC:
+        case Item_func::CASE_SIMPLE_FUNC:
+        {
+            std::string name = text(item->func_name_cstring());
+            auto renamed = renamed_kind(name, type::FUNC_UNKNOWN);
+            _type = renamed != type::FUNC_UNKNOWN ? renamed : get_unknown_func_type(name);
+            break;
+        }
+        case Item_func::EQ_FUNC: case Item_func::EQUAL_FUNC: _type = type::FUNC_EQ; break;
+        case Item_func::NE_FUNC: _type = type::FUNC_NE; break;
+        case Item_func::LT_FUNC: _type = type::FUNC_LT; break;
+        case Item_func::LE_FUNC: _type = type::FUNC_LE; break;
+        case Item_func::GE_FUNC: _type = type::FUNC_GE; break;
+        case Item_func::GT_FUNC: _type = type::FUNC_GT; break;
+        case Item_func::LIKE_FUNC:
+            check_like_escape(item);
+            _type = static_cast<Item_func_like*>(item)->get_negated() ? type::FUNC_NOT_LIKE : type::FUNC_LIKE;
+            break;
+        case Item_func::ISNULL_FUNC: _type = type::FUNC_ISNULL; break;
+        case Item_func::ISNOTNULL_FUNC: _type = type::FUNC_ISNOTNULL; break;
+        case Item_func::BETWEEN: _type = negated(item) ? type::FUNC_NOT_BETWEEN : type::FUNC_BETWEEN; break;
+        case Item_func::IN_FUNC: _type = negated(item) ? type::FUNC_NIN : type::FUNC_IN; break;
+        case Item_func::NOT_FUNC: _type = type::FUNC_NOT; break;
+        case Item_func::NOW_FUNC: _type = type::DT_NOW; break;
+        case Item_func::NOW_UTC_FUNC: _type = type::DT_UTC_TIMESTAMP; break;
+        case Item_func::GUSERVAR_FUNC: {
+            std::string name = text(static_cast<Item_func_get_user_var*>(item)->get_name());
+            _detail = "@" + name;
+            construct_var(item, _session.get_user_var(name));
+            break;
+        }
+        case Item_func::GSYSVAR_FUNC:
+            _detail = "@@" + text(item->func_name_cstring()) + "/" + _name;
+            construct_var(item, "");
+            break;
+        case Item_func::COLLATE_FUNC: _type = type::FUNC_COLLATE; break;
+        case Item_func::EXTRACT_FUNC: _type = extract_kind(static_cast<Item_extract*>(item)->int_type); break;
+        case Item_func::CHAR_TYPECAST_FUNC: _type = type::CAST_CHAR; break;
+        case Item_func::NEG_FUNC: _type = type::FUNC_NEG; break;
+        default: _type = type::FUNC_UNKNOWN; break;
+    }
+    if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
+    gather_arguments(tree, clause, item->arguments(), item->argument_count());
+    process_func(item);
+}
+
+void expr::check_like_escape(Item_func* item) const {
+    auto* like = static_cast<Item_func_like*>(item);
+    if (!(like->*get(like_escape_used()))) return;
+    Item* escape = like->*get(like_escape_item());
+    if (escape && escape->type() == Item::CONST_ITEM && dynamic_cast<Item_string*>(escape)) {
+        String buffer;
+        String* s = escape->val_str(&buffer);
+        if (s && s->length() == 1 && s->ptr()[0] == '\\') return;
+    }
+    throw not_supported("LIKE with ESCAPE");
+}
+
+void expr::process_func(Item_func* item) {
+    auto one_argument = [&](const char* message) {
+        if (_args.size() != 1) LOG(FATAL) << "Check failed: " << message;
+    };
+    switch (_type) {
+        case type::FUNC_LIKE: case type::FUNC_NOT_LIKE: ensure_like_string(); break;
+        case type::FUNC_ISNULL:
+            one_argument("[_args.size() == 1]");
+            _type = type::FUNC_EQ;
+            _args.push_back(std::make_shared<expr>(_session, _collection, null()));
+            break;
+        case type::FUNC_ISNOTNULL:
+            one_argument("[_args.size() == 1]");
+            _type = type::FUNC_NE;
+            _args.push_back(std::make_shared<expr>(_session, _collection, null()));
+            break;
+        case type::DT_ADD_SECOND:
+            if (auto* add = dynamic_cast<Item_date_add_interval*>(item)) process_dt_add_second(add);
+            break;
+        case type::DT_TIMESTAMP_DIFF_SECOND:
+            if (auto* diff = dynamic_cast<Item_func_timestamp_diff*>(item)) _type = timestamp_diff_kind(diff->get_int_type());
+            break;
+        case type::STR_LEFT:
+            _type = type::STR_SUBSTR;
+            _args.insert(std::next(_args.begin(), _args.empty() ? 0 : 1), std::make_shared<expr>(_session, _collection, 1));
+            break;
+        case type::HYB_IF:
+            _else_expr_num = static_cast<int>(_args.size()) - 1;
+            _when_count = 1;
+            break;
+        case type::HYB_CASE: {
+            // The engine orders the arguments: operand, WHEN values, THEN values, ELSE.
+            int count = static_cast<int>(_args.size());
+            bool simple = item->functype() == Item_func::CASE_SIMPLE_FUNC;
+            _first_expr_num = simple ? 0 : -1;
+            _when_count = simple ? (count - 1) / 2 : count / 2;
+            bool with_else = simple ? count % 2 == 0 : count % 2 == 1;
+            _else_expr_num = with_else ? count - 1 : -1;
+            break;
+        }
+        case type::DATABASE: set_bson(_session.database_name()); break;
+        case type::USER: case type::CURRENT_USER: set_bson(_session.username()); break;
+        case type::CONNECTION_ID:
+            set_bson(static_cast<long>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xff));
+            break;
+        case type::ISTRUE: case type::ISNOTTRUE: case type::ISFALSE: case type::ISNOTFALSE: {
+            one_argument("Expecting a single argument for IS [NOT] {TRUE|FALSE}");
+            bool truth = _type == type::ISTRUE || _type == type::ISNOTTRUE;
+            _type = (_type == type::ISTRUE || _type == type::ISFALSE) ? type::FUNC_EQ : type::FUNC_NE;
+            _args.push_back(std::make_shared<expr>(_session, _collection, truth));
+            break;
+        }
+        default: break;
+    }
+}
+
+void expr::process_dt_add_second(Item_date_add_interval* item) {
+    if (_args.size() != 2) LOG(FATAL) << "Check failed: [_args.size() == 2]";
+    _type = date_add_kind(item->int_type);
+    _args.push_back(std::make_shared<expr>(_session, _collection, item->date_sub_interval ? -1 : 1));
+}
+
+}  // namespace tarnelsql::query

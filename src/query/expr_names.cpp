@@ -1,0 +1,143 @@
+// Text forms of an expression: the canonical name (escaped and plain), the identity key,
+// field paths and the debug dump.
+#include <cctype>
+#include <cstdio>
+#include <ostream>
+#include <sstream>
+
+#include "query/expr.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+std::string replace_dots(const std::string& text) {
+    std::string out;
+    out.reserve(text.size());
+    for (char c : text) {
+        if (c == '.')
+            out += "__";
+        else
+            out += c;
+    }
+    return out;
+}
+
+// A free text inside a key, length first so that no text can imitate the key's punctuation.
+std::string counted(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
+
+std::string key_of(const bsoncxx::types::value& v) {
+    switch (v.type()) {
+        case bsoncxx::type::k_utf8: return "s" + counted(std::string(v.get_utf8().value));
+        case bsoncxx::type::k_int64: return "l" + std::to_string(v.get_int64().value);
+        case bsoncxx::type::k_int32: return "i" + std::to_string(v.get_int32().value);
+        case bsoncxx::type::k_bool: return v.get_bool().value ? "b1" : "b0";
+        case bsoncxx::type::k_null: return "n";
+        case bsoncxx::type::k_date: return "d" + std::to_string(v.get_date().to_int64());
+        case bsoncxx::type::k_double: {
+            char text[40];
+            std::snprintf(text, sizeof text, "%.17g", v.get_double().value);
+            return std::string("f") + text;
+        }
+        default: return "t" + std::to_string(static_cast<int>(v.type()));
+    }
+}
+
+std::string trim(const std::string& text) {
+    std::size_t begin = 0, end = text.size();
+    while (begin < end && std::isspace(static_cast<unsigned char>(text[begin]))) ++begin;
+    while (end > begin && std::isspace(static_cast<unsigned char>(text[end - 1]))) --end;
+    return text.substr(begin, end - begin);
+}
+
+}  // namespace
+
+std::string expr::build_args(bool escape_dots) const {
+    if (_args.empty()) return "";
+    std::string out = "(";
+    for (std::size_t i = 0; i < _args.size(); ++i) {
+        if (i) out += ",";
+        out += _args[i]->build_name(escape_dots);
+    }
+    return out + ")";
+}
+
+std::string expr::build_name(bool escape_dots) const {
+    const std::string& v = _value;
+    if (v.empty()) return func_name() + build_args(escape_dots);
+    if (v[0] == '$') {
+        std::string path = v.substr(1);
+        if (escape_dots) path = replace_dots(path);
+        if (is_field() && !_is_fact_only) return _collection.alias + "||" + path;
+        return path + build_args(escape_dots);
+    }
+    if (_type == type::STRING) return "'" + replace_dots(v) + "'";
+    return replace_dots(v) + build_args(escape_dots);
+}
+
+// The plain canonical name first, so that keys sort as the names do; then what tells
+// equally named expressions apart.
+std::string expr::build_key() const {
+    std::string out = build_name(false) + '\x01' + "#" + std::to_string(static_cast<int>(_type));
+    if (is_field()) {
+        out += "[" + counted(_collection.db) + counted(_collection.name) + counted(_collection.alias) + "]";
+        out += counted(_value);
+    } else if (_type == type::ASTERISK) {
+        out += "*";
+    } else if (_type == type::STRING || _type == type::DOUBLE || _type == type::INT || _type == type::BOOL ||
+               _type == type::NNULL) {
+        // Literals are what they hold, whatever they were called.
+        out += _bson ? key_of(*_bson) : counted(_value);
+    } else {
+        out += counted(_detail);
+        if (_bson) out += key_of(*_bson);
+        if (_first_expr_num) out += "o" + std::to_string(*_first_expr_num);
+        if (_else_expr_num) out += "e" + std::to_string(*_else_expr_num);
+        if (_when_count != -1) out += "w" + std::to_string(_when_count);
+    }
+    if (!_args.empty()) {
+        out += "(";
+        for (std::size_t i = 0; i < _args.size(); ++i) {
+            if (i) out += ",";
+            out += _args[i]->key();
+        }
+        out += ")";
+    }
+    return out;
+}
+
+std::string expr::value(std::size_t offset) const { return _value.substr(offset); }
+
+std::string expr::get_field_name() const {
+    if (!is_field()) return "";
+    std::string prefix = _is_fact_only ? "" : _collection.alias + ".$";
+    return prefix + value(1);
+}
+
+std::string expr::get_reference() const { return "$" + _collection.alias + "." + _value; }
+
+std::string expr::dot_to_uscore(std::string input) const {
+    if (input.find('.') == std::string::npos) return input;
+    return replace_dots(input);
+}
+
+std::string expr::to_string(int indent) const {
+    std::ostringstream os;
+    os << std::string(indent > 0 ? indent : 0, ' ');
+    std::string label = trim(_value);
+    os << (label.empty() ? func_name() : label) << " ";
+    ::operator<<(os, _collection);
+    os << args_to_string(indent + 2);
+    return os.str();
+}
+
+std::string expr::args_to_string(int indent) const {
+    if (_args.empty()) return "\n";
+    std::string out = ":\n";
+    for (const auto& arg : _args) out += arg->to_string(indent);
+    return out;
+}
+
+std::ostream& operator<<(std::ostream& os, const expr& e) { return os << e.to_string(2); }
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,93 @@
+// Predicates the pipeline generator asks of a condition: can it be written as query
+// operators of a match stage, and where are its field and its constant.
+#include <easylogging++.h>
+
+#include <algorithm>
+
+#include "exception.h"
+#include "projected.h"
+#include "query/expr.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+bool field_or_available(const expr& e, const projected& projected) { return e.is_field() || projected.exists(e); }
+
+}  // namespace
+
+expr::const_iterator expr::arg_field() const {
+    return std::find_if(args_begin(), args_end(), [](const const_pointer& a) { return a->is_field(); });
+}
+
+expr::const_iterator expr::arg_const() const {
+    return std::find_if(args_begin(), args_end(), [](const const_pointer& a) { return a->is_constant(); });
+}
+
+expr::const_iterator expr::arg_field_or_projected(const projected& projected) const {
+    return std::find_if(args_begin(), args_end(),
+                        [&](const const_pointer& a) { return field_or_available(*a, projected); });
+}
+
+bool expr::is_simple() const { return _args.size() == 2 && arg_field() != args_end() && arg_const() != args_end(); }
+
+bool expr::is_simple(const projected& projected) const {
+    return _args.size() == 2 && arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
+}
+
+bool expr::is_simple_with_agg() const {
+    if (_args.size() != 2) return false;
+    bool field_or_agg = std::any_of(args_begin(), args_end(),
+                                    [](const const_pointer& a) { return a->is_field() || a->is_type_agg(); });
+    return field_or_agg && arg_const() != args_end();
+}
+
+bool expr::is_simple_join() const {
+    return _args.size() == 2 && _args[0]->is_field() && _args[1]->is_field() &&
+           _args[0]->get_collection() != _args[1]->get_collection();
+}
+
+bool expr::is_query_comparison(const projected& projected) const {
+    switch (_type) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE:
+        case type::FUNC_GT: case type::FUNC_LE: case type::FUNC_LT:
+            if (_args.size() != 2)
+                LOG(FATAL) << "Check failed: [_args.size() == 2] comparison with " << _args.size() << " arguments";
+            return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
+        case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN:
+            if (_args.size() != 3)
+                LOG(FATAL) << "Check failed: [args.size() == 3] BETWEEN with " << _args.size() << " arguments";
+            return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant();
+        case type::FUNC_IN: case type::FUNC_NIN:
+            if (_args.size() < 2)
+                LOG(FATAL) << "Check failed: [args.size() >= 2] IN with " << _args.size() << " arguments";
+            return field_or_available(*_args[0], projected) &&
+                   std::all_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_constant(); });
+        default: return false;
+    }
+}
+
+bool expr::is_query_evaluation() const {
+    return (_type == type::FUNC_LIKE || _type == type::FUNC_NOT_LIKE) && is_simple();
+}
+
+bool expr::is_query_subselect(const projected& projected) const {
+    return _type == type::SUBSELECT && _args.size() == 1 && field_or_available(*_args[0], projected);
+}
+
+bool expr::is_query_operator(const projected& projected) const {
+    if (_type == type::COND_AND || _type == type::COND_OR || _type == type::FUNC_NOT)
+        return std::all_of(args_begin(), args_end(),
+                           [&](const const_pointer& a) { return a->is_query_operator(projected); });
+    return is_query_comparison(projected) || is_query_evaluation() || is_query_subselect(projected);
+}
+
+void expr::ensure_like_string() const {
+    for (const auto& arg : _args) {
+        type t = arg->get_type();
+        if (t == type::INT || t == type::BOOL || t == type::DOUBLE)
+            throw not_supported("LIKE must operate on a varchar, use = instead.");
+    }
+}
+
+}  // namespace tarnelsql::query

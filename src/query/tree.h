@@ -1,0 +1,149 @@
+#pragma once
+// The query model of one SELECT, or of a query expression whose SELECTs are joined by UNION
+// (the unit tree, with one member tree per SELECT). Built once by its constructor from the
+// engine's parsed statement, then only read.
+#include <cstdint>
+#include <map>
+#include <memory>
+#include <set>
+#include <string>
+#include <vector>
+
+#include "query/collection.h"
+#include "query/expr.h"
+#include "query/filter.h"
+#include "query/records.h"
+#include "types.h"
+
+class st_select_lex;
+class st_select_lex_unit;
+struct st_order;
+class Item;
+class Item_window_func;
+template <class T>
+class List;
+
+namespace tarnelsql {
+class session;
+}
+
+namespace tarnelsql::query {
+
+class query;
+
+class tree {
+public:
+    using trees = std::vector<tree>;
+    using collections_t = std::vector<collection>;
+    using field_names_t = std::set<std::string, nocasecomp>;
+    using fields = std::set<std::string>;
+    using order_list_t = ::tarnelsql::query::order_list_t;
+    using select_list_t = ::tarnelsql::query::select_list_t;
+
+    // A SELECT tree; `query` is null for the tree of an IN, ALL or ANY subquery.
+    tree(session& session, st_select_lex* select_lex, const query* query);
+    // The unit tree of a statement: one member tree per SELECT.
+    tree(session& session, st_select_lex_unit* unit, const query* query);
+
+    tree(tree&&) = default;
+    tree(const tree&) = delete;
+    tree& operator=(const tree&) = delete;
+    tree& operator=(tree&&) = delete;
+
+    session& get_session() const { return _session; }
+    // The debug dump: collections, select list, filters, group keys, order list, limits, atoms.
+    std::string to_string() const;
+
+    // Shape and collections.
+    bool has_out() const { return !_out_collection.empty(); }
+    bool is_union() const { return _trees.size() > 1; }
+    collection fact() const { return _collection; }
+    // The first member tree of a unit tree, else this tree: where aliases are looked up.
+    const tree& master() const;
+    select_list_t::const_iterator select_begin() const;
+    select_list_t::const_iterator select_end() const;
+    int num_collections() const { return 1 + static_cast<int>(_dimensions.size()); }
+    bool is_dimension(const collection& c) const;
+    bool is_outer_join() const;
+    bool in_unwind(const std::string& field) const { return _fields_to_unwind.count(field) > 0; }
+    // The field lies on or below an array path of the fact collection that is unwound.
+    bool needs_unwind(const expr::const_pointer& field) const;
+
+    // Select list and column lookups (aliases in master()'s select list).
+    select_list_t::const_iterator find_in_select(const std::string& select) const;
+    select_list_t::const_iterator ifind_in_select(const std::string& select) const;
+    bool has_select(const std::string& select) const { return find_in_select(select) != select_end(); }
+    bool ihas_select(const std::string& select) const { return ifind_in_select(select) != select_end(); }
+    bool has_select_begins_with(const std::string& prefix) const;
+    bool ihas_select_begins_with(const std::string& prefix) const;
+    // The fact or the dimension with this alias; otherwise, when `strict`, a collection with
+    // an empty name, else the table `alias` in `db`. The database is not compared.
+    collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
+    // The fact and the dimensions whose catalogue columns hold the name, fact first.
+    collections_t get_collections_for_field(const std::string& field_name) const;
+    // The stored spelling of a field name met before, else `name`.
+    std::string get_field_name(const std::string& name) const;
+    // Index of the very node in master()'s select list; unknown_column(field, clause) if absent.
+    int get_field_count(const expr::const_pointer& expr, const std::string& clause) const;
+
+    // Grouping, ordering, aggregates. Positions (GROUP BY 2) count in the select list.
+    bool expr_has_agg(const expr::const_pointer& expr) const;
+    void get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const;
+    void process_group(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause);
+    void get_order_list(st_order* order_item, order_list_t& order_list, expr::clause step) const;
+    void process_order(st_order* order_item, order_list_t& order_list, expr::clause step);
+    // Index of the first select-list item that is or holds a window function; size if none.
+    int get_window_position() const;
+
+    session& _session;
+    trees _trees;
+    collection _collection;
+    std::string _out_collection;
+    std::shared_ptr<tree> _subquery_from;
+    std::string _subquery_from_alias;
+    collections_t _dimensions;
+    bool _distinct = false;
+    // Keyed by the expression's identity key (expr::key()): two different expressions
+    // whose canonical names print alike get two atoms.
+    std::map<std::string, atom> _atoms;
+    select_list_t _select_list;
+    field_names_t _field_names;
+    filters _filters;
+    std::vector<group_key> _group_key_list;
+    fields _fields_to_unwind;
+    order_list_t _order_list;
+    bool _atoms_has_agg = false;
+    // LIMIT and OFFSET as the engine reads them: unsigned 64-bit.
+    optional<std::uint64_t> _limit;
+    optional<std::uint64_t> _skip;
+    mutable bool has_window = false;
+
+private:
+    // Construction steps that read the engine's parse tree (tree_engine.cpp).
+    void refuse_unsupported(st_select_lex* select_lex) const;
+    void process_from(st_select_lex* select_lex, const query* query);
+    void process_options(st_select_lex* select_lex);
+    void process_limit(st_select_lex* select_lex);
+    void process_select_list(List<Item>& item_list);
+    void process_where(Item* where);
+    void process_having(Item* having);
+    void process_conjuncts(Item* condition, expr::clause clause);
+    void add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c);
+    void add_join_filter(Item* item, unsigned int join_type, const collection& c);
+    void preprocess_window_func(Item_window_func* window);
+    // The node at a 1-based position of `list`, or unknown_column(position, clause word).
+    static expr::const_pointer position(const select_list_t& list, Item* item, const std::string& clause);
+
+    // Engine-free steps (tree.cpp, select_list.cpp).
+    void process_insert_select(const std::string& collection_name);
+    void set_collection(const collection& c);
+    void expand_star(const collection& c);
+    void finish_select_list();
+    void collect_atoms(const expr::const_pointer& expr);
+    void merge_atom(const expr::const_pointer& node);
+    void process_fields(const expr::const_pointer& expr, bool unwind);
+    void add_field_names(const expr::exprs& fields);
+    void add_fields_to_unwind(const expr::exprs& fields);
+};
+
+}  // namespace tarnelsql::query
