@@ -15,6 +15,7 @@
 #include "query/query.h"
 #include "query/tree.h"
 #include "session.h"
+#include "utils/password_mask.h"
 
 namespace tarnelsql::query {
 
@@ -99,7 +100,13 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query) : _s
     process_having(select_lex->having);
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
-    if (query) LOG(DEBUG) << "tree: " << to_string();
+    if (query) LOG(DEBUG) << "tree: " << dump_text(query);
+}
+
+// The dump shows literals as written, so it is left out for a statement that holds a password.
+std::string tree::dump_text(const query* statement) const {
+    if (statement && utils::holds_password(statement->get_sql())) return "(not shown: the statement holds a password)";
+    return to_string();
 }
 
 tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
@@ -121,7 +128,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
-    LOG(DEBUG) << "tree unit: " << to_string();
+    LOG(DEBUG) << "tree unit: " << dump_text(query);
 }
 
 void tree::process_from(st_select_lex* select_lex, const query* query) {

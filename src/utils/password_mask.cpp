@@ -114,4 +114,6 @@ std::string mask_passwords(std::string_view sql) {
     return out;
 }
 
+bool holds_password(std::string_view sql) { return mask_passwords(sql) != sql; }
+
 }  // namespace tarnelsql::utils

@@ -13,4 +13,7 @@ namespace tarnelsql::utils {
 // by the secret mask. An unterminated value is hidden up to the end of the text.
 std::string mask_passwords(std::string_view sql);
 
+// Whether `sql` holds a value that mask_passwords hides.
+bool holds_password(std::string_view sql);
+
 }  // namespace tarnelsql::utils
