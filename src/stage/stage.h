@@ -114,6 +114,8 @@ private:
     // reference and begins with "$" or holds a NUL.
     void check_field_name(const query::expr& e) const;
     std::string checked_lh(const query::expr& e) const;
+    // One operand as an array element (the rules of append_args).
+    void append_operand(sub_array arr, const query::expr& a);
     // Kinds whose builders come with the group, window and join stages.
     [[noreturn]] void refuse_later(const query::expr& e) const;
     void build_date_add_ms(sub_document ret, const query::expr& exp);
