@@ -109,11 +109,13 @@ protected:
     // nesting depth of build_expr_inner; 0 between builds
     int _build_expr_level = 0;
 
-private:
     // Refuses a column path component or table alias that would become a key or a "$"
-    // reference and begins with "$" or holds a NUL.
+    // reference and begins with "$" or holds a NUL; nodes other than FIELD and REF pass.
     void check_field_name(const query::expr& e) const;
+    // lh(e) after check_field_name(e).
     std::string checked_lh(const query::expr& e) const;
+
+private:
     // One operand as an array element (the rules of append_args).
     void append_operand(sub_array arr, const query::expr& a);
     // Kinds whose builders come with the group, window and join stages.
