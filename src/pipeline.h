@@ -2,6 +2,7 @@
 // The aggregation pipeline of one query tree: the stage documents in order, and the
 // operations that append them. Refers to the session and the tree, which outlive it; owns
 // the stage picker of the tree and the projected-name map the stages share.
+#include <cstdint>
 #include <iosfwd>
 #include <string>
 
@@ -44,6 +45,8 @@ public:
     // and "$p" (the name of its first select item). The pipeline itself stays unbuilt.
     void build_subselect(bsoncxx::builder::basic::sub_document doc);
 
+    // Each stage's JSON text, trailing white space removed, one "\n" added; joined by ",\n".
+    std::string to_string() const;
     std::string database() const;
     std::string collection() const;
     const query::tree& tree() const { return *_tree; }
@@ -68,7 +71,10 @@ private:
     void build_limit();
     void build_distinct();
     void build_project_all();
+    // The derived table's stages, after the stages appended so far.
     void build_derived_table();
+    // {"$skip": n} or {"$limit": n} in the width that holds n.
+    void append_count(const char* stage, std::uint64_t n);
     // A statement whose stage comes with the group, window or join stage is refused
     // rather than written without that stage.
     void refuse_missing_stages() const;
@@ -81,7 +87,6 @@ private:
     bool _is_subquery = false;
 };
 
-// Each stage's JSON text, trailing white space removed, one "\n" added; joined by ",\n".
 std::ostream& operator<<(std::ostream& os, const pipeline& p);
 
 // The stage appenders of the server's own dialect.
