@@ -6,6 +6,8 @@
 #include <string>
 #include <unordered_set>
 
+struct TABLE_LIST;
+
 namespace tarnelsql {
 namespace query {
 
@@ -16,6 +18,8 @@ public:
     // An empty alias takes the name; the database "information_schema" (any case) folds
     // the database and the name to lower case.
     collection(const std::string& _db, const std::string& _name, const std::string& _alias);
+    // From a table entry of the engine's parsed statement (collection_engine.cpp).
+    explicit collection(const TABLE_LIST* cursor);
 
     bool empty() const;
     explicit operator bool() const { return !empty(); }

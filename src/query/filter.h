@@ -5,6 +5,7 @@
 #include <deque>
 #include <iosfwd>
 #include <memory>
+#include <string>
 
 #include "query/collection.h"
 
@@ -26,8 +27,8 @@ public:
 
     std::shared_ptr<const expr> expression() const { return _expression; }
     // The condition's own table: the common table of its arguments, empty when they differ.
-    query::collection collection() const;
-    query::collection join_collection() const { return _join_collection; }
+    tarnelsql::query::collection collection() const;
+    tarnelsql::query::collection join_collection() const { return _join_collection; }
     collections get_collections() const;
     bool has_agg() const { return _has_agg; }
     join join_kind() const { return _join; }
@@ -42,15 +43,15 @@ public:
     std::shared_ptr<const expr> lhs() const;
     // Argument offset + 1; std::runtime_error when there is none.
     std::shared_ptr<const expr> rhs(std::size_t offset = 0) const;
-    query::collection lhc() const;
-    query::collection rhc() const;
-    bool involves(const query::collection& c) const;
+    tarnelsql::query::collection lhc() const;
+    tarnelsql::query::collection rhc() const;
+    bool involves(const tarnelsql::query::collection& c) const;
     // The following three are asked of join filters only, which always have two sides.
-    query::collection other(const query::collection& c) const;
-    std::shared_ptr<const expr> this_side(const query::collection& c) const;
+    tarnelsql::query::collection other(const tarnelsql::query::collection& c) const;
+    std::shared_ptr<const expr> this_side(const tarnelsql::query::collection& c) const;
     std::shared_ptr<const expr> other_side(const std::shared_ptr<const expr>& e) const;
     // The condition touches no table but `c`.
-    bool only_on(const query::collection& c) const;
+    bool only_on(const tarnelsql::query::collection& c) const;
 
 private:
     std::shared_ptr<const expr> arg(std::size_t n) const;
@@ -59,10 +60,12 @@ private:
     std::shared_ptr<const expr> _expression;
     bool _has_agg;
     join _join;
-    query::collection _join_collection;
+    tarnelsql::query::collection _join_collection;
 };
 
 using filters = std::deque<filter>;
+
+std::string filter_name(const expr& e);
 
 }  // namespace tarnelsql::query
 

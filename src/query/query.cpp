@@ -1,16 +1,73 @@
+// The statement object's translation road: pipelines, the union, and the printed form.
 #include "query/query.h"
 
-#include "exception.h"
+#include <functional>
+#include <sstream>
+#include <stdexcept>
+
+#include "bsoncxx/element.h"
+#include "json.h"
 #include "session.h"
 
 namespace tarnelsql::query {
 
-query::query(session& session, const std::string& sql, bool)
-    : _session(session), _sql(sql), _parser(session.database_name()), _lex(*_parser.get_lex(sql)) {
-    // The query model that turns the parsed statement into pipelines is not here yet.
-    throw not_supported("Statement translation");
+const collection query::empty_collection;
+const collection query::metadata_collection("information_schema", "schemata", "schemata");
+std::atomic<std::int64_t> query::_last_id{0};
+
+tmp_collection::~tmp_collection() {
+    // Dropping the union's collection on the backend comes with statement execution.
 }
 
-std::string query::to_string() const { return {}; }
+query::~query() = default;
+
+void query::build_pipeline() {
+    if (_tree._trees.empty()) throw std::logic_error("Check failed: [_tree._trees.size() >= 1] Must have at least one tree");
+    check_translatable();
+    for (const auto& member : _tree._trees) {
+        pipeline p(_session, member);
+        p.set_optimizer(_session.tarnelw_optimizer != 0 && !is_information_schema());
+        build_information_schema(p);
+        p.build_pipeline();
+        _pipelines.push_back(std::move(p));
+    }
+    if (is_union()) {
+        _union.emplace(_session, _tree);
+        _union->build_union_pipeline();
+    }
+}
+
+bool query::is_union() const { return _union.has_value() || _pipelines.size() >= 2; }
+
+const pipeline& query::main_pipeline() const {
+    if (_union) return *_union;
+    if (_pipelines.empty()) throw std::logic_error("Check failed: [!_pipelines.empty()] Missing pipeline");
+    return _pipelines.front();
+}
+
+std::string query::to_string() const {
+    std::ostringstream out;
+    if (is_union()) out << "db.runCommand(\n" << to_json(prepare_union_cmd(get_read_collection().name).view()) << ")\n";
+    if (_union || !_pipelines.empty()) {
+        out << "db." << get_read_collection().full_name() << ".aggregate([\n" << main_pipeline() << "])";
+    }
+    return out.str();
+}
+
+mongocxx::database query::database() { return _session.database(); }
+
+mongocxx::database query::database(const collection& c) { return _session.database(c.db); }
+
+collection query::union_collection() const {
+    std::ostringstream text;
+    for (const auto& p : _pipelines) text << p << ":";
+    const std::string name = "tarnelsql_union_" + std::to_string(std::hash<std::string>{}(text.str()));
+    return collection(_session.database_name(), name, name);
+}
+
+bool query::validate_name(bsoncxx::document::view doc) const {
+    const auto name = doc["name"];
+    return name && name.type() == bsoncxx::type::k_utf8 && !std::string(name.get_utf8().value).empty();
+}
 
 }  // namespace tarnelsql::query

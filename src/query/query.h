@@ -1,10 +1,24 @@
 #pragma once
-// One SQL statement on its way from text to aggregation pipelines.
+// One SQL statement on its way from text to aggregation pipelines: its own engine parser,
+// the parsed statement, the query tree, one pipeline per SELECT and, for a UNION, the union
+// pipeline and the guard of its temporary collection.
+#include <atomic>
+#include <cstdint>
+#include <deque>
+#include <functional>
 #include <string>
 
+#include "bsoncxx/document.h"
+#include "mongocxx/database.h"
 #include "mysql/parser.h"
+#include "pipeline.h"
+#include "query/collection.h"
+#include "query/tree.h"
+#include "types.h"
 
 struct LEX;
+class st_select_lex;
+struct TABLE_LIST;
 
 namespace tarnelsql {
 class session;
@@ -12,22 +26,100 @@ class session;
 
 namespace tarnelsql::query {
 
+// The guard of a UNION's temporary backend collection. Running the union command and
+// dropping its collection belong to statement execution; until then the drop is a hook
+// that does nothing.
+class tmp_collection {
+public:
+    tmp_collection(session& session, const std::string& name) : _session(session), _name(name) {}
+    ~tmp_collection();
+    tmp_collection(const tmp_collection&) = delete;
+    tmp_collection& operator=(const tmp_collection&) = delete;
+
+    const std::string& name() const { return _name; }
+
+private:
+    session& _session;
+    std::string _name;
+};
+
+// The result-structure record every statement carries; nothing fills it.
+struct response_structure {
+    std::string schema;
+    bsoncxx::document::value document;
+};
+
 class query {
 public:
-    // Parses `sql` on its own engine connection; throws parse_error when it does not parse.
-    query(session& session, const std::string& sql, bool build);
+    // The collection of a statement that reads no table, and the "no collection" value.
+    static const collection metadata_collection;
+    static const collection empty_collection;
 
+    // Parses `sql` on its own engine connection (parse_error), builds the tree (table,
+    // column and support errors), logs the statement, takes an id, and builds the
+    // pipelines when `build` is true.
+    query(session& session, const std::string& sql, bool build);
+    ~query();
     query(const query&) = delete;
     query& operator=(const query&) = delete;
 
+    void build_pipeline();
+    // The printed form: the union command when there is one, then "db." + collection +
+    // ".aggregate([" and the stages; empty before build_pipeline.
     std::string to_string() const;
+    const pipeline& main_pipeline() const;
+    bool is_union() const;
     std::string get_sql() const { return _sql; }
+    std::uint64_t get_id() const { return static_cast<std::uint64_t>(_id); }
+    const tree& get_tree() const { return _tree; }
+    LEX& get_lex() const { return _lex; }
+    mongocxx::database database();
+    mongocxx::database database(const collection& c);
+    bsoncxx::document::view response_structure() const { return _response_structure.document.view(); }
+    std::string response_structure_schema() const { return _response_structure.schema; }
+
+    // Where the statement reads and writes.
+    TABLE_LIST* get_read_table() const;
+    bool is_read_table(std::function<bool(const std::string&)> p, bool default_) const;
+    bool is_schema(const std::string& schema) const;
+    bool is_information_schema() const;
+    bool is_mysql_schema() const;
+    bool is_dual() const;
+    bool read_table_matches(const std::string& name) const;
+    collection get_read_collection(st_select_lex* select) const;
+    collection get_read_collection() const;
+    collection get_write_collection() const;
+    bool has_out() const;
+    std::string get_schema(const std::string& table) const;
+    std::string get_schema_db() const;
+    std::string get_schema_table() const;
+    // The information-schema matches, or {"$limit": 1} for a statement that reads no table.
+    void build_information_schema(pipeline& p);
+    bool validate_name(bsoncxx::document::view doc) const;
+
+    // The union collection and command.
+    collection union_collection() const;
+    bsoncxx::document::value prepare_union_cmd(const std::string& out) const;
 
 private:
+    // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
+    // that the engine turns into information-schema reads become pipelines.
+    void check_translatable() const;
+
+    static std::atomic<std::int64_t> _last_id;
+
     session& _session;
     std::string _sql;
     mysql::parser _parser;
     LEX& _lex;
+    bool _parsed;
+    const tree _tree;
+    ::tarnelsql::query::response_structure _response_structure;
+    std::deque<pipeline> _pipelines;
+    optional<pipeline> _union;
+    std::int64_t _id;
+    std::function<bool(bsoncxx::document::view)> _validate;
+    optional<tmp_collection> _union_collection;
 };
 
 }  // namespace tarnelsql::query

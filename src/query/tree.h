@@ -131,8 +131,8 @@ private:
     void add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c);
     void add_join_filter(Item* item, unsigned int join_type, const collection& c);
     void preprocess_window_func(Item_window_func* window);
-    // The select-list item at a 1-based position, or unknown_column(position, clause word).
-    const select_list_item& item_at(const tree& list_owner, long long position, const std::string& clause) const;
+    // The node at a 1-based position of `list`, or unknown_column(position, clause word).
+    static expr::const_pointer position(const select_list_t& list, Item* item, const std::string& clause);
 
     // Engine-free steps (tree.cpp, select_list.cpp).
     void process_insert_select(const std::string& collection_name);

@@ -1,0 +1,24 @@
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "table.h"
+
+#include <stdexcept>
+
+#include "query/collection.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+// A derived table's entry may carry no database; every other text is always there.
+
+std::string text(const LEX_CSTRING& s, const char* what) {
+    if (!s.str) throw std::logic_error(std::string("table entry without ") + what);
+    return std::string(s.str, s.length);
+}
+
+}  // namespace
+
+collection::collection(const TABLE_LIST* cursor)
+    : collection(cursor->db.str ? text(cursor->db, "database") : std::string(), text(cursor->table_name, "table name"), text(cursor->alias, "alias")) {}
+
+}  // namespace tarnelsql::query

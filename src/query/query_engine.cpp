@@ -1,0 +1,267 @@
+// The statement object's parts that read the engine's parsed statement: construction, the
+// read and write collections, the information-schema stages and the union command.
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "sql_class.h"
+#include "sql_lex.h"
+#include "table.h"
+
+#include <locale>
+#include <stdexcept>
+
+#include "bsoncxx/builder.h"
+#include "exception.h"
+#include "log.h"
+#include "query/query.h"
+#include "schema/schema.h"
+#include "session.h"
+#include "utils/like.h"
+#include "utils/password_mask.h"
+
+namespace tarnelsql::query {
+
+using bsoncxx::builder::basic::kvp;
+using bsoncxx::builder::basic::sub_array;
+using bsoncxx::builder::basic::sub_document;
+
+namespace {
+
+std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+bool is_information_schema(const std::string& name) {
+    static const std::string information_schema = "INFORMATION_SCHEMA";
+    if (name.size() != information_schema.size()) return false;
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+    for (std::size_t i = 0; i < name.size(); ++i) {
+        if (ctype.toupper(name[i]) != information_schema[i]) return false;
+    }
+    return true;
+}
+
+std::string lower(std::string text) {
+    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+    ctype.tolower(&text[0], &text[0] + text.size());
+    return text;
+}
+
+std::string get_db(const std::string& db) { return is_information_schema(db) ? lower(db) : db; }
+
+std::string get_table(const std::string& db, const std::string& table) {
+    return is_information_schema(db) ? lower(table) : table;
+}
+
+bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
+
+// A table the SELECT reads; a derived table carries no lock request of its own.
+bool is_read(const TABLE_LIST* t) { return t->mdl_request.type == MDL_SHARED_READ || is_derived(t); }
+
+// The first table the SELECT reads: the target of an INSERT ... SELECT heads the list but is
+// written, not read.
+TABLE_LIST* first_read(TABLE_LIST* list) {
+    for (TABLE_LIST* t = list; t; t = t->next_local) {
+        if (is_read(t)) return t;
+    }
+    return nullptr;
+}
+
+TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
+    TABLE_LIST* first = select->get_table_list();
+    if (!first) return nullptr;
+    TABLE_LIST* candidate = nullptr;
+    bool first_wins = session.explicit_order > 0;
+    for (TABLE_LIST* t = first; t; t = t->next_local) {
+        if (!is_read(t)) continue;
+        if (!candidate) {
+            candidate = t;
+        } else if (!is_derived(candidate) && !is_derived(t)) {
+            const std::string db1 = text(candidate->db), db2 = text(t->db);
+            if (session.schema()->compare(get_db(db1), get_table(db1, text(candidate->table_name)), get_db(db2),
+                                          get_table(db2, text(t->table_name)))) {
+                candidate = t;
+            }
+        }
+        if (t->outer_join & JOIN_TYPE_LEFT) {
+            first_wins = true;
+            break;
+        }
+    }
+    TABLE_LIST* chosen = first_wins && candidate ? first_read(first) : candidate;
+    if (chosen && is_derived(chosen) && chosen->derived->first_select()) {
+        return get_read_table(session, chosen->derived->first_select());
+    }
+    return chosen;
+}
+
+}  // namespace
+
+query::query(session& session, const std::string& sql, bool build)
+    : _session(session),
+      _sql(sql),
+      _parser(session.database_name()),
+      _lex(*_parser.get_lex(sql)),
+      _parsed(false),
+      _tree(session, &_lex.unit, this),
+      _id(0) {
+    // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
+    for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
+        if (t->sequence) throw not_supported("Sequences");
+    }
+    LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
+    _id = ++_last_id;
+    if (build) build_pipeline();
+}
+
+void query::check_translatable() const {
+    switch (_lex.sql_command) {
+    case SQLCOM_SELECT:
+        // INTO a variable or a file would be answered as a plain result.
+        if (_lex.result) throw not_supported("SELECT ... INTO");
+        return;
+    case SQLCOM_SHOW_DATABASES:
+    case SQLCOM_SHOW_TABLES:
+    case SQLCOM_SHOW_FIELDS:
+    case SQLCOM_SHOW_TABLE_STATUS:
+    case SQLCOM_SHOW_KEYS:
+        return;
+    case SQLCOM_INSERT_SELECT:
+        // The rows are appended under the select list's names: a column list or an update
+        // of duplicates would be silently ignored.
+        if (!_lex.field_list.is_empty()) throw not_supported("INSERT with a column list");
+        if (!_lex.update_list.is_empty()) throw not_supported("ON DUPLICATE KEY UPDATE");
+        return;
+    default:
+        throw not_supported("This statement");
+    }
+}
+
+TABLE_LIST* query::get_read_table() const { return tarnelsql::query::get_read_table(_session, _lex.first_select_lex()); }
+
+bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_) const {
+    const TABLE_LIST* entry = get_read_table();
+    if (entry && entry->table_name.str) return p(get_table(text(entry->db), text(entry->table_name)));
+    return default_;
+}
+
+bool query::is_schema(const std::string& schema) const {
+    return is_read_table([&](const std::string& name) { return get_schema(name) == get_db(schema); }, false);
+}
+
+bool query::is_information_schema() const { return is_schema("information_schema"); }
+
+bool query::is_mysql_schema() const { return is_schema("mysql"); }
+
+bool query::is_dual() const {
+    return is_read_table(
+        [](const std::string& name) {
+            static const std::string dual = "DUAL";
+            if (name.empty()) return true;
+            if (name.size() != dual.size()) return false;
+            const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
+            for (std::size_t i = 0; i < name.size(); ++i) {
+                if (ctype.toupper(name[i]) != dual[i]) return false;
+            }
+            return true;
+        },
+        true);
+}
+
+bool query::read_table_matches(const std::string& name) const {
+    return is_read_table([&](const std::string& table) { return table == name; }, false);
+}
+
+collection query::get_read_collection(st_select_lex* select) const {
+    TABLE_LIST* entry = tarnelsql::query::get_read_table(_session, select);
+    if (!is_dual() && entry && !is_schema("mysql")) return collection(entry);
+    return metadata_collection;
+}
+
+collection query::get_read_collection() const {
+    if (is_union()) return union_collection();
+    return get_read_collection(_lex.first_select_lex());
+}
+
+collection query::get_write_collection() const {
+    for (TABLE_LIST* t = _lex.first_select_lex()->get_table_list(); t; t = t->next_local) {
+        if (t->mdl_request.type == MDL_SHARED_WRITE) return collection(t);
+    }
+    return empty_collection;
+}
+
+bool query::has_out() const { return get_write_collection() != empty_collection; }
+
+std::string query::get_schema(const std::string& table) const {
+    for (TABLE_LIST* t = _lex.first_select_lex()->get_table_list(); t; t = t->next_local) {
+        if (get_table(text(t->db), text(t->table_name)) == table) return get_db(text(t->db));
+    }
+    return get_db(_session.database_name());
+}
+
+namespace {
+
+TABLE_LIST* schema_table(const LEX& lex) {
+    const TABLE_LIST* first = lex.query_tables;
+    if (!first || !first->schema_select_lex) return nullptr;
+    return first->schema_select_lex->table_list.first;
+}
+
+}  // namespace
+
+std::string query::get_schema_db() const {
+    const TABLE_LIST* list = schema_table(_lex);
+    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    return get_db(text(list->db));
+}
+
+std::string query::get_schema_table() const {
+    const TABLE_LIST* list = schema_table(_lex);
+    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    return get_table(text(list->db), text(list->table_name));
+}
+
+void query::build_information_schema(pipeline& p) {
+    if (is_information_schema()) {
+        st_select_lex* first = _lex.first_select_lex();
+        if (schema_table(_lex)) {
+            p.build_simple_match("TABLE_SCHEMA", get_schema_db());
+            const std::string table = get_schema_table();
+            if (!table.empty()) p.build_simple_match("TABLE_NAME", table);
+        } else if (first->db.str && first->db.length) {
+            p.build_simple_match("TABLE_SCHEMA", get_db(text(first->db)));
+        }
+        if (_lex.wild) {
+            const std::string regex = utils::like_to_regex_base(std::string(_lex.wild->ptr(), _lex.wild->length()));
+            const char* field = read_table_matches("schemata")  ? "SCHEMA_NAME"
+                                : read_table_matches("columns") ? "COLUMN_NAME"
+                                                                : "TABLE_NAME";
+            p.build_regex_match(field, regex);
+        }
+    } else if (is_dual()) {
+        p.build_dual();
+    }
+}
+
+bsoncxx::document::value query::prepare_union_cmd(const std::string& out) const {
+    if (_pipelines.size() <= 1) {
+        throw std::logic_error("Check failed: [_pipelines.size() > 1] Cannot create a union without any subqueries");
+    }
+    bsoncxx::builder::basic::document cmd;
+    cmd.append(kvp("aggregation_union", [&](sub_array members) {
+        st_select_lex* select = _lex.unit.first_select();
+        for (const auto& p : _pipelines) {
+            // Each member reads the collection its own SELECT chose, in that table's database.
+            const collection read = select ? get_read_collection(select) : collection();
+            const std::string db =
+                read.db.empty() || read.db == "information_schema" ? _session.database_name() : read.db;
+            members.append([&](sub_document member) {
+                member.append(kvp("db", db), kvp("collection", read.full_name()),
+                              kvp("pipeline", [&](sub_array stages) {
+                                  for (const auto& stage : p.view()) stages.append(stage.get_value());
+                              }));
+            });
+            if (select) select = select->next_select();
+        }
+    }));
+    cmd.append(kvp("distinct", _tree._distinct), kvp("out", out));
+    return cmd.extract();
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,123 @@
+// Select-list building from the catalogue, and the lookups by alias and column name.
+#include <cstring>
+#include <locale>
+#include <strings.h>
+
+#include "exception.h"
+#include "query/tree.h"
+#include "schema/schema.h"
+#include "session.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+// The catalogue's internal column, never shown by `*`.
+const std::string internal_column = "kxrv_bson_";
+
+char upper(char c) { return std::use_facet<std::ctype<char>>(std::locale()).toupper(c); }
+
+bool iequals(const std::string& a, const std::string& b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i) {
+        if (upper(a[i]) != upper(b[i])) return false;
+    }
+    return true;
+}
+
+bool istarts_with(const std::string& text, const std::string& prefix) {
+    return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
+}
+
+}  // namespace
+
+bool nocasecomp::operator()(const std::string& a, const std::string& b) const {
+    return strcasecmp(a.c_str(), b.c_str()) < 0;
+}
+
+void tree::expand_star(const collection& c) {
+    if (_subquery_from && c.name == _subquery_from_alias) {
+        for (const auto& item : _subquery_from->_select_list) _select_list.push_back(item);
+        return;
+    }
+    for (const auto& [name, column] : _session.schema()->columns(c)) {
+        if (iequals(name, internal_column)) continue;
+        auto node = std::make_shared<expr>(_session, c, this, name);
+        if (column.array) node->as_string();
+        _select_list.emplace_back(name, node, true);
+    }
+}
+
+void tree::finish_select_list() {
+    for (const auto& item : _select_list) {
+        process_fields(item.expression, !item.internal);
+        collect_atoms(item.expression);
+    }
+}
+
+tree::select_list_t::const_iterator tree::find_in_select(const std::string& select) const {
+    const auto& list = master()._select_list;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (it->alias == select) return it;
+    }
+    return list.end();
+}
+
+tree::select_list_t::const_iterator tree::ifind_in_select(const std::string& select) const {
+    const auto& list = master()._select_list;
+    for (auto it = list.begin(); it != list.end(); ++it) {
+        if (iequals(it->alias, select)) return it;
+    }
+    return list.end();
+}
+
+bool tree::has_select_begins_with(const std::string& prefix) const {
+    for (auto it = select_begin(); it != select_end(); ++it) {
+        if (it->alias.compare(0, prefix.size(), prefix) == 0) return true;
+    }
+    return false;
+}
+
+bool tree::ihas_select_begins_with(const std::string& prefix) const {
+    for (auto it = select_begin(); it != select_end(); ++it) {
+        if (istarts_with(it->alias, prefix)) return true;
+    }
+    return false;
+}
+
+collection tree::get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const {
+    if (alias == _collection.alias) return _collection;
+    for (const auto& dimension : _dimensions) {
+        if (dimension.alias == alias) return dimension;
+    }
+    return strict ? collection(db, "", "") : collection(db, alias, alias);
+}
+
+tree::collections_t tree::get_collections_for_field(const std::string& field_name) const {
+    collections_t result;
+    const auto holds = [&](const collection& c) {
+        // A derived table's columns are its select list, not a catalogue table.
+        if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->has_select(field_name);
+        return _session.schema()->columns(c).count(field_name) > 0;
+    };
+    if (holds(_collection)) result.push_back(_collection);
+    for (const auto& dimension : _dimensions) {
+        if (holds(dimension)) result.push_back(dimension);
+    }
+    return result;
+}
+
+std::string tree::get_field_name(const std::string& name) const {
+    const auto it = _field_names.find(name);
+    return it == _field_names.end() ? name : *it;
+}
+
+int tree::get_field_count(const expr::const_pointer& e, const std::string& clause) const {
+    int position = 0;
+    for (auto it = select_begin(); it != select_end(); ++it, ++position) {
+        if (it->expression == e) return position;
+    }
+    throw unknown_column(e->get_field_name(), clause);
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,167 @@
+// Tree construction steps that need no engine, the atoms, and the debug dump.
+#include <sstream>
+
+#include "exception.h"
+#include "query/tree.h"
+#include "schema/schema.h"
+#include "session.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+std::string ended(std::string text) {
+    if (text.empty() || text.back() != '\n') text += '\n';
+    return text;
+}
+
+}  // namespace
+
+void tree::process_insert_select(const std::string& collection_name) {
+    if (!collection_name.empty()) _out_collection = collection_name;
+}
+
+void tree::set_collection(const collection& c) { _collection = collection(c.db, c.name, c.alias); }
+
+void tree::collect_atoms(const expr::const_pointer& e) {
+    const bool agg_outside_select =
+        e->is_type_agg() && (e->test_clause(expr::HAVING) || e->test_clause(expr::ORDER));
+    if (!agg_outside_select) {
+        for (const auto& field : e->get_fields()) merge_atom(field);
+    }
+    const expr::exprs aggs = e->get_aggs();
+    for (const auto& agg : aggs) merge_atom(agg);
+    if (aggs.empty()) return;
+    if (!e->is_fact_only()) {
+        for (const auto& argument : e->args()) collect_atoms(argument);
+    }
+    if (!e->is_window()) _atoms_has_agg = true;
+}
+
+void tree::merge_atom(const expr::const_pointer& node) {
+    auto [it, added] = _atoms.emplace(node->key(), atom{node, node->get_clauses()});
+    if (!added) it->second.clauses |= node->get_clauses();
+}
+
+void tree::process_group(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) {
+    if (!group_item) return;
+    get_group_keys(group_item, group_key_list, clause);
+    for (const auto& key : group_key_list) collect_atoms(key.expression);
+}
+
+void tree::process_order(st_order* order_item, order_list_t& order_list, expr::clause step) {
+    if (!order_item) return;
+    get_order_list(order_item, order_list, step);
+    for (const auto& entry : order_list) collect_atoms(entry.first);
+}
+
+bool tree::expr_has_agg(const expr::const_pointer& e) const {
+    bool result = e->is_type_agg();
+    if (e->get_type() == expr::type::REF) {
+        const auto it = find_in_select(e->get_name());
+        // A reference that is itself the select-list node would only find itself again.
+        if (it != select_end() && it->expression != e) result = expr_has_agg(it->expression);
+    }
+    if (result) return true;
+    for (const auto& argument : e->args()) {
+        if (expr_has_agg(argument)) result = true;
+    }
+    return result;
+}
+
+int tree::get_window_position() const {
+    int position = 0;
+    for (const auto& item : _select_list) {
+        if (item.expression->is_window()) return position;
+        ++position;
+    }
+    return position;
+}
+
+void tree::process_fields(const expr::const_pointer& e, bool unwind) {
+    const expr::exprs fields = e->get_fields();
+    add_field_names(fields);
+    if (unwind) add_fields_to_unwind(fields);
+}
+
+void tree::add_field_names(const expr::exprs& fields) {
+    for (const auto& field : fields) _field_names.insert(field->get_field_name());
+}
+
+void tree::add_fields_to_unwind(const expr::exprs& fields) {
+    for (const auto& field : fields) {
+        if (field->get_collection() != _collection) continue;
+        for (const auto& path :
+             _session.schema()->arrays(_session.database_name(), _collection.name, field->get_field_name())) {
+            _fields_to_unwind.insert(path);
+        }
+    }
+}
+
+bool tree::needs_unwind(const expr::const_pointer& field) const {
+    const std::string name = field->get_field_name();
+    for (const auto& path : _fields_to_unwind) {
+        if (name == path || (name.size() > path.size() && name.compare(0, path.size(), path) == 0 &&
+                             name[path.size()] == '.')) {
+            return true;
+        }
+    }
+    return false;
+}
+
+const tree& tree::master() const { return _trees.empty() ? *this : _trees.front(); }
+
+tree::select_list_t::const_iterator tree::select_begin() const { return master()._select_list.begin(); }
+
+tree::select_list_t::const_iterator tree::select_end() const { return master()._select_list.end(); }
+
+bool tree::is_dimension(const collection& c) const {
+    for (const auto& dimension : _dimensions) {
+        if (dimension == c) return true;
+    }
+    return false;
+}
+
+bool tree::is_outer_join() const {
+    for (const auto& f : _filters) {
+        if (f.outer()) return true;
+    }
+    return false;
+}
+
+std::string tree::to_string() const {
+    using ::operator<<;
+    std::ostringstream out;
+    out << "collection: " << _collection << "\n";
+    for (const auto& dimension : _dimensions) out << "dimension: " << dimension << "\n";
+    if (_distinct) out << "distinct\n";
+    if (!_select_list.empty()) {
+        out << "select list:\n";
+        for (const auto& item : _select_list) out << "  " << item.alias << "\n" << ended(item.expression->to_string(4));
+    }
+    if (!_filters.empty()) {
+        out << "filter list:\n";
+        for (const auto& f : _filters) out << "  " << f << "\n";
+    }
+    if (!_group_key_list.empty()) {
+        out << "group keys:\n";
+        for (const auto& key : _group_key_list) {
+            out << "  " << key.expression->build_name(false) << "\n    is fact only: " << (key.is_fact_only ? 1 : 0)
+                << "\n"
+                << ended(key.expression->to_string(6));
+        }
+    }
+    if (!_order_list.empty()) {
+        out << "order list:\n";
+        for (const auto& [e, ascending] : _order_list) {
+            out << "  " << (ascending ? "asc" : "desc") << "\n" << ended(e->to_string(4));
+        }
+    }
+    if (_limit) out << "limit: " << *_limit << "\n";
+    if (_skip) out << "skip: " << *_skip << "\n";
+    out << "atoms:\n";
+    for (const auto& [key, a] : _atoms) out << "  " << a.expression->build_name(false) << "\n";
+    return out.str();
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,283 @@
+// The steps of tree construction that read the engine's parsed statement.
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "item.h"
+#include "item_cmpfunc.h"
+#include "item_windowfunc.h"
+#include "sql_class.h"
+#include "sql_lex.h"
+#include "sql_window.h"
+#include "table.h"
+
+#include <string>
+
+#include "exception.h"
+#include "log.h"
+#include "query/query.h"
+#include "query/tree.h"
+#include "session.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+std::string text(const char* s, size_t length) { return s ? std::string(s, length) : std::string(); }
+
+bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
+
+bool is_conjunction(Item* item) {
+    return item->type() == Item::COND_ITEM &&
+           static_cast<Item_cond*>(item)->functype() == Item_func::COND_AND_FUNC;
+}
+
+// An integer literal in GROUP BY or ORDER BY is a select-list position.
+bool is_position(Item* item) { return item->type() == Item::CONST_ITEM && item->cmp_type() == INT_RESULT; }
+
+// The position's decimal text, read as the full 64-bit value the statement wrote.
+std::string position_text(Item* item) {
+    const longlong v = item->val_int();
+    return item->unsigned_flag ? std::to_string(static_cast<ulonglong>(v)) : std::to_string(v);
+}
+
+std::uint64_t limit_value(Item* item) { return static_cast<std::uint64_t>(item->val_int()); }
+
+// A FROM entry whose feature the tree does not read; empty when there is none.
+std::string unsupported_table_feature(TABLE_LIST* t) {
+    if (t->with || t->is_with_table()) return "WITH";
+    if (t->table_function) return "JSON_TABLE";
+    if (t->sequence) return "Sequences";
+    if (t->vers_conditions.is_set()) return "FOR SYSTEM_TIME";
+    if (t->partition_names && !t->partition_names->is_empty()) return "PARTITION";
+    for (const TABLE_LIST* e = t; e; e = e->embedding) {
+        if (e->join_using_fields || (e->natural_join && e->natural_join->join_using_fields)) return "JOIN ... USING";
+    }
+    if (t->natural_join || t->is_natural_join) return "NATURAL JOIN";
+    // An ON condition of a parenthesised join sits on the nest, which the flat table list
+    // does not show: reading on without it would lose the condition.
+    for (const TABLE_LIST* nest = t->embedding; nest; nest = nest->embedding) {
+        if (nest->on_expr) return "Nested joins";
+    }
+    return {};
+}
+
+}  // namespace
+
+void tree::refuse_unsupported(st_select_lex* select_lex) const {
+    switch (select_lex->get_linkage()) {
+    case INTERSECT_TYPE: throw not_supported("INTERSECT");
+    case EXCEPT_TYPE: throw not_supported("EXCEPT");
+    default: break;
+    }
+    if (select_lex->tvc) throw not_supported("VALUES");
+    if (select_lex->get_with_clause() || select_lex->master_unit()->with_clause) throw not_supported("WITH");
+    if (select_lex->olap == ROLLUP_TYPE) throw not_supported("WITH ROLLUP");
+    if (select_lex->olap == CUBE_TYPE) throw not_supported("WITH CUBE");
+    if (select_lex->limit_params.with_ties) throw not_supported("WITH TIES");
+    for (TABLE_LIST* t = select_lex->get_table_list(); t; t = t->next_local) {
+        const std::string feature = unsupported_table_feature(t);
+        if (!feature.empty()) throw not_supported(feature);
+    }
+}
+
+tree::tree(session& session, st_select_lex* select_lex, const query* query) : _session(session) {
+    refuse_unsupported(select_lex);
+    TABLE_LIST* first = select_lex->get_table_list();
+    if (!query) {
+        if (first) _collection = collection(first);
+        process_from(select_lex, nullptr);
+    } else if (first) {
+        set_collection(query->get_read_collection(select_lex));
+        if (query->has_out()) process_insert_select(query->get_write_collection().name);
+        if (!query->is_mysql_schema()) process_from(select_lex, query);
+    }
+    process_options(select_lex);
+    process_select_list(select_lex->item_list);
+    process_where(select_lex->where);
+    process_group(select_lex->group_list.first, _group_key_list, expr::GROUP);
+    process_having(select_lex->having);
+    process_order(select_lex->order_list.first, _order_list, expr::ORDER);
+    process_limit(select_lex);
+    if (query) LOG(DEBUG) << "tree: " << to_string();
+}
+
+tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
+    st_select_lex* first = unit->first_select();
+    if (!first) throw std::logic_error("Check failed: [((first)) != nullptr]");
+    if (unit->with_clause) throw not_supported("WITH");
+    for (st_select_lex* select = first; select; select = select->next_select()) {
+        _trees.emplace_back(session, select, query);
+    }
+    if (_trees.size() > 1) {
+        for (const auto& item : _trees.front()._select_list) {
+            _select_list.emplace_back(item.alias,
+                                      std::make_shared<expr>(session, _collection, &_trees.front(), item.alias),
+                                      false);
+        }
+    }
+    _distinct = unit->union_distinct != nullptr;
+    st_select_lex* global = unit->global_parameters();
+    if (global->limit_params.with_ties) throw not_supported("WITH TIES");
+    process_order(global->order_list.first, _order_list, expr::ORDER);
+    process_limit(global);
+    LOG(DEBUG) << "tree unit: " << to_string();
+}
+
+void tree::process_from(st_select_lex* select_lex, const query* query) {
+    bool has_derived = false;
+    for (TABLE_LIST* t = select_lex->get_table_list(); t; t = t->next_local) {
+        const collection current(t);
+        if (is_derived(t)) {
+            // A second derived table would replace the first, whose columns would then
+            // silently read as missing.
+            if (has_derived) throw not_supported("Multiple subqueries in FROM clause");
+            has_derived = true;
+            st_select_lex* inner = t->derived->first_select();
+            if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
+            _subquery_from = std::make_shared<tree>(_session, inner, query);
+            _collection = collection(current.db, current.alias, "");
+            _subquery_from_alias = current.alias;
+        } else if (t->mdl_request.type == MDL_SHARED_READ && current != _collection) {
+            _dimensions.push_back(current);
+        }
+        if (t->on_expr) add_join_filter(t->on_expr, t->outer_join, current);
+    }
+}
+
+void tree::process_options(st_select_lex* select_lex) {
+    if (select_lex->options & SELECT_DISTINCT) _distinct = true;
+}
+
+void tree::process_limit(st_select_lex* select_lex) {
+    const auto& limit = select_lex->limit_params;
+    if (!limit.explicit_limit) return;
+    if (limit.select_limit) _limit = limit_value(limit.select_limit);
+    if (limit.offset_limit) _skip = limit_value(limit.offset_limit);
+}
+
+void tree::process_select_list(List<Item>& item_list) {
+    List_iterator_fast<Item> it(item_list);
+    while (Item* item = it++) {
+        collection c = _collection;
+        bool qualified = true;
+        bool star = false;
+        if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM) {
+            qualified = false;
+            auto* ident = static_cast<Item_ident*>(item);
+            star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
+                   std::string(ident->field_name.str) == "*";
+            const std::string table = text(ident->table_name.str, ident->table_name.length);
+            if (!table.empty() && table != _subquery_from_alias) {
+                const std::string db =
+                    ident->db_name.str && ident->db_name.length ? text(ident->db_name.str, ident->db_name.length)
+                                                                : _session.database_name();
+                c = get_collection_for_alias(db, table, true);
+                if (c.name.empty()) throw unknown_table(table);
+                qualified = true;
+            }
+        }
+        if (!star) {
+            expr::clause clause = expr::SELECT;
+            if (item->type() == Item::WINDOW_FUNC_ITEM) {
+                preprocess_window_func(static_cast<Item_window_func*>(item));
+                clause = expr::WINDOW;
+            }
+            auto node = std::make_shared<expr>(_session, item, c, this, clause);
+            _select_list.emplace_back(text(item->name.str, item->name.length), node, false);
+            continue;
+        }
+        expand_star(c);
+        if (!qualified) {
+            for (const auto& dimension : _dimensions) expand_star(dimension);
+        }
+    }
+    finish_select_list();
+}
+
+void tree::process_where(Item* where) { process_conjuncts(where, expr::WHERE); }
+
+void tree::process_having(Item* having) { process_conjuncts(having, expr::HAVING); }
+
+void tree::process_conjuncts(Item* condition, expr::clause clause) {
+    if (!condition) return;
+    if (!is_conjunction(condition)) {
+        add_filter_to_tree(condition, clause, filter::join::none, collection());
+        return;
+    }
+    List_iterator_fast<Item> it(*static_cast<Item_cond*>(condition)->argument_list());
+    while (Item* conjunct = it++) add_filter_to_tree(conjunct, clause, filter::join::none, collection());
+}
+
+void tree::add_join_filter(Item* item, unsigned int join_type, const collection& c) {
+    // The engine keeps a RIGHT JOIN as the left join of the swapped tables, with both bits.
+    filter::join kind = filter::join::inner;
+    if (join_type & JOIN_TYPE_RIGHT) {
+        kind = filter::join::right;
+    } else if (join_type & JOIN_TYPE_LEFT) {
+        kind = filter::join::left;
+    }
+    if (!is_conjunction(item)) {
+        add_filter_to_tree(item, expr::JOIN, kind, c);
+        return;
+    }
+    List_iterator_fast<Item> it(*static_cast<Item_cond*>(item)->argument_list());
+    while (Item* conjunct = it++) add_filter_to_tree(conjunct, expr::JOIN, kind, c);
+}
+
+void tree::add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c) {
+    if (join == filter::join::right) throw operator_not_implemented("RIGHT JOIN", "Please use LEFT JOIN instead");
+    const expr::const_pointer e = expr::make_expr(_session, item, _collection, this, clause);
+    if (clause == expr::WHERE && e->is_join_condition()) {
+        _filters.emplace_back(e, *this, filter::join::inner, c);
+    } else if (clause == expr::JOIN && !e->is_join_condition()) {
+        throw not_supported("Specified join condition");
+    } else {
+        _filters.emplace_back(e, *this, join, c);
+    }
+    collect_atoms(e);
+    process_fields(e, false);
+}
+
+void tree::preprocess_window_func(Item_window_func* window) {
+    if (!window->window_spec) throw operator_not_implemented("WINDOW ALIASES", "");
+    std::vector<group_key> keys;
+    order_list_t order;
+    Window_spec* spec = window->window_spec;
+    process_group(spec->partition_list ? spec->partition_list->first : nullptr, keys, expr::WINDOW);
+    process_order(spec->order_list ? spec->order_list->first : nullptr, order, expr::WINDOW);
+}
+
+void tree::get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const {
+    for (ORDER* entry = group_item; entry; entry = entry->next) {
+        Item* item = *entry->item;
+        expr::const_pointer e;
+        if (is_position(item)) {
+            e = position(_select_list, item, "group statement");
+        } else {
+            e = expr::make_expr(_session, item, _collection, this, clause);
+        }
+        group_key_list.push_back(group_key{e, e->is_fact_only()});
+    }
+}
+
+void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::clause step) const {
+    for (ORDER* entry = order_item; entry; entry = entry->next) {
+        Item* item = *entry->item;
+        const bool ascending = entry->direction == ORDER::ORDER_ASC;
+        if (is_position(item)) {
+            order_list.emplace_back(position(master()._select_list, item, "order clause"), ascending);
+        } else {
+            order_list.emplace_back(expr::make_expr(_session, item, _collection, this, step), ascending);
+        }
+    }
+}
+
+expr::const_pointer tree::position(const select_list_t& list, Item* item, const std::string& clause) {
+    // Compared as the full 64-bit value: GROUP BY 4294967297 is no alias of position 1.
+    const longlong v = item->val_int();
+    const bool in_range = item->unsigned_flag ? static_cast<ulonglong>(v) >= 1 &&
+                                                    static_cast<ulonglong>(v) <= list.size()
+                                              : v >= 1 && static_cast<ulonglong>(v) <= list.size();
+    if (!in_range) throw unknown_column(position_text(item), clause);
+    return list[static_cast<size_t>(v) - 1].expression;
+}
+
+}  // namespace tarnelsql::query

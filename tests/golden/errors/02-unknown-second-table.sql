@@ -1,0 +1,1 @@
+SELECT s.id FROM sales s, nowhere n

@@ -1,0 +1,1 @@
+SELECT nothere FROM sales s JOIN customers c ON s.customer_id = c.id

@@ -1,0 +1,1 @@
+SELECT d.nothere FROM (SELECT id FROM sales) d

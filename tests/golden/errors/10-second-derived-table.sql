@@ -1,0 +1,1 @@
+SELECT a.id FROM (SELECT id FROM sales) a, (SELECT id FROM customers) b

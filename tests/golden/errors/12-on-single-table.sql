@@ -1,0 +1,1 @@
+SELECT s.id FROM sales s JOIN customers c ON c.vip = 1

@@ -1,0 +1,1 @@
+SELECT id FROM sales EXCEPT SELECT id FROM customers

@@ -1,0 +1,1 @@
+WITH c AS (SELECT id FROM sales) SELECT id FROM c

@@ -1,0 +1,1 @@
+SELECT rank() OVER w FROM sales WINDOW w AS (ORDER BY amount)

@@ -1,0 +1,1 @@
+INSERT INTO stores (id) SELECT id FROM sales

@@ -1,0 +1,2 @@
+-- session: explicitTableOrder=1
+SELECT s.id FROM sales s, nowhere n
