@@ -28,6 +28,7 @@ stage& project::build() {
     const bool by_alias = is_subquery || _tree.has_out();
     bool star = false;
     std::set<std::string> names;
+    std::set<std::string> written;
     int position = 0;
     for (const auto& item : list) {
         const std::string name = build_field_name(item.alias, position++, is_subquery);
@@ -45,10 +46,11 @@ stage& project::build() {
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
-        build_item(name, e);
+        if (build_item(name, e)) written.insert(name);
         _projected.project_as(e, name);
     }
-    if (!star) {
+    // An item written as _id keeps it; excluding it as well would name _id twice.
+    if (!star && !written.count("_id")) {
         _project.append(kvp("_id", 0));
         _projected.unproject("_id");
     }
@@ -56,7 +58,7 @@ stage& project::build() {
     return *this;
 }
 
-void project::build_item(const std::string& name, const query::expr& e) {
+bool project::build_item(const std::string& name, const query::expr& e) {
     check_fields(e);
     const bool plain = e.is_type_agg() || e.is_field();
     const std::string canonical = e.build_name(false);
@@ -66,6 +68,7 @@ void project::build_item(const std::string& name, const query::expr& e) {
         _project.append(kvp(name, "$||_id"));
     } else if (plain && canonical == "_id" && _pipeline.is_subquery()) {
         // the derived table's own _id is not passed on
+        return false;
     } else if (plain) {
         _project.append(kvp(name, "$" + canonical));
     } else if (e.is_constant()) {
@@ -73,6 +76,7 @@ void project::build_item(const std::string& name, const query::expr& e) {
     } else {
         _project.append(kvp(name, [&](sub_document doc) { build_expr(doc, e); }));
     }
+    return true;
 }
 
 void project::check_alias(const std::string& name) const {

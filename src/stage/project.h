@@ -19,8 +19,8 @@ public:
     void append_to(mongocxx::pipeline& pipeline) override;
 
 private:
-    // Writes one ordinary item under `name`.
-    void build_item(const std::string& name, const query::expr& e);
+    // Writes one ordinary item under `name`; false when it writes nothing.
+    bool build_item(const std::string& name, const query::expr& e);
     // Refuses an alias that would become an operator key or a path of several names.
     void check_alias(const std::string& name) const;
     // Refuses columns whose path would become an operator or a variable reference.
