@@ -26,8 +26,7 @@ void query::build_pipeline() {
     check_translatable();
     for (const auto& member : _tree._trees) {
         pipeline p(_session, member);
-        p.set_optimizer(_session.tarnelw_optimizer != 0 && !is_information_schema());
-        build_information_schema(p);
+        build_statement_stages(p);
         p.build_pipeline();
         _pipelines.push_back(std::move(p));
     }
@@ -35,6 +34,11 @@ void query::build_pipeline() {
         _union.emplace(_session, _tree);
         _union->build_union_pipeline();
     }
+}
+
+void query::build_statement_stages(pipeline& p) {
+    p.set_optimizer(_session.tarnelw_optimizer != 0 && !is_information_schema());
+    build_information_schema(p);
 }
 
 bool query::is_union() const { return _union.has_value() || _pipelines.size() >= 2; }

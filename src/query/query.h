@@ -95,6 +95,9 @@ public:
     std::string get_schema_table() const;
     // The information-schema matches, or {"$limit": 1} for a statement that reads no table.
     void build_information_schema(pipeline& p);
+    // The stages the statement puts before a member's own: the optimizer switch, then
+    // build_information_schema.
+    void build_statement_stages(pipeline& p);
     bool validate_name(bsoncxx::document::view doc) const;
 
     // The union collection and command.

@@ -59,18 +59,21 @@ std::string unsupported_table_feature(TABLE_LIST* t) {
     return {};
 }
 
-}  // namespace
-
-void tree::refuse_unsupported(st_select_lex* select_lex) const {
+void refuse_set_operation(st_select_lex* select_lex) {
     switch (select_lex->get_linkage()) {
     case INTERSECT_TYPE: throw not_supported("INTERSECT");
     case EXCEPT_TYPE: throw not_supported("EXCEPT");
     default: break;
     }
+}
+
+}  // namespace
+
+void tree::refuse_unsupported(st_select_lex* select_lex) const {
+    refuse_set_operation(select_lex);
     if (select_lex->tvc) throw not_supported("VALUES");
     if (select_lex->get_with_clause() || select_lex->master_unit()->with_clause) throw not_supported("WITH");
     if (select_lex->olap == ROLLUP_TYPE) throw not_supported("WITH ROLLUP");
-    if (select_lex->olap == CUBE_TYPE) throw not_supported("WITH CUBE");
     if (select_lex->limit_params.with_ties) throw not_supported("WITH TIES");
     for (TABLE_LIST* t = select_lex->get_table_list(); t; t = t->next_local) {
         const std::string feature = unsupported_table_feature(t);
@@ -131,6 +134,8 @@ void tree::process_from(st_select_lex* select_lex, const query* query) {
             if (has_derived) throw not_supported("Multiple subqueries in FROM clause");
             has_derived = true;
             st_select_lex* inner = t->derived->first_select();
+            // The engine nests an INTERSECT or EXCEPT that follows a UNION as a derived table.
+            for (st_select_lex* select = inner; select; select = select->next_select()) refuse_set_operation(select);
             if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
             _subquery_from = std::make_shared<tree>(_session, inner, query);
             _collection = collection(current.db, current.alias, "");

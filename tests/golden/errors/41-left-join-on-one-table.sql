@@ -1,0 +1,1 @@
+SELECT s.id FROM sales s LEFT JOIN customers c ON c.vip = 1

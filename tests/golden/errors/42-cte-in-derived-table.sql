@@ -1,0 +1,1 @@
+SELECT id FROM (WITH c AS (SELECT id FROM sales) SELECT id FROM c) AS d
