@@ -32,6 +32,13 @@ void stage::check_subselect(const query::expr& e) const {
     if (t._select_list.empty() || !t._select_list.front().expression->is_field()) {
         throw not_supported("IN subquery whose select item is not a column");
     }
+    for (const auto& f : t._filters) {
+        if (f.expression()->test_clause(query::expr::HAVING)) throw not_supported("HAVING in an IN subquery");
+        // A correlated condition reads as a join condition to the outer table.
+        if (f.is_join()) {
+            throw not_supported("Condition of an IN subquery that is not a plain condition on its own table");
+        }
+    }
     const picker sub_picker(t, false);
     for (const step s : steps()) {
         if (s == step::early_match || s == step::join || s == step::join_selector) continue;
