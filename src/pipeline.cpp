@@ -1,13 +1,21 @@
 #include "pipeline.h"
 
+#include <limits>
 #include <ostream>
+#include <sstream>
 #include <stdexcept>
 
 #include "bsoncxx/builder.h"
 #include "exception.h"
 #include "json.h"
+#include "log.h"
 #include "query/tree.h"
 #include "session.h"
+#include "stage/match.h"
+#include "stage/out.h"
+#include "stage/project.h"
+#include "stage/sort.h"
+#include "stage/unwind.h"
 
 namespace tarnelsql {
 
@@ -18,7 +26,8 @@ namespace {
 
 // The information-schema field names are fixed texts of ours; a "$" would make an operator.
 void check_field(const std::string& field) {
-    if (!field.empty() && field[0] == '$') throw std::logic_error("match field " + field + " begins with $");
+    if (!field.empty() && field[0] == '$')
+        throw std::logic_error("field to match " + field + " must not begin with a '$'");
 }
 
 std::string trim_right(std::string text) {
@@ -29,10 +38,17 @@ std::string trim_right(std::string text) {
 
 }  // namespace
 
-pipeline::pipeline(const session& session, const query::tree& tree) : _session(&session), _tree(&tree) {}
+pipeline::pipeline(const session& session, const query::tree& tree)
+    : _session(&session), _tree(&tree), _picker(tree, session.group_first != 0) {
+    for (const auto& entry : tree._atoms) {
+        const auto& e = entry.second.expression;
+        if (e->is_field()) _projected.project_as(*e, e->get_field_name());
+    }
+    _projected.mark_available();
+}
 
 void pipeline::set_optimizer(bool optimizer) {
-    if (!optimizer) _pipeline.append_stage(make_document(kvp("$optimizer", 0)));
+    if (!optimizer) dialect::disable_optimizer(_pipeline);
 }
 
 void pipeline::build_simple_match(const std::string& field, const std::string& value) {
@@ -48,24 +64,136 @@ void pipeline::build_regex_match(const std::string& field, const std::string& va
 void pipeline::build_dual() { _pipeline.limit(1); }
 
 void pipeline::build_pipeline() {
-    // The stage picker and the stage builders come with the pipeline generator.
-    throw not_supported("Pipeline generation");
+    LOG(DEBUG) << "Building " << (_is_subquery ? "subquery" : "main query") << " pipeline";
+    refuse_missing_stages();
+    if (_tree->_subquery_from) build_derived_table();
+
+    build_match(stage::step::early_match);
+    build_unwind();
+    build_match(stage::step::match_fact_where);
+    // No group stage is built (refused above), so the mix conditions get a match of their own.
+    build_match(stage::step::match_mix);
+    build_sort(stage::step::sort);
+    if (!_picker.use_distinct_stage) {
+        build_skip();
+        build_limit();
+    }
+    build_project();
+    if (_picker.use_distinct_stage) {
+        // Skip and limit count distinct rows.
+        build_distinct();
+        build_skip();
+        build_limit();
+    }
+    build_out();
 }
 
-void pipeline::build_union_pipeline() { throw not_supported("Pipeline generation"); }
+void pipeline::build_union_pipeline() {
+    build_sort(stage::step::uunion);
+    build_skip();
+    build_limit();
+    build_project_all();
+}
+
+void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
+    if (_tree->_limit) throw not_supported("LIMIT in a subquery");
+    if (_tree->_select_list.empty()) throw not_supported("Subquery without select list");
+    doc.append(kvp("$ns", _tree->_collection.name));
+    stage::match match(stage::step::early_match, *_tree, _picker, _projected);
+    match.build();
+    doc.append(kvp("$q", bsoncxx::types::b_document{match.view()}));
+    doc.append(kvp("$p", _tree->_select_list.front().expression->get_name()));
+}
+
+void pipeline::refuse_missing_stages() const {
+    const query::tree& t = *_tree;
+    if (!t._dimensions.empty()) throw not_supported("Joins");
+    if (t.has_window || _picker.get_contains_window() || !_picker.get_window_functions().empty())
+        throw not_supported("Window functions");
+    bool grouped = t._atoms_has_agg || !t._group_key_list.empty() ||
+                   !_picker.get_group_keys(stage::step::group_fact).empty() ||
+                   !_picker.get_group_keys(stage::step::group_mix).empty();
+    for (const auto& f : t._filters) grouped = grouped || f.has_agg();
+    for (const auto& item : t._select_list) grouped = grouped || !item.expression->get_aggs().empty();
+    if (grouped) throw not_supported("GROUP BY, DISTINCT by grouping and aggregate functions");
+}
+
+void pipeline::build_derived_table() {
+    LOG(DEBUG) << "┌─ Build subquery";
+    pipeline inner(*_session, *_tree->_subquery_from);
+    inner._is_subquery = true;
+    inner.build_pipeline();
+    // The stages appended so far (optimizer switch, information-schema matches, the dual
+    // limit) stay at the head: they belong to the statement, not to the outer SELECT.
+    for (const auto& stage : inner.view()) _pipeline.append_stage(stage.get_document().value);
+    _projected = inner._projected;
+    LOG(DEBUG) << "└─ Subquery done";
+}
+
+void pipeline::build_match(stage::step step) {
+    stage::match(step, *_tree, _picker, _projected).build().append_to(_pipeline);
+}
+
+void pipeline::build_unwind() { stage::unwind(*_tree, _picker, _projected).build().append_to(_pipeline); }
+
+void pipeline::build_sort(stage::step step) {
+    stage::sort(step, *_tree, _picker, _projected).build().append_to(_pipeline);
+}
+
+void pipeline::build_project() {
+    stage::project(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
+}
+
+void pipeline::build_out() { stage::out(*this, *_tree, _picker, _projected).build().append_to(_pipeline); }
+
+void pipeline::append_count(const char* stage, std::uint64_t n) {
+    constexpr std::uint64_t int32_end = std::uint64_t{1} << 31;
+    constexpr auto int64_max = static_cast<std::uint64_t>(std::numeric_limits<std::int64_t>::max());
+    if (n < int32_end)
+        _pipeline.append_stage(make_document(kvp(stage, static_cast<std::int32_t>(n))));
+    else  // from 2^63 on: no limit
+        _pipeline.append_stage(make_document(kvp(stage, static_cast<std::int64_t>(n < int64_max ? n : int64_max))));
+}
+
+void pipeline::build_skip() {
+    if (_tree->_skip) append_count("$skip", *_tree->_skip);
+}
+
+void pipeline::build_limit() {
+    if (_tree->_limit) append_count("$limit", *_tree->_limit);
+}
+
+void pipeline::build_distinct() {
+    if (_picker.use_distinct_stage) dialect::distinct(_pipeline);
+}
+
+void pipeline::build_project_all() {
+    if (empty()) _pipeline.project(make_document(kvp("*", 1), kvp("_id", 0)));
+}
+
+bool pipeline::empty() const { return view().empty(); }
+
+bool pipeline::has_group() const {
+    for (const auto& stage : view()) {
+        const auto doc = stage.get_document().value;
+        if (doc.find("$group") != doc.end()) return true;
+    }
+    return false;
+}
+
+std::string pipeline::to_string() const {
+    std::string text;
+    for (const auto& stage : view()) {
+        if (!text.empty()) text += ",\n";
+        text += trim_right(to_json(stage.get_document().value)) + "\n";
+    }
+    return text;
+}
 
 std::string pipeline::database() const { return _session->database_name(); }
 
 std::string pipeline::collection() const { return _tree->_collection.name; }
 
-std::ostream& operator<<(std::ostream& os, const pipeline& p) {
-    bool first = true;
-    for (const auto& stage : p.view()) {
-        if (!first) os << ",\n";
-        first = false;
-        os << trim_right(to_json(stage.get_document().value)) << "\n";
-    }
-    return os;
-}
+std::ostream& operator<<(std::ostream& os, const pipeline& p) { return os << p.to_string(); }
 
 }  // namespace tarnelsql

@@ -1,9 +1,89 @@
 #include "projected.h"
 
+#include "log.h"
 #include "query/expr.h"
 
 namespace tarnelsql {
 
+namespace {
+
+// `projected_as` is `name` or a path below it: "_id" matches _id and _id.x, not _idx.
+bool matches(const std::string& name, const std::string& projected_as) {
+    if (projected_as.compare(0, name.size(), name) != 0) return false;
+    return projected_as.size() == name.size() || projected_as[name.size()] == '.';
+}
+
+}  // namespace
+
 bool projected::exists(const query::expr& e) const { return _projected.count(e.key()) > 0; }
+
+bool projected::already_projected(const query::expr& e) const { return _new.count(e.key()) > 0; }
+
+std::string projected::lh(const query::expr& e) const {
+    std::string candidate;
+    const auto it = _projected.find(e.key());
+    if (it != _projected.end())
+        candidate = it->second;
+    else if (e.is_field())
+        candidate = e.repr();
+
+    if (!_implied.empty()) {
+        const std::string prefix = _implied + ".$";
+        if (candidate.compare(0, prefix.size(), prefix) == 0) candidate.erase(0, prefix.size());
+    }
+    return candidate;
+}
+
+std::string projected::rh(const query::expr& e) const { return "$" + lh(e); }
+
+bool projected::name_taken(const std::string& key, const std::string& name) const {
+    for (const auto* entries : {&_new, &_projected})
+        for (const auto& entry : *entries)
+            if (entry.first != key && entry.second == name) return true;
+    return false;
+}
+
+std::string projected::project(const query::expr& e, const std::string& prefix) {
+    const std::string base = prefix.empty() ? e.repr() : prefix + "." + e.repr();
+    std::string name = base;
+    for (int n = 2; name_taken(e.key(), name); ++n) name = base + "#" + std::to_string(n);
+    _new[e.key()] = name;
+    LOG(DEBUG) << "projected[" << e.repr() << "] := " << prefix << e.repr();
+    return name;
+}
+
+void projected::project_as(const query::expr& e, const std::string& name) {
+    _new[e.key()] = name;
+    LOG(DEBUG) << "projected[" << e.repr() << "] := " << name;
+}
+
+void projected::project_all() {
+    LOG(DEBUG) << "project all";
+    // insert keeps a pending value that is already there
+    _new.insert(_projected.begin(), _projected.end());
+}
+
+void projected::unproject(const std::string& name) {
+    LOG(DEBUG) << "unproject " << name;
+    for (auto it = _new.begin(); it != _new.end();) {
+        if (matches(name, it->second))
+            it = _new.erase(it);
+        else
+            ++it;
+    }
+}
+
+void projected::imply(const std::string& name) { _implied = name; }
+
+void projected::mark_available() {
+    LOG(DEBUG) << "projected available";
+    _projected = _new;
+    _new.clear();
+    // Keys are identity keys: the plain name first, then "\x01" and the identity part.
+    for (const auto& entry : _projected) {
+        const std::string plain = entry.first.substr(0, entry.first.find('\x01'));
+        if (matches("_id", plain)) _new.insert(entry);
+    }
+}
 
 }  // namespace tarnelsql

@@ -1,7 +1,12 @@
 #pragma once
 // The projected-name map of one pipeline: for each expression that an earlier stage made
 // available, the field path that holds its value. Keyed by the expression's identity key
-// (`query::expr::key()`), so different expressions never share an entry.
+// (`query::expr::key()`), so different expressions never share an entry even when their
+// canonical names print alike.
+//
+// A stage records what it makes available as pending entries and calls `mark_available`
+// once its document is complete; until then `lh`, `rh` and `exists` see the names that
+// held before the stage.
 #include <map>
 #include <string>
 
@@ -20,6 +25,27 @@ public:
 
     // Available entries only; pending ones do not count.
     bool exists(const query::expr& e) const;
+    // A pending entry of the stage being built.
+    bool already_projected(const query::expr& e) const;
+    // The field path of `e`: its available entry, else the canonical text of a field or
+    // reference, else the empty text; a leading implied prefix + ".$" is removed.
+    std::string lh(const query::expr& e) const;
+    // "$" + lh(e).
+    std::string rh(const query::expr& e) const;
+
+    // Records `e` as pending under prefix + "." + its canonical text (the text alone for an
+    // empty prefix) and returns that name. When a different expression already holds that
+    // name, the name gets "#2", "#3", ... so that two values never share one field.
+    std::string project(const query::expr& e, const std::string& prefix);
+    // Records `e` as pending under `name`.
+    void project_as(const query::expr& e, const std::string& name);
+    // Every available entry becomes pending too, unless its key is pending already.
+    void project_all();
+    // Drops the pending entries whose name is `name` or lies below it ("name.").
+    void unproject(const std::string& name);
+    void imply(const std::string& name);
+    // The pending entries become the available ones; "_id" entries stay pending as well.
+    void mark_available();
 
     // available: expression key -> field path
     std::map<std::string, std::string> _projected;
@@ -27,6 +53,9 @@ public:
     std::map<std::string, std::string> _new;
     // the implied alias prefix
     std::string _implied;
+
+private:
+    bool name_taken(const std::string& key, const std::string& name) const;
 };
 
 }  // namespace tarnelsql

@@ -1,0 +1,127 @@
+// The stage picker's queries over its assignment.
+#include "stage/picker.h"
+
+#include <stdexcept>
+
+#include "log.h"
+#include "query/tree.h"
+
+namespace tarnelsql::stage {
+
+picker::project_expressions picker::get_project_expressions(step sstep) const {
+    project_expressions result;
+    bool after = false;
+    for (const step s : steps()) {
+        if (!after) {
+            after = s == sstep;
+            continue;
+        }
+        const auto range = _stage_to_expr.equal_range(s);
+        for (auto it = range.first; it != range.second; ++it) {
+            if (should_project_expression(sstep, s, it->second)) result.insert(it->second);
+        }
+    }
+    return result;
+}
+
+query::select_list_t picker::get_select_list(const query::tree& tree) const {
+    if (_contains_window && !_project_override) return {};
+    return tree._select_list;
+}
+
+picker::group_keys picker::get_group_keys(step sstep) const {
+    if ((sstep == step::group_fact && is_group_fact_exist) || (sstep == step::group_mix && !is_group_fact_exist)) {
+        return _group_key_list;
+    }
+    return {};
+}
+
+query::filters picker::get_filters(step sstep) const {
+    // Join filters are kept per fact side; asking without one is a caller's mistake.
+    if (sstep == step::join || sstep == step::join_selector) {
+        throw std::logic_error("Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
+    }
+    query::filters result;
+    const auto range = _stage_to_filter.equal_range(sstep);
+    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    return result;
+}
+
+query::filters picker::get_filters(step sstep, const query::collection& local_fact) const {
+    if (sstep != step::join && sstep != step::join_selector) {
+        throw std::logic_error("Use get_filters(stage_t) for stage " + to_string(sstep));
+    }
+    query::filters result;
+    const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
+    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    return result;
+}
+
+picker::joined_t picker::get_joined(const query::collection& local_fact) const {
+    const auto it = _join_joined.find(local_fact.alias);
+    return it == _join_joined.end() ? joined_t() : it->second;
+}
+
+picker::aliases picker::get_outer(const query::collection& local_fact) const {
+    const auto it = _join_outer.find(local_fact.alias);
+    return it == _join_outer.end() ? aliases() : it->second;
+}
+
+bool picker::should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const {
+    // The window stage computes its windowed aggregates itself.
+    if (current_step == step::window && expr->is_type_window_agg()) return false;
+    if (sstep == step::group_fact) return expr->is_fact_only();
+    if (sstep != step::join) return true;
+    return !expr->is_type_agg() || (expr->is_fact_only() && is_group_fact_exist);
+}
+
+query::expr::exprs& picker::get_to_match(step current_step) {
+    const auto found = _to_match.find(current_step);
+    if (found != _to_match.end()) return found->second;
+    auto& list = _to_match[current_step];
+    for (const auto& f : get_filters(current_step)) {
+        list.push_back(f.expression());
+        LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << f.expression()->build_name(false);
+    }
+    return list;
+}
+
+std::vector<query::expr::const_pointer> picker::get_expressions(step sstep) const {
+    std::vector<query::expr::const_pointer> result;
+    const auto range = _stage_to_expr.equal_range(sstep);
+    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    return result;
+}
+
+void picker::insert(step sstep, const query::expr::const_pointer& expr) { _stage_to_expr.emplace(sstep, expr); }
+
+void picker::insert_fields(step sstep, const query::expr::const_pointer& expr) {
+    for (const auto& field : expr->get_fields()) insert(sstep, field);
+}
+
+void picker::insert_filter(step sstep, const query::filter& filter) {
+    _stage_to_filter.emplace(sstep, filter);
+    insert_fields(sstep, filter.expression());
+}
+
+void picker::insert_filter(step sstep, const query::collection& local_fact, const query::filter& filter) {
+    _stage_collection_to_filter.emplace(std::make_pair(sstep, local_fact.alias), filter);
+}
+
+std::vector<std::string> picker::dump() const {
+    std::vector<std::string> lines{"Stage picker:"};
+    for (const auto& [s, e] : _stage_to_expr) lines.push_back("  " + to_string(s) + "\t" + e->repr());
+    lines.push_back("Filter sorter:");
+    for (const auto& [s, f] : _stage_to_filter) lines.push_back("  " + to_string(s) + "\t" + f.expression()->repr());
+    lines.push_back("Join Filter:");
+    for (const auto& [key, f] : _stage_collection_to_filter) {
+        lines.push_back("  " + to_string(key.first) + " " + key.second + "\t" + f.expression()->repr());
+    }
+    return lines;
+}
+
+void picker::log_assignment() const {
+    for (const auto& line : dump()) LOG(DEBUG) << line;
+}
+
+}  // namespace tarnelsql::stage

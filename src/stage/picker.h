@@ -1,0 +1,96 @@
+#pragma once
+// The stage picker: for one query tree, the step at which each atom, filter, group key and
+// window function is handled, whether grouping runs on the fact collection before the join,
+// whether DISTINCT needs the server's distinct stage, and the join graph.
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "query/collection.h"
+#include "query/expr.h"
+#include "query/filter.h"
+#include "query/records.h"
+#include "stage/step.h"
+
+namespace tarnelsql::query {
+class tree;
+}
+
+namespace tarnelsql::stage {
+
+class picker {
+public:
+    // What a stage must pass on to later steps; one element per identity key.
+    using project_expressions = std::set<query::expr::const_pointer, query::expr::cmp_expr>;
+    // The dimensions joined to one fact side, in the FROM order of the tree.
+    using joined_t = std::vector<query::collection>;
+    using aliases = std::set<std::string>;
+    using group_keys = std::vector<query::group_key>;
+
+    picker(const query::tree& tree, bool group_first);
+
+    project_expressions get_project_expressions(step sstep) const;
+    // Empty when every window function is a whole select item; else the tree's list.
+    query::select_list_t get_select_list(const query::tree& tree) const;
+    query::select_list_t get_window_functions() const { return _window_list; }
+    group_keys get_group_keys(step sstep) const;
+    // Filters of a step other than join and join_selector, in the order recorded.
+    query::filters get_filters(step sstep) const;
+    // Filters of join or join_selector for one fact side.
+    query::filters get_filters(step sstep, const query::collection& local_fact) const;
+    joined_t get_joined(const query::collection& local_fact) const;
+    aliases get_outer(const query::collection& local_fact) const;
+    bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;
+    // The conditions the match stage of `current_step` still has to match; filled on the
+    // first call, then the same list, which callers may shorten.
+    query::expr::exprs& get_to_match(step current_step);
+    bool get_contains_window() const { return _contains_window; }
+    void set_project_override() { _project_override = true; }
+
+    // The assignment as the debug log shows it: "Stage picker:", "Filter sorter:" and
+    // "Join Filter:" blocks, one line each.
+    std::vector<std::string> dump() const;
+
+    // Queries for tests and the debug dump.
+    std::vector<query::expr::const_pointer> get_expressions(step sstep) const;
+
+    bool is_group_fact_exist = false;
+    bool use_distinct_stage = false;
+
+private:
+    void collect_window_functions(const query::tree& tree);
+    void process_select_list(const query::tree& tree, const query::expr::const_pointer& expr, bool exclude_agg,
+                             bool group_fact);
+    void insert_filter(step sstep, const query::filter& filter);
+    void insert_filter(step sstep, const query::collection& local_fact, const query::filter& filter);
+    void insert(step sstep, const query::expr::const_pointer& expr);
+    void insert_fields(step sstep, const query::expr::const_pointer& expr);
+    bool _is_group_fact_exist_helper(const query::tree& tree, bool group_first) const;
+    void place_atom(const query::tree& tree, const query::atom& atom);
+    void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
+                      query::filters& selectors, aliases& seen_collections);
+    void place_selectors(const query::filters& selectors);
+    void _construct_dims(const query::collection& local_fact, const query::filters& filter_list,
+                         aliases& seen_collections);
+    // Adds `dim` to the joined list of `side`, keeping FROM order.
+    void add_joined(const std::string& side, const query::collection& dim);
+    void log_assignment() const;
+
+    group_keys _group_key_list;
+    std::map<std::string, joined_t> _join_joined;
+    std::map<std::string, aliases> _join_outer;
+    aliases _all_outer;
+    std::multimap<step, query::expr::const_pointer> _stage_to_expr;
+    std::multimap<step, query::filter> _stage_to_filter;
+    std::multimap<std::pair<step, std::string>, query::filter> _stage_collection_to_filter;
+    std::map<step, query::expr::exprs> _to_match;
+    bool _contains_window = false;
+    query::select_list_t _window_list;
+    bool _project_override = false;
+    // The aliases of the tree's dimensions in FROM order.
+    std::vector<std::string> _from_order;
+};
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,150 @@
+// The stage picker's single pass over a query tree: DISTINCT, grouping on the fact
+// collection, window functions, atoms and filters.
+#include "stage/picker.h"
+
+#include "query/tree.h"
+
+namespace tarnelsql::stage {
+
+picker::picker(const query::tree& tree, bool group_first) {
+    _group_key_list = tree._group_key_list;
+    for (const auto& d : tree._dimensions) _from_order.push_back(d.alias);
+
+    if (tree._distinct) {
+        // One plain column, no GROUP BY and no aggregate: DISTINCT is a group key.
+        const bool as_key = tree._select_list.size() == 1 && _group_key_list.empty() &&
+                            tree._select_list.front().expression->is_field() && !tree._atoms_has_agg;
+        if (as_key) {
+            const auto& e = tree._select_list.front().expression;
+            _group_key_list.push_back(query::group_key{e, e->is_fact_only()});
+        } else {
+            use_distinct_stage = true;
+        }
+    }
+
+    is_group_fact_exist = _is_group_fact_exist_helper(tree, group_first);
+
+    collect_window_functions(tree);
+    _contains_window = !_window_list.empty();
+
+    for (const auto& [name, atom] : tree._atoms) place_atom(tree, atom);
+
+    query::filters dim_filters;
+    query::filters selectors;
+    aliases seen_collections{tree.fact().alias};
+    for (const auto& f : tree._filters) place_filter(tree, f, dim_filters, selectors, seen_collections);
+
+    // The join graph below the fact, level by level, then the selectors.
+    const query::collection fact = tree.fact();
+    const joined_t first_level = _join_joined[fact.alias];
+    for (const auto& dim : first_level) _construct_dims(dim, dim_filters, seen_collections);
+    place_selectors(selectors);
+
+    log_assignment();
+}
+
+bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_first) const {
+    // Aggregates without GROUP BY are grouped after the join, even without dimensions.
+    if (_group_key_list.empty()) return false;
+    if (tree._dimensions.empty()) return true;
+    for (const auto& key : _group_key_list) {
+        if (!key.is_fact_only) return false;
+    }
+    for (const auto& [name, atom] : tree._atoms) {
+        if (atom.expression->is_type_agg() && !atom.expression->is_fact_only()) return false;
+    }
+    return group_first;
+}
+
+void picker::collect_window_functions(const query::tree& tree) {
+    for (const auto& item : tree._select_list) {
+        if (!item.expression->is_window()) continue;
+        if (item.expression->top_level_window()) {
+            _window_list.push_back(item);
+            continue;
+        }
+        _project_override = true;
+        _window_list.emplace_back(item.expression->get_name(), item.expression->get_contained_window(), false);
+    }
+}
+
+void picker::place_atom(const query::tree& tree, const query::atom& atom) {
+    using clause = query::expr::clause;
+    const auto& e = atom.expression;
+    const bool group_fact = e->is_fact_only() && is_group_fact_exist;
+    if (atom.clauses.test(clause::SELECT)) {
+        if (e->is_type_agg()) {
+            insert(_contains_window ? step::window : step::project, e);
+        } else {
+            process_select_list(tree, e, true, group_fact);
+        }
+    }
+    if (atom.clauses.test(clause::JOIN)) insert(step::join, e);
+    if (atom.clauses.test(clause::WHERE)) insert(step::match_fact_where, e);
+    if (atom.clauses.test(clause::GROUP)) insert(group_fact ? step::group_fact : step::group_mix, e);
+    if (atom.clauses.test(clause::HAVING)) insert(is_group_fact_exist ? step::match_fact_having : step::match_mix, e);
+    if (atom.clauses.test(clause::ORDER)) insert(step::sort, e);
+    if (atom.clauses.test(clause::WINDOW)) insert(step::window, e);
+}
+
+void picker::process_select_list(const query::tree& tree, const query::expr::const_pointer& expr, bool exclude_agg,
+                                 bool group_fact) {
+    const step default_step = _contains_window ? step::window : step::project;
+    bool group = false;
+    for (const auto& item : tree._select_list) {
+        const auto& e = item.expression;
+        if (e->key() == expr->key() || e->contains(expr, exclude_agg)) {
+            insert(default_step, expr);
+            break;
+        }
+        // The field occurs in this item only inside an aggregate.
+        if (e->contains(expr, !exclude_agg)) group = true;
+    }
+    if (group) insert(_contains_window ? default_step : group_fact ? step::group_fact : step::group_mix, expr);
+}
+
+void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
+                          query::filters& selectors, aliases& seen_collections) {
+    const query::collection fact = tree.fact();
+    if (filter.is_join()) {
+        if (!filter.involves(fact)) {
+            dim_filters.push_back(filter);
+            return;
+        }
+        const query::collection dim = filter.other(fact);
+        add_joined(fact.alias, dim);
+        seen_collections.insert(dim.alias);
+        if (filter.outer()) {
+            _join_outer[fact.alias].insert(dim.alias);
+            _all_outer.insert(dim.alias);
+        }
+        insert_filter(step::join, fact, filter);
+        return;
+    }
+    // A bare column or constant has no sides to test; it is matched like a fact condition.
+    if (!filter.has_agg() && filter.expression()->arg_count() > 0) {
+        for (const auto& d : tree._dimensions) {
+            if (filter.only_on(d)) {
+                selectors.push_back(filter);
+                return;
+            }
+        }
+    }
+    step sstep;
+    if (filter.fact() && !filter.has_agg()) {
+        sstep = step::early_match;
+        for (const auto& field : filter.expression()->get_fields()) {
+            if (tree.needs_unwind(field)) {
+                sstep = step::match_fact_where;
+                break;
+            }
+        }
+    } else if (filter.fact() && filter.has_agg() && is_group_fact_exist) {
+        sstep = step::match_fact_having;
+    } else {
+        sstep = step::match_mix;
+    }
+    insert_filter(sstep, filter);
+}
+
+}  // namespace tarnelsql::stage

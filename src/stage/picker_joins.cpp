@@ -1,0 +1,72 @@
+// The join graph: which dimensions hang off which fact side, the outer joins, and where
+// the conditions on dimensions are applied.
+#include <algorithm>
+#include <stdexcept>
+
+#include "stage/picker.h"
+
+namespace tarnelsql::stage {
+
+void picker::add_joined(const std::string& side, const query::collection& dim) {
+    auto& joined = _join_joined[side];
+    if (std::find(joined.begin(), joined.end(), dim) != joined.end()) return;
+    // FROM order, so that the same statement always prints the same join.
+    const auto rank = [this](const query::collection& c) {
+        return std::find(_from_order.begin(), _from_order.end(), c.alias) - _from_order.begin();
+    };
+    const auto at = std::find_if(joined.begin(), joined.end(),
+                                 [&](const query::collection& c) { return rank(c) > rank(dim); });
+    joined.insert(at, dim);
+}
+
+void picker::_construct_dims(const query::collection& local_fact, const query::filters& filter_list,
+                             aliases& seen_collections) {
+    query::filters dim_filters;
+    joined_t local_dimensions;
+    aliases local_seen;
+    for (const auto& f : filter_list) {
+        if (!f.is_join()) throw std::logic_error("Encountered non-join filter in _construct_dims");
+        if (!f.involves(local_fact)) {
+            dim_filters.push_back(f);
+            continue;
+        }
+        const query::collection dim = f.other(local_fact);
+        if (seen_collections.count(dim.alias)) {
+            // The condition closes a cycle: checked after every join.
+            insert_filter(step::join_having, f);
+        } else {
+            insert_filter(step::join, local_fact, f);
+            add_joined(local_fact.alias, dim);
+            if (std::find(local_dimensions.begin(), local_dimensions.end(), dim) == local_dimensions.end()) {
+                local_dimensions.push_back(dim);
+            }
+            local_seen.insert(dim.alias);
+        }
+        if (f.outer()) {
+            _join_outer[local_fact.alias].insert(dim.alias);
+            _all_outer.insert(dim.alias);
+        }
+    }
+    seen_collections.insert(local_seen.begin(), local_seen.end());
+    // Expanded in FROM order, as the joined list is kept.
+    for (const auto& dim : get_joined(local_fact)) {
+        if (std::find(local_dimensions.begin(), local_dimensions.end(), dim) != local_dimensions.end()) {
+            _construct_dims(dim, dim_filters, seen_collections);
+        }
+    }
+}
+
+void picker::place_selectors(const query::filters& selectors) {
+    for (const auto& s : selectors) {
+        const auto cols = s.get_collections();
+        const query::collection c = s.collection();
+        // A condition on the outer side of a join must also see the rows without a match.
+        if (_all_outer.count(c.alias) || cols.size() > 1) {
+            insert_filter(step::join_having, s);
+        } else {
+            insert_filter(step::join_selector, c, s);
+        }
+    }
+}
+
+}  // namespace tarnelsql::stage

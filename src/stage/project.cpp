@@ -1,0 +1,101 @@
+#include "stage/project.h"
+
+#include <set>
+
+#include "exception.h"
+#include "log.h"
+#include "pipeline.h"
+#include "projected.h"
+#include "query/tree.h"
+#include "stage/picker.h"
+
+namespace tarnelsql::stage {
+
+using bsoncxx::builder::basic::kvp;
+
+project::project(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected)
+    : stage(step::project, tree, picker, projected), _pipeline(pipeline) {}
+
+stage& project::build() {
+    LOG(DEBUG) << "Building " << to_string();
+    const query::select_list_t list = _picker.get_select_list(_tree);
+    bool ordinary = false;
+    for (const auto& item : list) ordinary = ordinary || !item.internal;
+    // After other stages, a bare * passes documents through unchanged.
+    if (!_pipeline.empty() && !ordinary) return *this;
+
+    const bool is_subquery = _pipeline.is_subquery();
+    const bool by_alias = is_subquery || _tree.has_out();
+    bool star = false;
+    std::set<std::string> names;
+    std::set<std::string> written;
+    int position = 0;
+    for (const auto& item : list) {
+        const std::string name = build_field_name(item.alias, position++, is_subquery);
+        const query::expr& e = *item.expression;
+        if (item.internal && !is_subquery) {
+            if (!star) {
+                _project.append(kvp("*", 1));
+                _projected.project_all();
+                star = true;
+            }
+            continue;
+        }
+        if (by_alias) {
+            check_alias(name);
+            // A document holds each key once; a second item of one name would be lost.
+            if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
+        }
+        if (build_item(name, e)) written.insert(name);
+        _projected.project_as(e, name);
+    }
+    // An item written as _id keeps it; excluding it as well would name _id twice.
+    if (!star && !written.count("_id")) {
+        _project.append(kvp("_id", 0));
+        _projected.unproject("_id");
+    }
+    _projected.mark_available();
+    return *this;
+}
+
+bool project::build_item(const std::string& name, const query::expr& e) {
+    check_fields(e);
+    const bool plain = e.is_type_agg() || e.is_field();
+    const std::string canonical = e.build_name(false);
+    if (_projected.exists(e)) {
+        _project.append(kvp(name, _projected.rh(e)));
+    } else if (plain && canonical == "_id" && _pipeline.has_group()) {
+        _project.append(kvp(name, "$||_id"));
+    } else if (plain && canonical == "_id" && _pipeline.is_subquery()) {
+        // the derived table's own _id is not passed on
+        return false;
+    } else if (plain) {
+        _project.append(kvp(name, "$" + canonical));
+    } else if (e.is_constant()) {
+        _project.append(kvp(name, [&](sub_document literal) { append_kvp(literal, "$literal", e); }));
+    } else {
+        _project.append(kvp(name, [&](sub_document doc) { build_expr(doc, e); }));
+    }
+    return true;
+}
+
+void project::check_alias(const std::string& name) const {
+    if (!name.empty() && name[0] == '$') throw not_supported("Name '" + name + "' beginning with '$'");
+    const auto nul = name.find('\0');
+    if (nul != std::string::npos) {
+        std::string shown = name;
+        shown.replace(nul, 1, "\\0");
+        throw not_supported("Name '" + shown + "' holding a NUL character");
+    }
+}
+
+void project::check_fields(const query::expr& e) const {
+    if (e.is_field()) check_field_name(e);
+    for (const auto& field : e.get_fields()) check_field_name(*field);
+}
+
+void project::append_to(mongocxx::pipeline& pipeline) {
+    if (!_project.view().empty()) pipeline.project(_project.view());
+}
+
+}  // namespace tarnelsql::stage

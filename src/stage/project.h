@@ -1,0 +1,33 @@
+#pragma once
+// The final "$project": one output field per select item, named by position ("_0000") or,
+// when writing an output collection or inside a derived table, by the item's alias.
+#include "bsoncxx/builder.h"
+#include "stage/stage.h"
+
+namespace tarnelsql {
+class pipeline;
+}
+
+namespace tarnelsql::stage {
+
+class project : public stage {
+public:
+    project(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected);
+
+    stage& build() override;
+    // {"$project": document}; nothing when no projection is needed.
+    void append_to(mongocxx::pipeline& pipeline) override;
+
+private:
+    // Writes one ordinary item under `name`; false when it writes nothing.
+    bool build_item(const std::string& name, const query::expr& e);
+    // Refuses an alias that would become an operator key or a path of several names.
+    void check_alias(const std::string& name) const;
+    // Refuses columns whose path would become an operator or a variable reference.
+    void check_fields(const query::expr& e) const;
+
+    const pipeline& _pipeline;
+    bsoncxx::builder::basic::document _project;
+};
+
+}  // namespace tarnelsql::stage

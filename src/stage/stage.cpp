@@ -1,0 +1,108 @@
+#include "stage/stage.h"
+
+#include "exception.h"
+#include "projected.h"
+#include "query/tree.h"
+#include "utils/text.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+// A name that would become a key or a "$" reference must not read as an operator or a
+// system variable ($where, $ROOT), nor be cut short by a NUL.
+void check_word(const std::string& word) {
+    if (word.find('\0') != std::string::npos) {
+        std::string shown;
+        for (char c : word) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+        throw not_supported("Name '" + shown + "' holding a NUL character");
+    }
+    if (!word.empty() && word[0] == '$') throw not_supported("Name '" + word + "' beginning with '$'");
+}
+
+void check_path(const std::string& path) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        check_word(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
+stage::stage(step step, const query::tree& tree, picker& picker, projected& projected)
+    : _step(step), _tree(tree), _picker(picker), _projected(projected) {}
+
+void stage::build_aggregation_function(sub_document, const query::expr& e) {
+    throw not_supported("Aggregate function " + e.func_name());
+}
+
+void stage::build_agg_count(sub_document, const query::expr&) { throw not_supported("Aggregate function COUNT"); }
+
+void stage::build_count_distinct(sub_document, const query::expr&) {
+    throw not_supported("Aggregate function COUNT(DISTINCT)");
+}
+
+std::string stage::to_string() const { return ::tarnelsql::stage::to_string(_step); }
+
+bool stage::is_match() const { return ::tarnelsql::stage::is_match(_step); }
+
+bool stage::is_query() const { return ::tarnelsql::stage::is_query(_step); }
+
+std::string stage::lh(const query::expr& expr) const { return _projected.lh(expr); }
+
+std::string stage::arg_lh(const query::expr& expr) const {
+    const auto it = expr.arg_field_or_projected(_projected);
+    if (it == expr.args_end()) return std::string();
+    return checked_lh(**it);
+}
+
+std::string stage::build_field_name(std::string current_name, int position, bool is_subquery) const {
+    if (_tree.has_out() || is_subquery) return current_name;
+    return utils::get_field_name(position);
+}
+
+void stage::check_field_name(const query::expr& e) const {
+    if (!e.is_field()) return;
+    std::string path = e.get_field_name();
+    const std::string alias = e.get_collection().alias;
+    // A column of another table is "alias.$path".
+    if (!alias.empty() && path.compare(0, alias.size() + 2, alias + ".$") == 0) {
+        check_word(alias);
+        path = path.substr(alias.size() + 2);
+    }
+    check_path(path);
+}
+
+std::string stage::checked_lh(const query::expr& e) const {
+    check_field_name(e);
+    return lh(e);
+}
+
+void stage::refuse_later(const query::expr& e) const {
+    using type = query::expr::type;
+    switch (e.get_type()) {
+        case type::FUNC_LIKE:
+            throw not_supported("LIKE");
+        case type::FUNC_NOT_LIKE:
+            throw not_supported("NOT LIKE");
+        case type::STR_SUBSTR:
+            throw not_supported("SUBSTRING");
+        case type::STR_LOCATE:
+            throw not_supported("LOCATE");
+        case type::HYB_IF:
+            throw not_supported("IF");
+        case type::HYB_IFNULL:
+            throw not_supported("IFNULL");
+        case type::HYB_COALESCE:
+            throw not_supported("COALESCE");
+        case type::HYB_CASE:
+            throw not_supported("CASE");
+        default:
+            throw not_supported("Expression " + e.func_name());
+    }
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,140 @@
+#pragma once
+// Base of every stage builder: the step it builds, the tree, the picker and the
+// projected-name map it works with, and the operations that turn expression nodes into
+// the server's query operators or aggregation expressions.
+#include <cstddef>
+#include <string>
+
+#include "bsoncxx/array.h"
+#include "bsoncxx/builder.h"
+#include "mongocxx/pipeline.h"
+#include "query/expr.h"
+#include "stage/step.h"
+
+namespace tarnelsql {
+
+class projected;
+
+namespace query {
+class tree;
+}
+
+namespace stage {
+
+class picker;
+
+class stage {
+public:
+    using sub_document = bsoncxx::builder::basic::sub_document;
+    using sub_array = bsoncxx::builder::basic::sub_array;
+
+    // Builds the stage's document or documents once.
+    virtual stage& build() = 0;
+    // Appends what build() made; nothing when it made nothing.
+    virtual void append_to(mongocxx::pipeline& pipeline) = 0;
+
+    // Aggregates; the window stage writes its own forms.
+    virtual void build_aggregation_function(sub_document doc, const query::expr& e);
+    virtual void build_agg_count(sub_document doc, const query::expr& e);
+    virtual void build_count_distinct(sub_document doc, const query::expr& e);
+
+    std::string to_string() const;
+    bool is_match() const;
+    bool is_query() const;
+
+    // The field path under which the value of `expr` is read.
+    std::string lh(const query::expr& expr) const;
+    // lh of the first argument that is a field, a reference or already projected.
+    std::string arg_lh(const query::expr& expr) const;
+    // The output field name of the select item at `position`: the alias when writing an
+    // output collection or inside a derived table, else "_" and four digits.
+    std::string build_field_name(std::string current_name, int position, bool is_subquery) const;
+
+    // --- dispatch and operators ---------------------------------------------------------
+
+    // Writes `exp` in query form or aggregation form, as the step and nesting decide.
+    void build_expr(sub_document doc, const query::expr& exp);
+    // Writes `exp` by its kind.
+    void build_expr_inner(sub_document ret, const query::expr& exp);
+    // "$" + the operator word of the kind.
+    std::string func_name(const query::expr& e) const;
+    // `key` with the value of the operand `e`: "$path", a constant's value or a document.
+    void append_kvp(sub_document document, const std::string& key, const query::expr& e);
+    // A compound EXTRACT unit: the formatted date read as one integer.
+    void build_extract(sub_document ret, const query::expr& e, const std::string& format);
+
+    // --- arguments, comparisons, logic, IN, BETWEEN, subqueries --------------------------
+
+    void append_args(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end);
+    void append_arg(sub_array arr, query::expr::const_iterator it);
+    void append_func_args(sub_document doc, const query::expr& e);
+    void build_logical(sub_document doc, const query::expr& e);
+    void build_comparison(sub_document doc, const query::expr& e);
+    void build_not(sub_document doc, const query::expr& e);
+    void build_in(sub_document doc, const query::expr& e);
+    void build_between(sub_document doc, const query::expr& e, bool negate);
+    // The "$inBetween" form of a date range; false when it does not apply.
+    bool build_in_between(sub_document doc, const query::expr& e);
+    void build_isnull(sub_document doc, const query::expr& e);
+    // `func` is "$in" or "$nin".
+    void build_subselect(sub_document doc, const query::expr& e, const std::string& func);
+
+    // --- array fields and conjunctions ---------------------------------------------------
+
+    // Takes out of `exprs` the conditions that must hold for one element of an array of
+    // subdocuments, grouped by array path.
+    query::expr::map get_elem_match(query::expr::exprs& exprs, step sstep);
+    void append_and(sub_document doc, const query::expr::exprs& exprs);
+    void append_and_inner(sub_document doc, const query::expr::exprs& exprs);
+    query::expr::map group_exprs(const query::expr::exprs& exprs) const;
+    // The members of the conditions with `prefix` cut from their keys; with an empty
+    // prefix the operators of conditions on one field merged into one document.
+    void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
+
+protected:
+    stage(step step, const query::tree& tree, picker& picker, projected& projected);
+    // Stages are local objects of their own type, never deleted through the base.
+    ~stage() = default;
+    stage(const stage&) = default;
+    stage(stage&&) = default;
+    stage& operator=(const stage&) = delete;
+    stage& operator=(stage&&) = delete;
+
+    step _step;
+    const query::tree& _tree;
+    picker& _picker;
+    projected& _projected;
+    // true while an expression is written in aggregation form
+    bool _projection_expr = false;
+    // nesting depth of build_expr_inner; 0 between builds
+    int _build_expr_level = 0;
+
+    // Refuses a column path component or table alias that would become a key or a "$"
+    // reference and begins with "$" or holds a NUL; nodes other than FIELD and REF pass.
+    void check_field_name(const query::expr& e) const;
+    // lh(e) after check_field_name(e).
+    std::string checked_lh(const query::expr& e) const;
+
+private:
+    // One operand as an array element (the rules of append_args).
+    void append_operand(sub_array arr, const query::expr& a);
+    // Kinds whose builders come with the group, window and join stages.
+    [[noreturn]] void refuse_later(const query::expr& e) const;
+    void build_date_add_ms(sub_document ret, const query::expr& exp);
+    void build_date_add_month(sub_document ret, const query::expr& exp, int factor);
+    void build_date_add_year_month(sub_document ret, const query::expr& exp);
+    void build_date_format(sub_document ret, const query::expr& exp);
+    void build_timestamp_diff(sub_document ret, const query::expr& exp, const char* unit);
+    // Writes one operand as an array element, converted to a date or datetime unless it
+    // is a date cast already ("$toDate" / "$toDateTime").
+    void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
+    void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // Writes the merged operator document of conditions on one field; false, writing
+    // nothing, when a member is not an operator document keyed by that field.
+    bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;
+    // The subquery tree must fit the {"$ns", "$q", "$p"} description.
+    void check_subselect(const query::expr& e) const;
+};
+
+}  // namespace stage
+}  // namespace tarnelsql

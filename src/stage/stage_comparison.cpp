@@ -1,0 +1,238 @@
+// Operands, the generic operator form, comparisons, NOT, IS NULL, IN and BETWEEN.
+#include <memory>
+#include <stdexcept>
+
+#include "exception.h"
+#include "projected.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+using type = query::expr::type;
+
+bool is_group_accumulator(type kind) {
+    switch (kind) {
+        case type::AGG_COUNT:
+        case type::AGG_COUNT_DISTINCT:
+        case type::AGG_SUM:
+        case type::AGG_AVG:
+        case type::AGG_MIN:
+        case type::AGG_MAX:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// The operator with the field on its left when the constant was written first.
+type mirrored(type kind) {
+    switch (kind) {
+        case type::FUNC_LT:
+            return type::FUNC_GT;
+        case type::FUNC_LE:
+            return type::FUNC_GE;
+        case type::FUNC_GT:
+            return type::FUNC_LT;
+        case type::FUNC_GE:
+            return type::FUNC_LE;
+        default:
+            return kind;
+    }
+}
+
+const char* comparison_operator(type kind) {
+    switch (kind) {
+        case type::FUNC_EQ:
+            return "$eq";
+        case type::FUNC_NE:
+            return "$ne";
+        case type::FUNC_GE:
+            return "$gte";
+        case type::FUNC_GT:
+            return "$gt";
+        case type::FUNC_LE:
+            return "$lte";
+        default:
+            return "$lt";
+    }
+}
+
+std::int64_t integer_value(const bsoncxx::types::value& v) {
+    if (v.type() == bsoncxx::type::k_int32) return v.get_int32().value;
+    if (v.type() == bsoncxx::type::k_int64) return v.get_int64().value;
+    return 0;
+}
+
+// The constant of a query-form comparison, read as the field's type where the server
+// would not: a date text against a date field, an integer against a boolean field.
+query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
+    const auto c = e.arg_const();
+    if (c == e.args_end()) throw std::runtime_error("implicit conversion with no constant value requested");
+    const auto f = e.arg_field();
+    query::expr::const_pointer rh = *c;
+    if (f != e.args_end()) {
+        const bsoncxx::type field_type = (*f)->get_result_type();
+        if (field_type == bsoncxx::type::k_date && (*c)->get_type() == type::STRING) {
+            auto cast = std::make_shared<query::expr>(e, type::CAST_DATETIME, query::expr::exprs{*c});
+            if (cast->bson()) rh = cast;
+        } else if (field_type == bsoncxx::type::k_bool && (*c)->get_type() == type::INT && (*c)->bson()) {
+            rh = std::make_shared<query::expr>(**c, integer_value(*(*c)->bson()) != 0);
+        }
+    }
+    if (!rh->is_constant()) throw std::runtime_error("Implicit type conversion must return a const expression");
+    return rh;
+}
+
+}  // namespace
+
+void stage::append_operand(sub_array arr, const query::expr& a) {
+    if (const auto value = a.bson()) {
+        arr.append(*value);
+    } else if (_projected.exists(a)) {
+        check_field_name(a);
+        arr.append(_projected.rh(a));
+    } else if (is_group_accumulator(a.get_type())) {
+        if (_step == step::group_fact) {
+            arr.append("$" + a.build_name(false));
+        } else {
+            arr.append([&](sub_document doc) { build_expr(doc, a); });
+        }
+    } else if (a.is_field()) {
+        check_field_name(a);
+        arr.append(_projected.rh(a));
+    } else if (a.get_type() == type::FUNC_USERVAR || a.get_type() == type::FUNC_SYSVAR) {
+        arr.append(a.value(0));
+    } else if (a.is_constant()) {
+        throw std::runtime_error("constant expression cannot be handled here");
+    } else {
+        arr.append([&](sub_document doc) { build_expr(doc, a); });
+    }
+}
+
+void stage::append_args(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end) {
+    for (auto it = begin; it != end; ++it) append_operand(arr, **it);
+}
+
+void stage::append_arg(sub_array arr, query::expr::const_iterator it) { append_args(arr, it, it + 1); }
+
+void stage::append_func_args(sub_document doc, const query::expr& e) {
+    if (e.get_type() == type::COND_AND) {
+        append_and(doc, e.args());
+        return;
+    }
+    if (e.get_type() == type::FUNC_IN || e.get_type() == type::FUNC_NIN) {
+        doc.append(kvp(func_name(e), [&](sub_array arr) {
+            append_arg(arr, e.args_begin());
+            arr.append([&](sub_array list) { append_args(list, e.args_begin() + 1, e.args_end()); });
+        }));
+        return;
+    }
+    doc.append(kvp(func_name(e), [&](sub_array arr) { append_args(arr, e.args_begin(), e.args_end()); }));
+}
+
+void stage::build_logical(sub_document doc, const query::expr& e) { append_func_args(doc, e); }
+
+void stage::build_comparison(sub_document doc, const query::expr& e) {
+    if (e.arg_count() != 2) {
+        throw std::runtime_error("Comparison operator " + func_name(e) + " with " + std::to_string(e.arg_count()) +
+                                 " arguments");
+    }
+    if (_projection_expr) {
+        append_func_args(doc, e);
+        return;
+    }
+    if (!e.is_simple(_projected)) throw std::runtime_error("Comparison query operator must be simple " + e.repr());
+    const auto rh = implicit_type_conversion(e);
+    const auto field = e.arg_field_or_projected(_projected);
+    const std::string key = checked_lh(**field);
+    // The constant written first: state the comparison with the field on the left.
+    const type kind = field == e.args_begin() ? e.get_type() : mirrored(e.get_type());
+    if (kind == type::FUNC_EQ) {
+        append_kvp(doc, key, *rh);
+        return;
+    }
+    doc.append(kvp(key, [&](sub_document inner) { append_kvp(inner, comparison_operator(kind), *rh); }));
+}
+
+void stage::build_not(sub_document doc, const query::expr& e) {
+    const auto argument = e.arg(0);
+    if (argument->get_type() == type::FUNC_LIKE) throw std::runtime_error("NOT LIKE should have NOT_LIKE type");
+    if (argument->get_type() == type::SUBSELECT) {
+        build_subselect(doc, *argument, "$nin");
+        return;
+    }
+    if (argument->is_field() || _projected.exists(*argument)) {
+        // As in MySQL: NOT of a value is true for 0 and false only (not for 2, nor NULL).
+        doc.append(kvp("$in", [&](sub_array arr) {
+            append_arg(arr, e.args_begin());
+            arr.append([](sub_array values) { values.append(0, false); });
+        }));
+        return;
+    }
+    if (!_projection_expr) {
+        // A query operator negated stays one.
+        doc.append(kvp("$nor", [&](sub_array arr) {
+            arr.append([&](sub_document inner) { build_expr(inner, *argument); });
+        }));
+        return;
+    }
+    doc.append(kvp("$ne", [&](sub_array arr) {
+        append_arg(arr, e.args_begin());
+        arr.append(1);
+    }));
+}
+
+void stage::build_isnull(sub_document doc, const query::expr& e) {
+    doc.append(kvp("$eq", [&](sub_array arr) {
+        append_arg(arr, e.args_begin());
+        arr.append(bsoncxx::types::b_null{});
+    }));
+}
+
+void stage::build_in(sub_document doc, const query::expr& e) {
+    if (_projection_expr) {
+        append_func_args(doc, e);
+        return;
+    }
+    const std::string key = checked_lh(*e.arg(0));
+    doc.append(kvp(key, [&](sub_document inner) {
+        inner.append(kvp(func_name(e), [&](sub_array arr) { append_args(arr, e.args_begin() + 1, e.args_end()); }));
+    }));
+}
+
+void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
+    if (e.arg_count() != 3) {
+        throw std::runtime_error("BETWEEN expression must have exactly 3 arguments, but has " +
+                                 std::to_string(e.arg_count()));
+    }
+    if (!negate && e.arg(1)->get_type() == type::CAST_DATE && e.arg(2)->get_type() == type::CAST_DATE &&
+        is_match() && build_in_between(doc, e)) {
+        return;
+    }
+    const auto tested = e.arg(0);
+    const auto lower = std::make_shared<query::expr>(e, negate ? type::FUNC_LT : type::FUNC_GE,
+                                                     query::expr::exprs{tested, e.arg(1)});
+    const auto upper = std::make_shared<query::expr>(e, negate ? type::FUNC_GT : type::FUNC_LE,
+                                                     query::expr::exprs{tested, e.arg(2)});
+    const query::expr both(e, negate ? type::COND_OR : type::COND_AND, query::expr::exprs{lower, upper});
+    append_func_args(doc, both);
+}
+
+bool stage::build_in_between(sub_document doc, const query::expr& e) {
+    // "$inBetween" is a query operator keyed by a field: inside "$expr" it would not read.
+    if (_projection_expr) return false;
+    const auto low = e.arg(1)->bson();
+    const auto high = e.arg(2)->bson();
+    if (!low || !high || low->type() != bsoncxx::type::k_date || high->type() != bsoncxx::type::k_date) return false;
+    const std::string key = checked_lh(*e.arg(0));
+    if (key.empty()) return false;
+    doc.append(kvp(key, [&](sub_document inner) {
+        inner.append(kvp("$inBetween", [&](sub_array arr) { arr.append(*low, *high); }));
+    }));
+    return true;
+}
+
+}  // namespace tarnelsql::stage

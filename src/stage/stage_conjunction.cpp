@@ -1,0 +1,209 @@
+// Conjunctions: side by side where the keys allow, conditions on one field merged into
+// one operator document, the rest in one "$and" array. A document never holds a key twice.
+#include <set>
+#include <string>
+#include <vector>
+
+#include "bsoncxx/json.h"
+#include "exception.h"
+#include "log.h"
+#include "projected.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+
+// True for a non-empty array of documents whose member keys, cut to `n` characters, differ.
+bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
+    if (arr.empty()) return false;
+    std::set<std::string> seen;
+    for (const auto& element : arr) {
+        if (element.type() != bsoncxx::type::k_document) return false;
+        for (const auto& member : element.get_document().value) {
+            if (!seen.insert(std::string(member.key().substr(0, n))).second) return false;
+        }
+    }
+    return true;
+}
+
+bool begins_with(std::string_view text, const std::string& prefix) {
+    return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
+}
+
+// The members of a conjunction in the order written, and one "$and" array for what
+// cannot stand side by side; the array takes the place of the first condition put in it.
+class conjunction {
+public:
+    // Each member of `condition` side by side, when none of its keys is taken yet.
+    bool try_flatten(bsoncxx::document::view condition) {
+        for (const auto& member : condition) {
+            if (member.key() == "$and" || _used.count(std::string(member.key()))) return false;
+        }
+        for (const auto& member : condition) {
+            _used.insert(std::string(member.key()));
+            _members.push_back(
+                bsoncxx::builder::basic::make_document(kvp(std::string(member.key()), member.get_value())));
+        }
+        return true;
+    }
+    bool try_add(const std::string& key, bsoncxx::document::value merged) {
+        if (key == "$and" || _used.count(key)) return false;
+        _used.insert(key);
+        _members.push_back(bsoncxx::builder::basic::make_document(kvp(key, merged.view())));
+        return true;
+    }
+    void to_and(const bsoncxx::types::value& condition) {
+        if (!_and_position) _and_position = _members.size();
+        _and.append(condition);
+    }
+    void write(bsoncxx::builder::basic::sub_document doc) {
+        for (std::size_t i = 0; i <= _members.size(); ++i) {
+            if (_and_position && *_and_position == i) doc.append(kvp("$and", _and.view()));
+            if (i < _members.size()) doc.append(bsoncxx::builder::concatenate(_members[i].view()));
+        }
+    }
+
+private:
+    std::vector<bsoncxx::document::value> _members;
+    std::set<std::string> _used;
+    bsoncxx::builder::basic::array _and;
+    optional<std::size_t> _and_position;
+};
+
+}  // namespace
+
+query::expr::map stage::group_exprs(const query::expr::exprs& exprs) const {
+    query::expr::map groups;
+    for (const auto& e : exprs) {
+        std::string key;
+        if (e->is_simple()) {
+            const auto field = e->arg_field_or_projected(_projected);
+            if (field != e->args_end()) key = checked_lh(**field);
+        }
+        groups[key].push_back(e);
+    }
+    return groups;
+}
+
+void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) {
+    if (exprs.empty()) return;
+    bsoncxx::builder::basic::array arr;
+    append_args(arr, exprs.begin(), exprs.end());
+    const bool flatten = (is_match() || exprs.size() <= 1) && _build_expr_level == 0 && !_projection_expr &&
+                         unique_keys(arr.view(), std::string::npos);
+    if (!flatten) {
+        doc.append(kvp("$and", arr.view()));
+        return;
+    }
+    for (const auto& element : arr.view()) doc.append(bsoncxx::builder::concatenate(element.get_document().value));
+}
+
+void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
+    if (_projection_expr) {
+        append_and_inner(doc, exprs);
+        return;
+    }
+    const auto groups = group_exprs(exprs);
+    std::set<query::expr::type> kinds;
+    for (const auto& e : exprs) kinds.insert(e->get_type());
+
+    conjunction out;
+    for (const auto& [key, group] : groups) {
+        bsoncxx::builder::basic::array rendered;
+        append_args(rendered, group.begin(), group.end());
+        const auto view = rendered.view();
+        if (kinds.size() == exprs.size() && !key.empty() && group.size() > 1) {
+            bsoncxx::builder::basic::document merged;
+            if (merge_field_group(merged, key, view) && out.try_add(key, merged.extract())) continue;
+            for (const auto& element : view) out.to_and(element.get_value());
+            continue;
+        }
+        const bool flatten = (is_match() || group.size() <= 1) && _build_expr_level == 0 &&
+                             unique_keys(view, std::string::npos);
+        for (const auto& element : view) {
+            if (flatten && out.try_flatten(element.get_document().value)) continue;
+            out.to_and(element.get_value());
+        }
+    }
+    out.write(doc);
+}
+
+bool stage::merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const {
+    std::set<std::string> operators;
+    for (const auto& element : rendered) {
+        if (element.type() != bsoncxx::type::k_document) return false;
+        const auto condition = element.get_document().value;
+        const auto first = condition.begin();
+        if (first == condition.end() || first->key() != field) return false;
+        if (std::next(first) != condition.end()) return false;
+        const auto value = *first;
+        if (value.type() == bsoncxx::type::k_document) {
+            for (const auto& op : value.get_document().value) {
+                if (op.key().empty() || op.key()[0] != '$') return false;
+                if (!operators.insert(std::string(op.key())).second) return false;
+            }
+        } else {
+            // {a: 3} is "$eq": 3; a pattern {a: /x/} stays a pattern.
+            const std::string op = value.type() == bsoncxx::type::k_regex ? "$regex" : "$eq";
+            if (!operators.insert(op).second) return false;
+        }
+    }
+    for (const auto& element : rendered) {
+        const auto value = *element.get_document().value.begin();
+        if (value.type() == bsoncxx::type::k_document) {
+            doc.append(bsoncxx::builder::concatenate(value.get_document().value));
+        } else {
+            doc.append(kvp(value.type() == bsoncxx::type::k_regex ? "$regex" : "$eq", value.get_value()));
+        }
+    }
+    return true;
+}
+
+void stage::append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix) {
+    if (exprs.empty()) return;
+    bsoncxx::builder::basic::array arr;
+    append_args(arr, exprs.begin(), exprs.end());
+    LOG(DEBUG) << "elem_match_inner: " << bsoncxx::to_json(arr.view().as_document());
+
+    if (prefix.empty()) {
+        const auto first = arr.view().begin();
+        std::string field;
+        if (first != arr.view().end() && first->type() == bsoncxx::type::k_document &&
+            first->get_document().value.begin() != first->get_document().value.end()) {
+            field = std::string(first->get_document().value.begin()->key());
+        }
+        if (!merge_field_group(doc, field, arr.view())) doc.append(kvp("$and", arr.view()));
+        return;
+    }
+
+    const std::string path = prefix.substr(0, prefix.size() - 1);
+    if (!is_match()) throw not_supported("Conditions on the elements of the array '" + path + "' outside a match");
+    // Every member must be a query operator on a field of the array's elements.
+    bsoncxx::builder::basic::array stripped;
+    for (const auto& element : arr.view()) {
+        if (element.type() != bsoncxx::type::k_document) {
+            throw not_supported("A condition on the elements of the array '" + path + "' that is not a query operator");
+        }
+        bsoncxx::builder::basic::document one;
+        for (const auto& member : element.get_document().value) {
+            if (!begins_with(member.key(), prefix) || member.key().size() == prefix.size()) {
+                throw not_supported("A condition on the elements of the array '" + path +
+                                    "' that is not a query operator on one of their fields");
+            }
+            one.append(kvp(std::string(member.key().substr(prefix.size())), member.get_value()));
+        }
+        stripped.append(one.view());
+    }
+    if (unique_keys(stripped.view(), std::string::npos)) {
+        for (const auto& element : stripped.view()) {
+            doc.append(bsoncxx::builder::concatenate(element.get_document().value));
+        }
+    } else {
+        doc.append(kvp("$and", stripped.view()));
+    }
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,350 @@
+// The expression builder's entry point and its dispatch over the expression kinds.
+#include <map>
+#include <stdexcept>
+
+#include "exception.h"
+#include "projected.h"
+#include "stage/stage.h"
+#include "utils/date.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using type = query::expr::type;
+
+// Kinds written as {key: v(a0)}.
+const std::map<type, const char*>& unary_operators() {
+    static const std::map<type, const char*> table = {
+        {type::CAST_CHAR, "$toString"},    {type::CAST_DATETIME, "$toDateTime"}, {type::CAST_DECIMAL, "$toNumber"},
+        {type::CAST_SIGNED, "$toInt"},     {type::DT_TO_DAYS, "$toDays"},        {type::STR_UPPER, "$toUpper"},
+        {type::STR_LOWER, "$toLower"},     {type::STR_LENGTH, "$length"},
+    };
+    return table;
+}
+
+// Date parts: {key: a0 as a date} or {key: a0 as a datetime}.
+struct date_part {
+    const char* key;
+    const char* conversion;
+};
+
+const std::map<type, date_part>& date_parts() {
+    static const std::map<type, date_part> table = {
+        {type::DT_DAYOFMONTH, {"$dayOfMonth", "$toDate"}}, {type::DT_MONTH, {"$month", "$toDate"}},
+        {type::DT_QUARTER, {"$quarter", "$toDate"}},       {type::DT_YEAR, {"$year", "$toDate"}},
+        {type::DT_DAYOFYEAR, {"$dayOfYear", "$toDate"}},   {type::DT_DAYOFWEEK, {"$dayOfWeek", "$toDate"}},
+        {type::DT_WEEK, {"$week", "$toDate"}},             {type::DT_HOUR, {"$hour", "$toDateTime"}},
+        {type::DT_MINUTE, {"$minute", "$toDateTime"}},     {type::DT_SECOND, {"$second", "$toDateTime"}},
+    };
+    return table;
+}
+
+// Compound EXTRACT units and their date-format texts.
+const std::map<type, const char*>& extract_formats() {
+    static const std::map<type, const char*> table = {
+        {type::DT_YEAR_MONTH, "%Y%m"},     {type::DT_DAY_HOUR, "%d%H"},     {type::DT_DAY_MINUTE, "%d%H%M"},
+        {type::DT_DAY_SECOND, "%d%H%M%S"}, {type::DT_HOUR_MINUTE, "%H%M"},  {type::DT_HOUR_SECOND, "%H%M%S"},
+        {type::DT_MINUTE_SECOND, "%M%S"},
+    };
+    return table;
+}
+
+const std::map<type, const char*>& timestamp_diff_units() {
+    static const std::map<type, const char*> table = {
+        {type::DT_TIMESTAMP_DIFF_SECOND, "SECOND"},   {type::DT_TIMESTAMP_DIFF_MINUTE, "MINUTE"},
+        {type::DT_TIMESTAMP_DIFF_HOUR, "HOUR"},       {type::DT_TIMESTAMP_DIFF_DAY, "DAY"},
+        {type::DT_TIMESTAMP_DIFF_WEEK, "WEEK"},       {type::DT_TIMESTAMP_DIFF_MONTH, "MONTH"},
+        {type::DT_TIMESTAMP_DIFF_QUARTER, "QUARTER"}, {type::DT_TIMESTAMP_DIFF_YEAR, "YEAR"},
+    };
+    return table;
+}
+
+// Nodes that the operand writers handle and that must not reach the dispatch.
+const std::map<type, const char*>& refused_operands() {
+    static const std::map<type, const char*> table = {
+        {type::STR_LEFT, "cannot handle LEFT in an expression"},
+        {type::FIELD, "cannot handle field type in an expression"},
+        {type::REF, "cannot handle field ref in an expression"},
+        {type::INT, "cannot handle constant type in an expression"},
+        {type::BOOL, "cannot handle constant type in an expression"},
+        {type::STRING, "cannot handle constant type in an expression"},
+        {type::DOUBLE, "cannot handle constant type in an expression"},
+        {type::NNULL, "cannot handle constant type in an expression"},
+        {type::DATABASE, "cannot handle constant type in an expression"},
+        {type::USER, "cannot handle constant type in an expression"},
+        {type::CURRENT_USER, "cannot handle constant type in an expression"},
+        {type::CONNECTION_ID, "cannot handle constant type in an expression"},
+        {type::FUNC_USERVAR, "cannot handle user var in an expression"},
+        {type::FUNC_SYSVAR, "cannot handle system var in an expression"},
+        {type::ISTRUE, "cannot handle is [not] {true|false} in an expression"},
+        {type::ISNOTTRUE, "cannot handle is [not] {true|false} in an expression"},
+        {type::ISFALSE, "cannot handle is [not] {true|false} in an expression"},
+        {type::ISNOTFALSE, "cannot handle is [not] {true|false} in an expression"},
+        // A window function is computed by the window stage and read from its field.
+        {type::FUNC_WINDOW, "Window function cannot be built directly"},
+    };
+    return table;
+}
+
+// Operator words that differ from the query model's names of the kinds.
+const std::map<type, const char*>& func_name_overrides() {
+    static const std::map<type, const char*> table = {
+        {type::AGG_COUNT_DISTINCT, "countDistinct"}, {type::OP_ADD, "add"},   {type::OP_SUB, "subtract"},
+        {type::OP_MUL, "multiply"},                  {type::OP_DIV, "divide"}, {type::OP_MOD, "mod"},
+        {type::DT_TIME_DIFF, "timeDiff"},            {type::FUNC_IN, "in"},    {type::FUNC_NIN, "nin"},
+    };
+    return table;
+}
+
+}  // namespace
+
+void stage::build_expr(sub_document doc, const query::expr& exp) {
+    if (_build_expr_level > 0) {
+        build_expr_inner(doc, exp);
+        return;
+    }
+    if (is_query()) {
+        const bool query_operator = exp.is_query_operator(_projected);
+        _projection_expr = !query_operator;
+        if (query_operator) {
+            build_expr_inner(doc, exp);
+        } else {
+            doc.append(bsoncxx::builder::basic::kvp("$expr", [&](sub_document inner) { build_expr_inner(inner, exp); }));
+        }
+    } else {
+        _projection_expr = true;
+        build_expr_inner(doc, exp);
+    }
+    _projection_expr = false;
+}
+
+void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
+    using bsoncxx::builder::basic::kvp;
+    ++_build_expr_level;
+    const type kind = exp.get_type();
+
+    if (const auto refused = refused_operands().find(kind); refused != refused_operands().end()) {
+        throw std::runtime_error(refused->second);
+    }
+    if (const auto unary = unary_operators().find(kind); unary != unary_operators().end()) {
+        append_kvp(ret, unary->second, *exp.arg(0));
+    } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
+        append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
+    } else if (const auto format = extract_formats().find(kind); format != extract_formats().end()) {
+        build_extract(ret, *exp.arg(0), format->second);
+    } else if (const auto unit = timestamp_diff_units().find(kind); unit != timestamp_diff_units().end()) {
+        build_timestamp_diff(ret, exp, unit->second);
+    } else {
+        switch (kind) {
+            case type::FUNC_EQ:
+            case type::FUNC_NE:
+            case type::FUNC_GE:
+            case type::FUNC_GT:
+            case type::FUNC_LE:
+            case type::FUNC_LT:
+                build_comparison(ret, exp);
+                break;
+            case type::FUNC_NOT:
+                build_not(ret, exp);
+                break;
+            case type::FUNC_ISNULL:
+                build_isnull(ret, exp);
+                break;
+            case type::FUNC_ISNOTNULL:
+                ret.append(kvp("$not", [&](sub_document inner) {
+                    inner.append(kvp("$eq", [&](sub_array arr) {
+                        append_arg(arr, exp.args_begin());
+                        arr.append(bsoncxx::types::b_null{});
+                    }));
+                }));
+                break;
+            case type::FUNC_BETWEEN:
+                build_between(ret, exp, false);
+                break;
+            case type::FUNC_NOT_BETWEEN:
+                build_between(ret, exp, true);
+                break;
+            case type::FUNC_UNKNOWN:
+            case type::COND_UNKNOWN:
+                throw operator_not_implemented(exp.get_name(), "");
+            case type::COND_AND:
+            case type::COND_OR:
+            case type::OP_ADD:
+            case type::OP_SUB:
+            case type::OP_MUL:
+            case type::OP_DIV:
+            case type::OP_MOD:
+            case type::FUNC_ROUND:
+            case type::FUNC_TRUNCATE:
+            case type::DT_TIME_DIFF:
+            case type::STR_CONCAT:
+            case type::FUNC_SQRT:
+                append_func_args(ret, exp);
+                break;
+            case type::AGG_COUNT:
+                build_agg_count(ret, exp);
+                break;
+            case type::AGG_COUNT_DISTINCT:
+                build_count_distinct(ret, exp);
+                break;
+            case type::AGG_SUM:
+            case type::AGG_AVG:
+            case type::AGG_MIN:
+            case type::AGG_MAX:
+            case type::AGG_STD:
+            case type::AGG_STD_SAMP:
+            case type::AGG_VARIANCE:
+            case type::AGG_VARIANCE_SAMP:
+            case type::AGG_GROUP_CONCAT:
+            case type::AGG_NTILE:
+                build_aggregation_function(ret, exp);
+                break;
+            case type::AGG_ROW_NUMBER:
+            case type::AGG_RANK:
+            case type::AGG_DENSE_RANK:
+            case type::AGG_PERCENT_RANK:
+            case type::AGG_CUME_DIST:
+                ret.append(kvp(func_name(exp), 0));
+                break;
+            case type::FUNC_NEG:
+                ret.append(kvp("$mul", [&](sub_array arr) {
+                    arr.append(static_cast<long long>(-1));
+                    append_arg(arr, exp.args_begin());
+                }));
+                break;
+            case type::CAST_DATE:
+            case type::CAST_TIME: {
+                const bool date = kind == type::CAST_DATE;
+                const char* conversion = date ? "$toDate" : "$toTime";
+                if (_step == step::project && _build_expr_level == 1) {
+                    // A whole output field: the server formats it as text.
+                    ret.append(kvp("$dateToString", [&](sub_document inner) {
+                        inner.append(kvp("date", [&](sub_document d) { append_kvp(d, conversion, *exp.arg(0)); }));
+                        inner.append(kvp("format", date ? "%Y-%m-%d" : "%H:%M:%S"));
+                    }));
+                } else {
+                    append_kvp(ret, conversion, *exp.arg(0));
+                }
+                break;
+            }
+            case type::FUNC_COLLATE:
+                build_expr(ret, *exp.arg(0));
+                break;
+            case type::DT_DATEFORMAT:
+                build_date_format(ret, exp);
+                break;
+            case type::DT_STR_TO_DATE:
+                ret.append(kvp("$stringToDate", [&](sub_document inner) {
+                    append_kvp(inner, "format", *exp.arg(1));
+                    append_kvp(inner, "date", *exp.arg(0));
+                }));
+                break;
+            case type::DT_CURDATE:
+                ret.append(kvp("$currentDateString", utils::tz()));
+                break;
+            case type::DT_CURTIME:
+                ret.append(kvp("$currentTimeString", utils::tz()));
+                break;
+            case type::DT_NOW:
+                ret.append(kvp(func_name(exp), utils::tz()));
+                break;
+            case type::DT_UTC_DATE:
+                ret.append(kvp("$currentDateString", 0));
+                break;
+            case type::DT_UTC_TIME:
+                ret.append(kvp("$currentTimeString", 0));
+                break;
+            case type::DT_UTC_TIMESTAMP:
+                ret.append(kvp("$now", 0));
+                break;
+            case type::DT_ADD_SECOND:
+            case type::DT_ADD_WEEK:
+            case type::DT_ADD_DAY:
+            case type::DT_ADD_HOUR:
+            case type::DT_ADD_MINUTE:
+                build_date_add_ms(ret, exp);
+                break;
+            case type::DT_ADD_YEAR:
+                build_date_add_month(ret, exp, 12);
+                break;
+            case type::DT_ADD_QUARTER:
+                build_date_add_month(ret, exp, 3);
+                break;
+            case type::DT_ADD_MONTH:
+                build_date_add_month(ret, exp, 1);
+                break;
+            case type::DT_ADD_YEAR_MONTH:
+                build_date_add_year_month(ret, exp);
+                break;
+            case type::STR_RIGHT:
+                ret.append(kvp("$substr", [&](sub_array arr) {
+                    append_arg(arr, exp.args_begin());
+                    arr.append([&](sub_document sub) {
+                        sub.append(kvp("$subtract", [&](sub_array operands) {
+                            operands.append([&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
+                            append_arg(operands, exp.args_begin() + 1);
+                        }));
+                    });
+                    arr.append(-1);
+                }));
+                break;
+            case type::STR_RTRIM:
+            case type::STR_LTRIM:
+            case type::STR_TRIM:
+                if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
+                append_kvp(ret, kind == type::STR_TRIM ? "$trim" : kind == type::STR_LTRIM ? "$ltrim" : "$rtrim",
+                           *exp.arg(0));
+                break;
+            case type::FUNC_IN:
+            case type::FUNC_NIN:
+                build_in(ret, exp);
+                break;
+            case type::SUBSELECT:
+                build_subselect(ret, exp, "$in");
+                break;
+            case type::ASTERISK:
+                break;
+            case type::FUNC_LIKE:
+            case type::FUNC_NOT_LIKE:
+            case type::STR_SUBSTR:
+            case type::STR_LOCATE:
+            case type::HYB_IF:
+            case type::HYB_IFNULL:
+            case type::HYB_COALESCE:
+            case type::HYB_CASE:
+                refuse_later(exp);
+            default:
+                // Kinds outside the table write nothing.
+                break;
+        }
+    }
+    --_build_expr_level;
+}
+
+std::string stage::func_name(const query::expr& e) const {
+    // Operands are written by append_kvp and append_args, never as an operator.
+    if (e.is_constant()) throw std::logic_error("constant as a function");
+    if (e.is_field()) throw std::logic_error("field as a function");
+    const auto override_name = func_name_overrides().find(e.get_type());
+    if (override_name != func_name_overrides().end()) return std::string("$") + override_name->second;
+    return "$" + e.func_name();
+}
+
+void stage::append_kvp(sub_document document, const std::string& key, const query::expr& e) {
+    using bsoncxx::builder::basic::kvp;
+    if (e.is_field() || _projected.exists(e)) {
+        check_field_name(e);
+        document.append(kvp(key, _projected.rh(e)));
+    } else if (e.is_constant()) {
+        if (const auto value = e.bson()) {
+            document.append(kvp(key, *value));
+        } else {
+            document.append(kvp(key, e.value(0)));
+        }
+    } else {
+        document.append(kvp(key, [&](sub_document inner) { build_expr(inner, e); }));
+    }
+}
+
+}  // namespace tarnelsql::stage

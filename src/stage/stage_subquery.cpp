@@ -1,0 +1,70 @@
+// IN, = ANY and NOT IN subqueries as the server's subquery operand {"$ns", "$q", "$p"}.
+#include <stdexcept>
+
+#include "exception.h"
+#include "pipeline.h"
+#include "projected.h"
+#include "query/tree.h"
+#include "stage/picker.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+
+}  // namespace
+
+void stage::check_subselect(const query::expr& e) const {
+    const auto sub = e.subselect();
+    if (!sub) throw std::runtime_error("IN subquery without its query");
+    const query::tree& t = *sub;
+    // The description names one collection, one early match and one projected field;
+    // anything more would be dropped without a word.
+    if (t.is_union()) throw not_supported("UNION in an IN subquery");
+    if (t._subquery_from) throw not_supported("Derived table in an IN subquery");
+    if (!t._dimensions.empty()) throw not_supported("Join in an IN subquery");
+    if (!t._group_key_list.empty()) throw not_supported("GROUP BY in an IN subquery");
+    if (t._atoms_has_agg) throw not_supported("Aggregate in an IN subquery");
+    if (t._distinct) throw not_supported("DISTINCT in an IN subquery");
+    if (t.has_window) throw not_supported("Window function in an IN subquery");
+    if (t._select_list.empty() || !t._select_list.front().expression->is_field()) {
+        throw not_supported("IN subquery whose select item is not a column");
+    }
+    for (const auto& f : t._filters) {
+        if (f.expression()->test_clause(query::expr::HAVING)) throw not_supported("HAVING in an IN subquery");
+        // A correlated condition reads as a join condition to the outer table.
+        if (f.is_join()) {
+            throw not_supported("Condition of an IN subquery that is not a plain condition on its own table");
+        }
+    }
+    const picker sub_picker(t, false);
+    for (const step s : steps()) {
+        if (s == step::early_match || s == step::join || s == step::join_selector) continue;
+        if (!sub_picker.get_filters(s).empty()) {
+            throw not_supported("Condition of an IN subquery that is not a plain condition on its own table");
+        }
+    }
+}
+
+void stage::build_subselect(sub_document doc, const query::expr& e, const std::string& func) {
+    if (func != "$in" && func != "$nin") throw std::logic_error(func + " subselect");
+    check_subselect(e);
+    pipeline sub(_tree.get_session(), *e.subselect());
+    if (_projection_expr) {
+        doc.append(kvp(func, [&](sub_array arr) {
+            append_arg(arr, e.args_begin());
+            arr.append([&](sub_document query) {
+                query.append(kvp("$query", [&](sub_document description) { sub.build_subselect(description); }));
+            });
+        }));
+        return;
+    }
+    const std::string key = checked_lh(*e.arg(0));
+    doc.append(kvp(key, [&](sub_document inner) {
+        inner.append(kvp(func, [&](sub_document description) { sub.build_subselect(description); }));
+    }));
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,1 @@
+SELECT tags FROM sales WHERE tags = 'red'

@@ -1,0 +1,1 @@
+SELECT `items.product_id` FROM orders

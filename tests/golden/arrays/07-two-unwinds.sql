@@ -1,0 +1,1 @@
+SELECT `items.codes`, `items.price` FROM orders WHERE `items.price` > 1

@@ -1,0 +1,1 @@
+SELECT DATE_ADD(date, INTERVAL 1 DAY) FROM sales

@@ -1,0 +1,1 @@
+SELECT YEAR(date), MONTH(date), DAYOFMONTH(date) FROM sales

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE date >= CAST('2020-01-01' AS DATE)

@@ -1,0 +1,1 @@
+SELECT CAST(amount AS SIGNED), CAST(quantity AS CHAR) FROM sales

@@ -1,0 +1,1 @@
+SELECT DATE_FORMAT(date, '%Y-%m-%d') FROM sales

@@ -1,0 +1,1 @@
+SELECT TIMESTAMPDIFF(DAY, date, NOW()) FROM sales

@@ -1,0 +1,1 @@
+SELECT DISTINCT store_id, customer_id FROM sales

@@ -1,0 +1,1 @@
+SELECT DISTINCT amount * 2 FROM sales

@@ -1,0 +1,1 @@
+SELECT DISTINCT store_id FROM sales

@@ -1,0 +1,1 @@
+INSERT INTO archive.sales SELECT id, amount FROM sales WHERE amount > 1

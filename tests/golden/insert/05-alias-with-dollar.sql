@@ -1,0 +1,1 @@
+INSERT INTO sales_copy SELECT id AS `$x` FROM sales

@@ -1,0 +1,1 @@
+INSERT INTO sales_copy SELECT _id, id FROM sales

@@ -1,0 +1,1 @@
+SELECT id, amount FROM sales ORDER BY 2 DESC

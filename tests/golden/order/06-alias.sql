@@ -1,0 +1,1 @@
+SELECT amount AS a FROM sales ORDER BY a

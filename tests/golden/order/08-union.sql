@@ -1,0 +1,1 @@
+SELECT id, amount FROM sales UNION SELECT id, amount FROM archive.sales ORDER BY amount

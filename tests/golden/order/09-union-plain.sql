@@ -1,0 +1,1 @@
+SELECT id FROM sales UNION ALL SELECT id FROM archive.sales

@@ -1,0 +1,1 @@
+SELECT * FROM (SELECT id AS `$ROOT` FROM sales) AS d

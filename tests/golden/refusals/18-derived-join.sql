@@ -1,0 +1,1 @@
+SELECT d.x FROM (SELECT amount AS x FROM sales) AS d, stores

@@ -1,0 +1,1 @@
+SELECT `$t`.id FROM sales AS `$t`

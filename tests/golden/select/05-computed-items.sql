@@ -1,0 +1,1 @@
+SELECT amount * 2, amount + discount, UPPER(`payment.method`) FROM sales

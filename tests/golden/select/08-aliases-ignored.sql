@@ -1,0 +1,1 @@
+SELECT id AS a, amount AS b FROM sales

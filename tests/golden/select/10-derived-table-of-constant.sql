@@ -1,0 +1,1 @@
+SELECT * FROM (SELECT 1 AS x) AS d

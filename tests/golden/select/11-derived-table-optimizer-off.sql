@@ -1,0 +1,2 @@
+-- session: tarnelwOptimizer=0
+SELECT x FROM (SELECT amount AS x FROM sales) AS d

@@ -1,0 +1,1 @@
+SELECT * FROM (SELECT id, amount FROM sales) AS d

@@ -1,0 +1,1 @@
+SELECT id FROM (SELECT _id, id FROM sales) AS d

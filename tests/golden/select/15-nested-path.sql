@@ -1,0 +1,1 @@
+SELECT `shipping.address.city` FROM orders

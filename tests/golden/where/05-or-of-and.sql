@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE (amount > 1 AND quantity < 5) OR store_id = 3

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE store_id IN (1, 2, 3)

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE amount BETWEEN 10 AND 20

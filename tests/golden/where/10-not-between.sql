@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE amount NOT BETWEEN 10 AND 20

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE customer_id = ANY (SELECT id FROM customers WHERE vip = 1)
