@@ -24,7 +24,6 @@ void session::do_handshake() {
 }
 
 void session::handle_authentication() {
-    std::string username;
     response::pointer answer;
     try {
         answer = _login_request ? handle_auth_switch_response() : handle_login_request();
