@@ -9,7 +9,6 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
-#include <regex>
 #include <sstream>
 #include <stdexcept>
 #include <thread>
@@ -95,12 +94,12 @@ gateway_process::gateway_process(const std::string& uri, const std::string& root
     _pid = spawn({QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0", "--threads", "2", "--uri", uri,
                   "--root-pwhash", root_pwhash, "--log-file", log_file},
                  _directory + "/out", _directory + "/err");
-    const std::regex listening("Listening on 127\\.0\\.0\\.1:([0-9]+)");
+    const std::string listening = "Listening on 127.0.0.1:";
     for (int i = 0; i < 1500 && _port == 0; ++i) {
-        std::smatch match;
         const std::string text = log();
-        if (std::regex_search(text, match, listening)) {
-            _port = std::stoi(match[1]);
+        const auto found = text.find(listening);
+        if (found != std::string::npos) {
+            _port = std::atoi(text.c_str() + found + listening.size());
         } else if (wait_status(_pid, std::chrono::milliseconds(0)) >= 0) {
             _pid = -1;
             break;
