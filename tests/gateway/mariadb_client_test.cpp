@@ -10,6 +10,8 @@ class mariadb_client : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(user_fixture()); }
     static void TearDownTestSuite() {
+        // SIGTERM ends the gateway cleanly.
+        EXPECT_EQ(_servers->gateway.stop(), 0);
         delete _servers;
         _servers = nullptr;
     }

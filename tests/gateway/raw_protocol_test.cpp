@@ -13,6 +13,8 @@ class raw_protocol : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(user_fixture()); }
     static void TearDownTestSuite() {
+        // SIGTERM ends the gateway cleanly.
+        EXPECT_EQ(_servers->gateway.stop(), 0);
         delete _servers;
         _servers = nullptr;
     }
