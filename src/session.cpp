@@ -1,12 +1,16 @@
 #include "session.h"
 
 #include <boost/algorithm/string/predicate.hpp>
+#include <boost/asio/bind_executor.hpp>
 #include <stdexcept>
 
 #include "config.h"
 #include "log.h"
 #include "mongocxx/uri.h"
+#include "mysql/protocol/handshake.h"
+#include "query/query.h"
 #include "schema/schema.h"
+#include "utils/server_version.h"
 
 namespace tarnelsql {
 
@@ -17,9 +21,33 @@ std::shared_ptr<config> checked(std::shared_ptr<config> c) {
     return c;
 }
 
+// A session's client never repeats an operation on a fresh connection by itself, and never
+// swaps a connection behind the session's back: a new connection has not seen the session's
+// backend login, so the session must notice the loss and log in again first.
+mongocxx::uri session_uri(const mongocxx::uri& shared) {
+    mongocxx::uri uri(shared);
+    uri.set_option("retryReads", false);
+    uri.set_option("retryWrites", false);
+    uri.set_option("socketCheckIntervalMS", std::int32_t(0x7FFFFFFF));
+    return uri;
+}
+
 }  // namespace
 
-session::session(boost::asio::io_context&, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config,
+session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config)
+    : max_time_ms(checked(config)->default_max_time_ms()),
+      _config(std::move(config)),
+      _client(session_uri(_config->get_uri())),
+      _schema(std::make_shared<schema::schema>()),
+      _socket(std::move(socket)),
+      _strand(io),
+      _timer(io),
+      _login_timer(io),
+      _read_buf(std::make_shared<mysql::buffer>()) {
+    _config->new_session(this);
+}
+
+session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config,
                  std::shared_ptr<schema::schema> schema)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
@@ -28,14 +56,78 @@ session::session(boost::asio::io_context&, boost::asio::ip::tcp::socket socket, 
       _schema(std::move(schema)),
       _username("test"),
       _socket(std::move(socket)),
+      _strand(io),
+      _timer(io),
+      _login_timer(io),
       _endpoint("UNITTEST") {
     _config->new_session(this);
 }
 
 session::~session() {
-    _config->close_session(this);
     boost::system::error_code ignored;
+    _timer.cancel(ignored);
+    _login_timer.cancel(ignored);
+    _config->close_session(this);
+    // The answer goes before the statement it reads from.
+    _response.reset();
+    _query.reset();
     if (_socket.is_open()) _socket.close(ignored);
+}
+
+void session::end(bool error) {
+    if (_ended.exchange(true)) return;
+    if (error) {
+        LOG(ERROR) << _endpoint << " session ended: error.";
+    } else {
+        LOG(INFO) << _endpoint << " session ended.";
+    }
+    log::flush();
+}
+
+void session::use(const std::string& db) {
+    _db = db;
+    boost::system::error_code ignored;
+    _timer.cancel(ignored);
+    refresh_schema();
+    _timer.expires_from_now(boost::posix_time::seconds(SCHEMA_REFRESH));
+    std::weak_ptr<session> weak = weak_from_this();
+    _timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& ec) {
+        if (auto self = weak.lock()) self->timer_handler(ec);
+    }));
+    LOG(INFO) << "Using db " << _db;
+}
+
+void session::timer_handler(const boost::system::error_code& ec) {
+    if (ec == boost::asio::error::operation_aborted || _ended) return;
+    // A failed reload keeps the catalogue as it was; the next period tries again.
+    try {
+        refresh_schema();
+    } catch (const std::exception& e) {
+        LOG(ERROR) << _endpoint << " schema refresh failed: " << e.what();
+        if (const auto* driver = dynamic_cast<const mongocxx::exception*>(&e)) backend_failed(*driver);
+    }
+    boost::system::error_code set_error;
+    _timer.expires_from_now(boost::posix_time::seconds(SCHEMA_REFRESH), set_error);
+    if (set_error) {
+        LOG(ERROR) << _endpoint << " schema refresh timer: " << set_error.message();
+        return;
+    }
+    std::weak_ptr<session> weak = weak_from_this();
+    _timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& wait_ec) {
+        if (auto self = weak.lock()) self->timer_handler(wait_ec);
+    }));
+}
+
+void session::refresh_schema() { _schema->initialize(database()); }
+
+void session::verify_backend_version() {
+    if (_backend_version_verified) return;
+    utils::verify_tarneld_version(database());
+    _backend_version_verified = true;
+}
+
+void session::backend_failed(const mongocxx::exception& e) {
+    if (mongocxx::is_connection_error(e)) _backend_login_lost = true;
 }
 
 std::string session::username() const { return _authenticated ? _username : std::string(); }
@@ -70,8 +162,14 @@ tarnelsql::process session::process() const {
     row.db = _db;
     row.time = static_cast<int>(
         std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _last).count());
+    if (_query) {
+        row.command = "Query";
+        row.state = _response ? "Query sent. Waiting for response data" : "";
+        row.info = _query->get_sql();
+    } else {
+        row.command = "Sleep";
+    }
     row.id = 0;
-    row.command = "Sleep";
     row.progress = 0.0;
     return row;
 }

@@ -2,16 +2,26 @@
 // One client connection, and the context of every statement: current database, schema
 // catalogue, backend client, user name and the four per-session options. The translator
 // makes one session without a connection and uses it only as that context.
+#include <atomic>
+#include <boost/asio/deadline_timer.hpp>
 #include <boost/asio/io_context.hpp>
+#include <boost/asio/io_context_strand.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <chrono>
+#include <deque>
 #include <memory>
 #include <string>
 
+#include "bsoncxx/document.h"
 #include "bsoncxx/types.h"
 #include "mongocxx/client.h"
 #include "mongocxx/database.h"
+#include "mongocxx/exception.h"
+#include "mysql/auth.h"
+#include "mysql/buffer.h"
 #include "process.h"
+#include "response/response.h"
 
 namespace tarnelsql {
 
@@ -19,12 +29,30 @@ class config;
 namespace schema {
 class schema;
 }
+namespace query {
+class query;
+}
+namespace mysql::protocol::handshake {
+struct login_request;
+}
 
 class session : public std::enable_shared_from_this<session> {
 public:
+    using message_queue_t = std::deque<mysql::buffer::pointer>;
+
     // Seconds between two reloads of the schema catalogue.
     static constexpr int SCHEMA_REFRESH = 600;
+    // A client must complete its login within this time.
+    static constexpr std::chrono::seconds LOGIN_TIMEOUT{10};
+    // Largest packet body accepted before the login has succeeded.
+    static constexpr std::size_t MAX_LOGIN_PACKET = 65536;
+    // The database of a login that names none.
+    static constexpr const char* DEFAULT_DATABASE = "kxrv__tarnelg";
+    // The role of users created for any host.
+    static constexpr const char* DEFAULT_ROLE = "tarnelSqlUser";
 
+    // The gateway's session over an accepted connection; start() begins it.
+    session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config);
     // The translator's session: database and user "test", endpoint "UNITTEST", the
     // catalogue handed in; the socket is never opened.
     session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config,
@@ -33,6 +61,24 @@ public:
 
     session(const session&) = delete;
     session& operator=(const session&) = delete;
+
+    // Sends the handshake and starts reading; the session must already be held by a
+    // shared pointer.
+    void start();
+    // Marks the session ended and logs its end line once; queued packets still drain.
+    void end(bool error);
+    bool ended() const { return _ended; }
+
+    // Makes `db` current, reloads the catalogue and restarts the refresh period.
+    void use(const std::string& db);
+    void refresh_schema();
+    // Checks the backend's version until one check has succeeded.
+    void verify_backend_version();
+    void timer_handler(const boost::system::error_code& ec);
+
+    // A driver error seen while this session used its backend client: after a lost
+    // connection the backend login is redone before the next command.
+    void backend_failed(const mongocxx::exception& e);
 
     std::string username() const;
     std::string client() const { return _endpoint; }
@@ -51,6 +97,17 @@ public:
     tarnelsql::process process() const;
     std::vector<tarnelsql::process> processlist() const;
 
+    // The backend's user store, on the database "admin" through this session's client.
+    // The first document of the reply's array `what`, or an empty document.
+    bsoncxx::document::value backend_get_first_result(const std::string& db, bsoncxx::document::view command,
+                                                      const std::string& what);
+    bsoncxx::document::value backend_get_user(const std::string& username);
+    bsoncxx::document::value backend_get_role(const std::string& role);
+    void backend_create_role(const std::string& role);
+    // A user who logs in to the gateway and the backend with `password`; `role` "%" means
+    // the default role. Only root may create users.
+    void create_user(const std::string& username, const std::string& password, std::string role);
+
     // Session options, changed by SET @maxTimeMS and friends.
     std::chrono::milliseconds max_time_ms;
     int tarnelw_optimizer = 1;
@@ -60,12 +117,64 @@ public:
     std::shared_ptr<config> _config;
     mongocxx::client _client;
     std::string _db;
+    // The current statement, kept until its answer has been written.
+    std::unique_ptr<query::query> _query;
+    response::pointer _response;
     std::shared_ptr<schema::schema> _schema;
     std::string _username;
-    bool _authenticated = false;
     std::chrono::steady_clock::time_point _last{};
     boost::asio::ip::tcp::socket _socket;
+    boost::asio::io_context::strand _strand;
+    boost::asio::deadline_timer _timer;
+    boost::asio::steady_timer _login_timer;
+    mysql::buffer::pointer _read_buf;
+    bool _authenticated = false;
+    message_queue_t _write_msgs;
+    std::atomic<bool> _ended{false};
+    mysql::buffer::pointer _handshake;
+    std::unique_ptr<mysql::protocol::handshake::login_request> _login_request;
     std::string _endpoint;
+    bool _backend_version_verified = false;
+
+private:
+    // Read, dispatch and write cycle.
+    void do_read_header();
+    void on_header(const boost::system::error_code& ec);
+    void do_read_body();
+    void on_body(const boost::system::error_code& ec);
+    void execute(const mysql::buffer::pointer& request);
+    void execute_command(const mysql::buffer::pointer& request);
+    void answer_oversized(const mysql::buffer::pointer& request);
+    void send_reply(const mysql::buffer::pointer& request);
+    void send_response_buffer();
+    void deliver(mysql::buffer::pointer buffer);
+    void do_write();
+    void on_write(const boost::system::error_code& ec);
+    // Closes the connection at once; pending operations complete with errors.
+    void close_socket();
+
+    // Login.
+    void do_handshake();
+    void start_login_timer();
+    void handle_authentication();
+    response::pointer handle_login_request();
+    response::pointer handle_auth_switch_response();
+    response::pointer authenticate(const mysql::protocol::handshake::login_request& request,
+                                   const mysql::protocol::auth::bytes& auth_data);
+    bool check_pw(const std::string& challenge, const mysql::protocol::auth::bytes& auth_data,
+                  const std::string& username);
+    mysql::protocol::auth::auth_t get_pwhash(const std::string& username);
+    bool backend_authenticate(const std::string& username);
+    // Redoes the backend login after a lost connection; raises when it fails.
+    void renew_backend_login();
+
+    // The next header is read only once the current answer has been written in full.
+    bool _read_after_reply = false;
+    // A packet of the largest size was read: the packets continuing its payload are skipped.
+    bool _continuing = false;
+    bool _backend_login_lost = false;
+    // COM_QUIT came: the client's closing is the normal end.
+    bool _quitting = false;
 };
 
 }  // namespace tarnelsql

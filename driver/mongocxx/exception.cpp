@@ -71,4 +71,14 @@ const std::error_category& error_category() {
 
 std::error_code make_error_code(error_code e) { return std::error_code(static_cast<int>(e), error_category()); }
 
+bool is_connection_error(const exception& e) {
+    if (e.code().category() != libmongoc_category()) return false;
+    switch (e.code().value()) {
+        case MONGOC_ERROR_STREAM:
+        case MONGOC_ERROR_PROTOCOL:
+        case MONGOC_ERROR_SERVER_SELECTION: return true;
+    }
+    return false;
+}
+
 }  // namespace mongocxx

@@ -63,4 +63,8 @@ private:
     std::optional<bsoncxx::document::value> _raw_server_error;
 };
 
+// Whether `e` says the connection to the server was lost or could not be made (rather than
+// the server refusing an operation): libmongoc opens a fresh connection for the next call.
+bool is_connection_error(const exception& e);
+
 }  // namespace mongocxx

@@ -61,4 +61,14 @@ std::vector<uri::host> uri::hosts() const {
 
 std::string uri::to_string() const { return _uri ? mongoc_uri_get_string(_uri) : ""; }
 
+void uri::set_option(const std::string& name, bool value) {
+    if (!mongoc_uri_set_option_as_bool(_uri, name.c_str(), value))
+        throw exception(error_code::k_invalid_uri, "invalid connection string option: " + name);
+}
+
+void uri::set_option(const std::string& name, std::int32_t value) {
+    if (!mongoc_uri_set_option_as_int32(_uri, name.c_str(), value))
+        throw exception(error_code::k_invalid_uri, "invalid connection string option: " + name);
+}
+
 }  // namespace mongocxx

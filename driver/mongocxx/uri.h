@@ -34,6 +34,11 @@ public:
     // The string as given; it holds the password, so it is not for log lines.
     std::string to_string() const;
 
+    // Sets one option of the connection string, as "name=value" in its query would.
+    // Throws mongocxx::exception (k_invalid_uri) when libmongoc refuses the option.
+    void set_option(const std::string& name, bool value);
+    void set_option(const std::string& name, std::int32_t value);
+
     const _mongoc_uri_t* get() const { return _uri; }
 
 private:

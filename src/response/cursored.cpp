@@ -3,6 +3,7 @@
 #include "log.h"
 #include "mongocxx/exception.h"
 #include "response/simple.h"
+#include "session.h"
 
 namespace tarnelsql {
 namespace response {
@@ -43,6 +44,7 @@ void cursored::build_response() {
         if (_done) _buffer->store_eof();
     } catch (const mongocxx::exception& e) {
         // The rows already in the buffer stay; the result ends with the error.
+        _session.backend_failed(e);
         const driver_error err(e);
         _buffer->store_err(static_cast<uint16_t>(err.code & 0xFFFF), err.state, err.message);
         _done = true;

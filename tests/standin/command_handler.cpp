@@ -96,7 +96,10 @@ document command_handler::handle(connection_state& connection, const std::string
 
     std::lock_guard<std::mutex> lock(_state._mutex);
     try {
-        if (const canned_reply* canned = take_canned_reply(_state, name, body)) return canned->_reply;
+        if (const canned_reply* canned = take_canned_reply(_state, name, body)) {
+            connection._disconnect = canned->_disconnect;
+            return canned->_reply;
+        }
         auto found = command_table().find(name);
         if (found == command_table().end())
             return error_reply(59, "CommandNotFound", "no such command: '" + name + "'");

@@ -13,6 +13,7 @@ struct connection_state {
     std::string _user;  // empty until "authenticate" succeeds
     std::string _user_db;
     std::string _nonce;  // from the last "getnonce"
+    bool _disconnect = false;  // a canned reply asked to close the connection
 };
 
 class command_handler {

@@ -63,8 +63,9 @@ void load_replies(const bson_t* replies, state& into) {
         canned._stage = string_field(item.get(), "stage");
         canned._times = int_field(item.get(), "times", -1);
         canned._reply = document_field(item.get(), "reply");
+        canned._disconnect = bool_field(item.get(), "disconnect", false);
         if (canned._command.empty()) throw std::runtime_error("a canned reply has no \"command\"");
-        check_reply_is_safe(canned._reply.get());
+        if (!canned._disconnect) check_reply_is_safe(canned._reply.get());
         into._canned_replies.push_back(std::move(canned));
     }
 }

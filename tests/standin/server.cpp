@@ -138,6 +138,7 @@ void server::serve_connection(int fd, int64_t id) {
             break;
         }
         document reply = _handler.handle(connection, message.database, message.body.get());
+        if (connection._disconnect) break;
         if (message.more_to_come) continue;
         int32_t reply_id = _next_request_id++;
         std::string bytes = message.legacy ? build_op_reply(reply_id, header.request_id, reply.get())

@@ -36,6 +36,7 @@ struct canned_reply {
     std::string _stage;       // empty: any; else a stage name the pipeline must hold
     int64_t _times = -1;      // how often it still fires; negative: always
     document _reply;
+    bool _disconnect = false;  // close the connection instead of answering
 };
 
 struct cursor_record {

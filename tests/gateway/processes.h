@@ -1,0 +1,44 @@
+#pragma once
+// Child processes of the gateway tests: the gateway itself on a free port of 127.0.0.1, and
+// short-lived client programs. Every child is stopped by the test that started it.
+#include <sys/types.h>
+
+#include <string>
+#include <vector>
+
+namespace gateway_test {
+
+struct command_result {
+    int status = -1;  // exit status, or 128 + signal
+    std::string out;
+    std::string err;
+};
+
+// Runs `args` (looked up on PATH) with `input` on standard input, killing it after
+// `timeout_seconds`.
+command_result run_command(const std::vector<std::string>& args, const std::string& input = "",
+                           int timeout_seconds = 30);
+
+// querylathe-gateway against the backend `uri`, listening on a free port.
+class gateway_process {
+public:
+    gateway_process(const std::string& uri, const std::string& root_pwhash);
+    ~gateway_process();
+    gateway_process(const gateway_process&) = delete;
+    gateway_process& operator=(const gateway_process&) = delete;
+
+    int port() const { return _port; }
+    // The log file's text so far.
+    std::string log() const;
+    // Waits up to a few seconds for the log to hold `text`.
+    bool wait_for_log(const std::string& text) const;
+    // SIGTERM, then the exit status (SIGKILL after a few seconds).
+    int stop();
+
+private:
+    pid_t _pid = -1;
+    int _port = 0;
+    std::string _directory;
+};
+
+}  // namespace gateway_test
