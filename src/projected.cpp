@@ -2,6 +2,7 @@
 
 #include "log.h"
 #include "query/expr.h"
+#include "utils/secret_scope.h"
 
 namespace tarnelsql {
 
@@ -48,13 +49,13 @@ std::string projected::project(const query::expr& e, const std::string& prefix) 
     std::string name = base;
     for (int n = 2; name_taken(e.key(), name); ++n) name = base + "#" + std::to_string(n);
     _new[e.key()] = name;
-    LOG(DEBUG) << "projected[" << e.repr() << "] := " << prefix << e.repr();
+    LOG(DEBUG) << utils::shown("projected[" + e.repr() + "] := " + prefix + e.repr());
     return name;
 }
 
 void projected::project_as(const query::expr& e, const std::string& name) {
     _new[e.key()] = name;
-    LOG(DEBUG) << "projected[" << e.repr() << "] := " << name;
+    LOG(DEBUG) << utils::shown("projected[" + e.repr() + "] := " + name);
 }
 
 void projected::project_all() {

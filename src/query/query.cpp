@@ -8,6 +8,8 @@
 #include "bsoncxx/element.h"
 #include "json.h"
 #include "session.h"
+#include "utils/secret_scope.h"
+#include "utils/password_mask.h"
 
 namespace tarnelsql::query {
 
@@ -22,6 +24,7 @@ tmp_collection::~tmp_collection() {
 query::~query() = default;
 
 void query::build_pipeline() {
+    const utils::secret_scope secrets(utils::holds_password(_sql));
     if (_tree._trees.empty()) throw std::logic_error("Check failed: [_tree._trees.size() >= 1] Must have at least one tree");
     check_translatable();
     for (const auto& member : _tree._trees) {

@@ -53,8 +53,6 @@ public:
     session& get_session() const { return _session; }
     // The debug dump: collections, select list, filters, group keys, order list, limits, atoms.
     std::string to_string() const;
-    // The dump for the debug log; hidden when the statement holds a password.
-    std::string dump_text(const query* statement) const;
 
     // Shape and collections.
     bool has_out() const { return !_out_collection.empty(); }

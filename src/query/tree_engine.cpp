@@ -16,6 +16,7 @@
 #include "query/tree.h"
 #include "session.h"
 #include "utils/password_mask.h"
+#include "utils/secret_scope.h"
 
 namespace tarnelsql::query {
 
@@ -100,16 +101,11 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query) : _s
     process_having(select_lex->having);
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
-    if (query) LOG(DEBUG) << "tree: " << dump_text(query);
-}
-
-// The dump shows literals as written, so it is left out for a statement that holds a password.
-std::string tree::dump_text(const query* statement) const {
-    if (statement && utils::holds_password(statement->get_sql())) return "(not shown: the statement holds a password)";
-    return to_string();
+    if (query) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
 tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
+    const utils::secret_scope secrets(query && utils::holds_password(query->get_sql()));
     st_select_lex* first = unit->first_select();
     if (!first) throw std::logic_error("Check failed: [((first)) != nullptr]");
     if (unit->with_clause) throw not_supported("WITH");
@@ -128,7 +124,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
-    LOG(DEBUG) << "tree unit: " << dump_text(query);
+    LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 
 void tree::process_from(st_select_lex* select_lex, const query* query) {

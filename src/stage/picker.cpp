@@ -5,6 +5,7 @@
 
 #include "log.h"
 #include "query/tree.h"
+#include "utils/secret_scope.h"
 
 namespace tarnelsql::stage {
 
@@ -81,7 +82,7 @@ query::expr::exprs& picker::get_to_match(step current_step) {
     auto& list = _to_match[current_step];
     for (const auto& f : get_filters(current_step)) {
         list.push_back(f.expression());
-        LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << f.expression()->build_name(false);
+        LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << utils::shown(f.expression()->build_name(false));
     }
     return list;
 }
@@ -121,7 +122,7 @@ std::vector<std::string> picker::dump() const {
 }
 
 void picker::log_assignment() const {
-    for (const auto& line : dump()) LOG(DEBUG) << line;
+    for (const auto& line : dump()) LOG(DEBUG) << utils::shown(line);
 }
 
 }  // namespace tarnelsql::stage
