@@ -9,11 +9,13 @@ if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scrip
 
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUERYLATHE_BENCH=OFF "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }
 
 run_build build
 # Leaks are the engine's own start-up allocations, freed when the process ends.
-ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_build build-sanitize -DQUERYLATHE_SANITIZE=ON
+# -O1 keeps the second build quick on a small machine.
+ASAN_OPTIONS=detect_leaks=0 UBSAN_OPTIONS=print_stacktrace=1 run_build build-sanitize -DQUERYLATHE_SANITIZE=ON \
+  -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O1 -g1 -DNDEBUG"
