@@ -1,19 +1,44 @@
 #include "response/query.h"
 
+#include <stdexcept>
+
 #include "exception.h"
+#include "pipeline.h"
+#include "projected.h"
+#include "query/query.h"
+#include "query/tree.h"
+#include "session.h"
+#include "utils/text.h"
 #include "response/value_text.h"
 #include "utils/document.h"
 
 namespace tarnelsql {
 namespace response {
 
-// TODO: the columns of the session's current statement: walk the master tree's select list;
-// an item written in the statement is read under utils::get_field_name(position), an item
-// of a * expansion under the canonical name of a field of another table, else under the
-// name the main pipeline's projected-name map gives it, else its alias; each column typed
-// by the expression's result type and named for its collection's alias. Until the
-// statement object carries its tree, a statement answered with rows ends with this error.
-void query::prepare_response_structure() { throw not_supported("Result columns of a statement"); }
+// The columns of the session's current statement, in select-list order. An item written in
+// the statement is read under its positional name; a column of a * expansion under the
+// canonical name of a field of another table, else under the name the main pipeline gave it,
+// else its alias.
+void query::prepare_response_structure() {
+    if (!_session._query) throw std::logic_error("Check failed: [_session._query] No statement to describe");
+    const auto& statement = *_session._query;
+    const auto& tree = statement.get_tree().master();
+    const auto& projected = statement.main_pipeline().get_projected();
+    for (const auto& item : tree._select_list) {
+        const auto& e = *item.expression;
+        std::string field;
+        if (!item.internal) {
+            field = utils::get_field_name(static_cast<int>(_columns.size()));
+        } else if (e.is_field() && !e.is_fact_only()) {
+            field = e.build_name(false);
+        } else if (e.is_field() && projected.exists(e)) {
+            field = projected.lh(e);
+        } else {
+            field = item.alias;
+        }
+        add_column(item.alias, field, e.get_result_type(), e.get_collection().alias);
+    }
+}
 
 void query::store_row(bsoncxx::document::view view) {
     mysql::buffer row;
