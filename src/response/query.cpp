@@ -20,7 +20,7 @@ namespace response {
 // canonical name of a field of another table, else under the name the main pipeline gave it,
 // else its alias.
 void query::prepare_response_structure() {
-    if (!_session._query) throw std::logic_error("Check failed: [_session._query] No statement to describe");
+    if (!_session._query) throw not_supported("Result columns without a statement");
     const auto& statement = *_session._query;
     const auto& tree = statement.get_tree().master();
     const auto& projected = statement.main_pipeline().get_projected();
