@@ -4,6 +4,9 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
+# libmongoc keeps its counters in /dev/shm/mongoc-<pid>; tests kill processes, and a stale
+# segment whose pid comes round again makes libmongoc print a warning on standard error.
+export MONGOC_DISABLE_SHM=1
 
 if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scripts/install-deps.sh; fi
 

@@ -238,7 +238,7 @@ public:
     expr(const expr& node, bool value);
     // A copy with another kind and arguments; canonical name and constant made anew.
     expr(const expr& node, type t, const exprs& args);
-    // A copy; the window specification is not copied.
+    // A copy; the window definition is not copied.
     expr(const expr& other);
     expr& operator=(const expr&) = delete;
 

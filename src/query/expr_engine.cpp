@@ -248,18 +248,18 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
         if (tree->has_window) throw syntax_error("At most 1 window function supported.");
         tree->has_window = true;
     }
-    Window_spec* spec = item->window_spec;
-    if (!spec) throw operator_not_implemented("WINDOW ALIASES", "");
-    if (Window_frame* frame = spec->window_frame) {
+    Window_spec* window = item->window_spec;
+    if (!window) throw operator_not_implemented("WINDOW ALIASES", "");
+    if (Window_frame* frame = window->window_frame) {
         if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);
         if (frame->top_bound) _window_spec._top_bound.update(tree, frame->top_bound);
         _window_spec._range = frame->units == Window_frame::UNITS_RANGE;
     }
     if (tree) {
-        if (spec->partition_list && spec->partition_list->first)
-            tree->get_group_keys(spec->partition_list->first, _window_spec._key_list, WINDOW);
-        if (spec->order_list && spec->order_list->first)
-            tree->get_order_list(spec->order_list->first, _window_spec._order_list, WINDOW);
+        if (window->partition_list && window->partition_list->first)
+            tree->get_group_keys(window->partition_list->first, _window_spec._key_list, WINDOW);
+        if (window->order_list && window->order_list->first)
+            tree->get_order_list(window->order_list->first, _window_spec._order_list, WINDOW);
     }
     gather_arguments(tree, clause, item->arguments(), item->argument_count());
     if (_args.size() != 1) throw std::logic_error("Expecting at most one argument, exactly 1 window function.");

@@ -248,9 +248,9 @@ void tree::preprocess_window_func(Item_window_func* window) {
     if (!window->window_spec) throw operator_not_implemented("WINDOW ALIASES", "");
     std::vector<group_key> keys;
     order_list_t order;
-    Window_spec* spec = window->window_spec;
-    process_group(spec->partition_list ? spec->partition_list->first : nullptr, keys, expr::WINDOW);
-    process_order(spec->order_list ? spec->order_list->first : nullptr, order, expr::WINDOW);
+    Window_spec* definition = window->window_spec;
+    process_group(definition->partition_list ? definition->partition_list->first : nullptr, keys, expr::WINDOW);
+    process_order(definition->order_list ? definition->order_list->first : nullptr, order, expr::WINDOW);
 }
 
 void tree::get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const {

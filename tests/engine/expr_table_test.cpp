@@ -328,17 +328,17 @@ TEST_F(expression_structure, window_function_keeps_its_window) {
     query q(s, "SELECT ROW_NUMBER() OVER (PARTITION BY store_id ORDER BY amount) FROM sales", false);
     auto w = item(q);
     ASSERT_EQ(w->get_type(), kind::FUNC_WINDOW);
-    const auto& spec = w->get_window_spec();
+    const auto& window = w->get_window_spec();
     ASSERT_EQ(w->arg_count(), 1u);
     EXPECT_EQ(w->arg(0)->get_type(), kind::AGG_ROW_NUMBER);
-    EXPECT_EQ(spec._window_function_type, kind::AGG_ROW_NUMBER);
-    ASSERT_EQ(spec._key_list.size(), 1u);
-    EXPECT_EQ(spec._key_list[0].expression->build_name(false), "store_id");
-    ASSERT_EQ(spec._order_list.size(), 1u);
-    EXPECT_TRUE(spec._order_list[0].second);
-    EXPECT_EQ(spec._top_bound.get_precedence(), expr::ENPRED_NONE);
-    EXPECT_EQ(spec._bottom_bound.get_precedence(), expr::ENPRED_NONE);
-    EXPECT_EQ(spec.get_frame_name(), "$range");
+    EXPECT_EQ(window._window_function_type, kind::AGG_ROW_NUMBER);
+    ASSERT_EQ(window._key_list.size(), 1u);
+    EXPECT_EQ(window._key_list[0].expression->build_name(false), "store_id");
+    ASSERT_EQ(window._order_list.size(), 1u);
+    EXPECT_TRUE(window._order_list[0].second);
+    EXPECT_EQ(window._top_bound.get_precedence(), expr::ENPRED_NONE);
+    EXPECT_EQ(window._bottom_bound.get_precedence(), expr::ENPRED_NONE);
+    EXPECT_EQ(window.get_frame_name(), "$range");
     EXPECT_EQ(w->get_result_type(), bt::k_double);
     EXPECT_TRUE(w->is_window());
     EXPECT_EQ(w->get_contained_window(), w);
@@ -350,14 +350,14 @@ TEST_F(expression_structure, window_function_keeps_its_window) {
 
 TEST_F(expression_structure, rows_frame_reads_its_bounds) {
     query q(s, "SELECT SUM(amount) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING AND CURRENT ROW) FROM sales", false);
-    const auto& spec = item(q)->get_window_spec();
-    EXPECT_FALSE(spec._range);
-    EXPECT_EQ(spec.get_frame_name(), "$rows");
-    EXPECT_EQ(spec._top_bound.get_precedence(), expr::ENPRED_PRECEDING);
-    ASSERT_TRUE(spec._top_bound.get_offset());
-    EXPECT_EQ(spec._top_bound.get_offset()->get_type(), kind::INT);
-    EXPECT_EQ(spec._bottom_bound.get_precedence(), expr::ENPRED_CURRENT);
-    EXPECT_FALSE(spec._bottom_bound.get_offset());
+    const auto& window = item(q)->get_window_spec();
+    EXPECT_FALSE(window._range);
+    EXPECT_EQ(window.get_frame_name(), "$rows");
+    EXPECT_EQ(window._top_bound.get_precedence(), expr::ENPRED_PRECEDING);
+    ASSERT_TRUE(window._top_bound.get_offset());
+    EXPECT_EQ(window._top_bound.get_offset()->get_type(), kind::INT);
+    EXPECT_EQ(window._bottom_bound.get_precedence(), expr::ENPRED_CURRENT);
+    EXPECT_FALSE(window._bottom_bound.get_offset());
 
     query unbounded(s, "SELECT SUM(amount) OVER (ORDER BY id ROWS UNBOUNDED PRECEDING) FROM sales", false);
     const auto& open = item(unbounded)->get_window_spec();

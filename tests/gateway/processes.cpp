@@ -66,6 +66,7 @@ pid_t spawn(const std::vector<std::string>& args, const std::string& out, const 
         std::vector<char*> argv;
         for (const std::string& a : args) argv.push_back(const_cast<char*>(a.c_str()));
         argv.push_back(nullptr);
+        ::setenv("MONGOC_DISABLE_SHM", "1", 1);  // no stale /dev/shm counters from killed runs
         ::execvp(argv[0], argv.data());
         ::_exit(127);
     }

@@ -91,10 +91,10 @@ document aggregation_union(command_context& context) {
     bson_iter_init(&member, members.get());
     while (bson_iter_next(&member)) {
         if (!BSON_ITER_HOLDS_DOCUMENT(&member)) throw command_error(9, "FailedToParse", "a member must be an object");
-        document spec = sub_document(&member, "aggregation_union");
-        document pipeline = document_field(spec.get(), "pipeline");
-        std::string db = string_field(spec.get(), "db", context._db);
-        for (document& row : run_pipeline(documents_of(context._state, db, string_field(spec.get(), "collection")),
+        document union_doc = sub_document(&member, "aggregation_union");
+        document pipeline = document_field(union_doc.get(), "pipeline");
+        std::string db = string_field(union_doc.get(), "db", context._db);
+        for (document& row : run_pipeline(documents_of(context._state, db, string_field(union_doc.get(), "collection")),
                                           pipeline.get())) {
             bool seen = distinct && std::any_of(rows.begin(), rows.end(),
                                                 [&](const document& kept) { return bson_equal(kept.get(), row.get()); });
@@ -164,15 +164,15 @@ document update(command_context& context) {
     bson_iter_t iter;
     bson_iter_init(&iter, updates.get());
     for (uint32_t index = 0; bson_iter_next(&iter); ++index) {
-        document spec = sub_document(&iter, "updates");
-        document filter = document_field(spec.get(), "q");
-        document replacement = document_field(spec.get(), "u");
+        document union_doc = sub_document(&iter, "updates");
+        document filter = document_field(union_doc.get(), "q");
+        document replacement = document_field(union_doc.get(), "u");
         std::string first = first_key(replacement.get());
         if (!first.empty() && first[0] == '$')
             throw command_error(9, "FailedToParse", "update operators are not supported: " + first);
         document upserted_id;
         replace_result result = replace_one(collection, filter.get(), replacement.get(),
-                                            bool_field(spec.get(), "upsert", false), upserted_id);
+                                            bool_field(union_doc.get(), "upsert", false), upserted_id);
         if (result == replace_result::upserted) {
             document entry;
             BSON_APPEND_INT32(entry.get(), "index", static_cast<int32_t>(index));

@@ -58,9 +58,9 @@ bool evaluate(const bson_t* doc, const bson_iter_t* expression, bson_iter_t* val
     return true;
 }
 
-bool is_exclusion(const bson_t* spec) {
+bool is_exclusion(const bson_t* projection_doc) {
     bson_iter_t entry;
-    bson_iter_init(&entry, spec);
+    bson_iter_init(&entry, projection_doc);
     while (bson_iter_next(&entry)) {
         std::string key = bson_iter_key(&entry);
         if (key == "_id") continue;
@@ -69,10 +69,10 @@ bool is_exclusion(const bson_t* spec) {
     return true;
 }
 
-document project_exclusion(const bson_t* doc, const bson_t* spec) {
+document project_exclusion(const bson_t* doc, const bson_t* projection_doc) {
     std::set<std::string> dropped;
     bson_iter_t entry;
-    bson_iter_init(&entry, spec);
+    bson_iter_init(&entry, projection_doc);
     while (bson_iter_next(&entry)) dropped.insert(bson_iter_key(&entry));
     document out;
     bson_iter_t field;
@@ -84,19 +84,19 @@ document project_exclusion(const bson_t* doc, const bson_t* spec) {
 
 }  // namespace
 
-document project(const bson_t* doc, const bson_t* spec) {
-    if (is_exclusion(spec)) return project_exclusion(doc, spec);
+document project(const bson_t* doc, const bson_t* projection_doc) {
+    if (is_exclusion(projection_doc)) return project_exclusion(doc, projection_doc);
 
     output_fields out;
     bson_iter_t value, entry;
-    bool keep_id = !bson_iter_init_find(&entry, spec, "_id") || !is_flag(&entry) || bson_iter_as_bool(&entry);
+    bool keep_id = !bson_iter_init_find(&entry, projection_doc, "_id") || !is_flag(&entry) || bson_iter_as_bool(&entry);
     if (keep_id && bson_iter_init_find(&value, doc, "_id")) put(out, "_id", value);
-    if (bson_iter_init_find(&entry, spec, "*") && is_flag(&entry) && bson_iter_as_bool(&entry)) {
+    if (bson_iter_init_find(&entry, projection_doc, "*") && is_flag(&entry) && bson_iter_as_bool(&entry)) {
         bson_iter_init(&value, doc);
         while (bson_iter_next(&value)) put(out, bson_iter_key(&value), value);
     }
 
-    bson_iter_init(&entry, spec);
+    bson_iter_init(&entry, projection_doc);
     while (bson_iter_next(&entry)) {
         std::string key = bson_iter_key(&entry);
         if (key == "*" || (key == "_id" && is_flag(&entry))) continue;

@@ -7,6 +7,6 @@
 namespace standin {
 
 // Throws command_error for an expression it cannot evaluate.
-document project(const bson_t* doc, const bson_t* spec);
+document project(const bson_t* doc, const bson_t* projection_doc);
 
 }  // namespace standin

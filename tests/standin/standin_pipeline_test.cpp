@@ -64,21 +64,21 @@ TEST(filter, refuses_operators_it_cannot_evaluate) {
 }
 
 struct projection_case {
-    const char* spec;
+    const char* projection_doc;
     const char* expected;
 };
 
 std::ostream& operator<<(std::ostream& out, const projection_case& c) {
-    return out << c.spec;
+    return out << c.projection_doc;
 }
 
 class projection_test : public testing::TestWithParam<projection_case> {};
 
 TEST_P(projection_test, projects_sample_document) {
     document doc = document::from_json(R"({"_id": 1, "a": 5, "b": "x", "c": {"d": 2}})");
-    document spec = document::from_json(GetParam().spec);
+    document projection_doc = document::from_json(GetParam().projection_doc);
     document expected = document::from_json(GetParam().expected);
-    EXPECT_EQ(project(doc.get(), spec.get()).to_json(), expected.to_json()) << GetParam().spec;
+    EXPECT_EQ(project(doc.get(), projection_doc.get()).to_json(), expected.to_json()) << GetParam().projection_doc;
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, projection_test, testing::Values(
@@ -93,8 +93,8 @@ INSTANTIATE_TEST_SUITE_P(cases, projection_test, testing::Values(
 
 TEST(projection, refuses_expressions_it_cannot_evaluate) {
     document doc = document::from_json(R"({"a": 1})");
-    document spec = document::from_json(R"({"x": {"$concat": ["$a", "b"]}})");
-    EXPECT_THROW(project(doc.get(), spec.get()), command_error);
+    document projection_doc = document::from_json(R"({"x": {"$concat": ["$a", "b"]}})");
+    EXPECT_THROW(project(doc.get(), projection_doc.get()), command_error);
 }
 
 std::vector<std::string> run(const char* pipeline_json) {

@@ -31,8 +31,8 @@ std::vector<std::pair<std::string, std::string>> named_entries(const command_con
         if (BSON_ITER_HOLDS_UTF8(item)) {
             names.emplace_back(bson_iter_utf8(item, nullptr), context._db);
         } else if (BSON_ITER_HOLDS_DOCUMENT(item)) {
-            document spec = sub_document(item, name_key);
-            names.emplace_back(string_field(spec.get(), name_key), string_field(spec.get(), "db", context._db));
+            document entry_doc = sub_document(item, name_key);
+            names.emplace_back(string_field(entry_doc.get(), name_key), string_field(entry_doc.get(), "db", context._db));
         } else if (BSON_ITER_HOLDS_NUMBER(item)) {
             names.emplace_back("", context._db);
         } else {

@@ -17,6 +17,9 @@ namespace tarnelsql::testing {
 namespace {
 
 [[noreturn]] void exec_child(const std::vector<std::string>& args, const std::map<std::string, std::string>& env) {
+    // Killed children leave libmongoc's /dev/shm counters behind; a reused pid would then
+    // print a warning on standard error.
+    setenv("MONGOC_DISABLE_SHM", "1", 1);
     for (const auto& [name, value] : env) setenv(name.c_str(), value.c_str(), 1);
     std::vector<char*> argv;
     argv.push_back(const_cast<char*>(QUERYLATHE_BINARY));
