@@ -14,6 +14,7 @@
 #include "query/query.h"
 #include "schema/mock_schema.h"
 #include "session.h"
+#include "engine_main.h"
 
 namespace {
 
@@ -41,18 +42,4 @@ TRANSLATE(insert_select, "INSERT INTO sales_copy SELECT id AS ident, amount * 2 
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Debug lines off: the benchmark measures translation, not the logger.
-    el::Configurations quiet;
-    quiet.setToDefault();
-    quiet.set(el::Level::Global, el::ConfigurationType::Enabled, "false");
-    el::Loggers::reconfigureLogger("default", quiet);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarnelsql::mysql::library::init("");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tarnelsql::mysql::library::end();
-    return 0;
-}
+int main(int argc, char** argv) { return run_engine_benchmarks(argc, argv); }

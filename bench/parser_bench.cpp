@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "mysql/library.h"
 #include "mysql/parser.h"
+#include "engine_main.h"
 
 namespace {
 
@@ -43,18 +44,4 @@ BENCHMARK(parse_syntax_error)->Unit(benchmark::kMicrosecond);
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    // Debug lines off: the benchmark measures the engine, not the logger.
-    el::Configurations quiet;
-    quiet.setToDefault();
-    quiet.set(el::Level::Global, el::ConfigurationType::Enabled, "false");
-    el::Loggers::reconfigureLogger("default", quiet);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarnelsql::mysql::library::init("");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tarnelsql::mysql::library::end();
-    return 0;
-}
+int main(int argc, char** argv) { return run_engine_benchmarks(argc, argv); }

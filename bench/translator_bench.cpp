@@ -12,6 +12,7 @@
 #include "querylathe.h"
 #include "schema/mock_schema.h"
 #include "session.h"
+#include "engine_main.h"
 
 namespace {
 
@@ -38,17 +39,4 @@ BENCHMARK(statements_from_standard_input)->Arg(300)->Unit(benchmark::kMillisecon
 
 }  // namespace
 
-int main(int argc, char** argv) {
-    el::Configurations quiet;
-    quiet.setToDefault();
-    quiet.set(el::Level::Global, el::ConfigurationType::Enabled, "false");
-    el::Loggers::reconfigureLogger("default", quiet);
-
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv)) return 1;
-    tarnelsql::mysql::library::init("");
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    tarnelsql::mysql::library::end();
-    return 0;
-}
+int main(int argc, char** argv) { return run_engine_benchmarks(argc, argv); }
