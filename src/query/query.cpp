@@ -7,9 +7,11 @@
 
 #include "bsoncxx/element.h"
 #include "json.h"
+#include "log.h"
 #include "session.h"
-#include "utils/secret_scope.h"
+#include "utils/backend.h"
 #include "utils/password_mask.h"
+#include "utils/secret_scope.h"
 
 namespace tarnelsql::query {
 
@@ -18,7 +20,21 @@ const collection query::metadata_collection("information_schema", "schemata", "s
 std::atomic<std::int64_t> query::_last_id{0};
 
 tmp_collection::~tmp_collection() {
-    // Dropping the union's collection on the backend comes with statement execution.
+    // A destructor must not throw: a failed drop is logged and the statement ends anyway.
+    try {
+        _session.database()[_name].drop();
+    } catch (const std::exception& e) {
+        LOG(ERROR) << "Cannot drop the union collection " << _name << ": " << e.what();
+    }
+}
+
+void query::prepare_union(const std::string& collection) {
+    if (!is_union()) return;
+    const mongocxx::database db = _session.database();
+    // The guard stands before the command runs, so a command that fails halfway leaves nothing.
+    _union_collection.reset();
+    _union_collection.emplace(_session, collection);
+    utils::run_tarneld_command(db, prepare_union_cmd(collection).view());
 }
 
 query::~query() = default;

@@ -103,6 +103,9 @@ public:
     // The union collection and command.
     collection union_collection() const;
     bsoncxx::document::value prepare_union_cmd(const std::string& out) const;
+    // Runs the union command into `collection` (a UNION only); the collection is dropped when
+    // the statement ends, also when the command fails.
+    void prepare_union(const std::string& collection);
 
 private:
     // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
