@@ -84,7 +84,7 @@ mongocxx::database query::database(const collection& c) { return _session.databa
 collection query::union_collection() const {
     std::ostringstream text;
     for (const auto& p : _pipelines) text << p << ":";
-    const std::string name = "tarnelsql_union_" + std::to_string(std::hash<std::string>{}(text.str()));
+    const std::string name = "tarnelsql_union_" + std::to_string(std::hash<std::string>{}(text.str())) + _union_suffix;
     return collection(_session.database_name(), name, name);
 }
 

@@ -125,6 +125,9 @@ private:
     optional<pipeline> _union;
     std::int64_t _id;
     std::function<bool(bsoncxx::document::view)> _validate;
+    // Empty in the translator; in the gateway "_" and a random number, so that sessions
+    // running the same UNION never write or drop each other's union collection.
+    std::string _union_suffix;
     optional<tmp_collection> _union_collection;
 };
 

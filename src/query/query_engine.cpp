@@ -5,7 +5,9 @@
 #include "sql_lex.h"
 #include "table.h"
 
+#include <cstdint>
 #include <locale>
+#include <random>
 #include <stdexcept>
 
 #include "bsoncxx/builder.h"
@@ -93,6 +95,11 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
 
 }  // namespace
 
+static std::mt19937_64& random_source() {
+    thread_local std::mt19937_64 source{std::random_device{}()};
+    return source;
+}
+
 query::query(session& session, const std::string& sql, bool build)
     : _session(session),
       _sql(sql),
@@ -107,6 +114,8 @@ query::query(session& session, const std::string& sql, bool build)
     }
     LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
     _id = ++_last_id;
+    // Only the gateway builds later, and only the gateway runs a UNION.
+    if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));
     if (build) build_pipeline();
 }
 

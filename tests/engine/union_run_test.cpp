@@ -84,5 +84,16 @@ TEST_F(failing_union, a_failed_command_is_an_error_and_the_collection_is_still_d
     EXPECT_EQ(commands_named(server, "drop"), 1u);
 }
 
+TEST_F(union_with_rows, a_statement_built_later_gets_a_union_collection_of_its_own) {
+    query::query printed(context, union_sql, true);
+    query::query first(context, union_sql, false), second(context, union_sql, false);
+    first.build_pipeline();
+    second.build_pipeline();
+    const std::string base = printed.union_collection().name;
+    EXPECT_EQ(base.rfind("tarnelsql_union_", 0), 0u);
+    EXPECT_EQ(first.union_collection().name.rfind(base + "_", 0), 0u);
+    EXPECT_NE(first.union_collection().name, second.union_collection().name);
+}
+
 }  // namespace
 }  // namespace tarnelsql
