@@ -16,6 +16,7 @@
 #include "stage/project.h"
 #include "stage/sort.h"
 #include "stage/unwind.h"
+#include "stage/window.h"
 
 namespace tarnelsql {
 
@@ -34,6 +35,15 @@ std::string trim_right(std::string text) {
     const auto end = text.find_last_not_of(" \t\r\n");
     text.erase(end == std::string::npos ? 0 : end + 1);
     return text;
+}
+
+// The function of a window is computed by the window stage, not by grouping.
+bool has_agg_outside_window(const query::expr& e) {
+    if (e.top_level_window()) return false;
+    if (e.is_type_agg()) return true;
+    for (const auto& arg : e.args())
+        if (has_agg_outside_window(*arg)) return true;
+    return false;
 }
 
 }  // namespace
@@ -73,6 +83,7 @@ void pipeline::build_pipeline() {
     build_match(stage::step::match_fact_where);
     // No group stage is built (refused above), so the mix conditions get a match of their own.
     build_match(stage::step::match_mix);
+    build_window();
     build_sort(stage::step::sort);
     if (!_picker.use_distinct_stage) {
         build_skip();
@@ -108,13 +119,11 @@ void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
 void pipeline::refuse_missing_stages() const {
     const query::tree& t = *_tree;
     if (!t._dimensions.empty()) throw not_supported("Joins");
-    if (t.has_window || _picker.get_contains_window() || !_picker.get_window_functions().empty())
-        throw not_supported("Window functions");
     bool grouped = t._atoms_has_agg || !t._group_key_list.empty() ||
                    !_picker.get_group_keys(stage::step::group_fact).empty() ||
                    !_picker.get_group_keys(stage::step::group_mix).empty();
     for (const auto& f : t._filters) grouped = grouped || f.has_agg();
-    for (const auto& item : t._select_list) grouped = grouped || !item.expression->get_aggs().empty();
+    for (const auto& item : t._select_list) grouped = grouped || has_agg_outside_window(*item.expression);
     if (grouped) throw not_supported("GROUP BY, DISTINCT by grouping and aggregate functions");
 }
 
@@ -132,6 +141,10 @@ void pipeline::build_derived_table() {
 
 void pipeline::build_match(stage::step step) {
     stage::match(step, *_tree, _picker, _projected).build().append_to(_pipeline);
+}
+
+void pipeline::build_window() {
+    stage::window(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
 }
 
 void pipeline::build_unwind() { stage::unwind(*_tree, _picker, _projected).build().append_to(_pipeline); }

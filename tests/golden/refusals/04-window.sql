@@ -1,1 +1,0 @@
-SELECT id, ROW_NUMBER() OVER (ORDER BY amount) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, RANK() OVER (ORDER BY amount DESC) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, PERCENT_RANK() OVER (ORDER BY quantity) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, NTILE(4) OVER (ORDER BY amount) FROM sales

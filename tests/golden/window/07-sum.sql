@@ -1,0 +1,1 @@
+SELECT id, SUM(amount) OVER (PARTITION BY customer_id) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, AVG(amount * quantity) OVER (ORDER BY date) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, COUNT(discount) OVER (PARTITION BY store_id) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, STD(amount) OVER (PARTITION BY store_id) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, VARIANCE(amount) OVER (PARTITION BY store_id) FROM sales

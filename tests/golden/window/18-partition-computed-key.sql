@@ -1,0 +1,1 @@
+SELECT id, RANK() OVER (PARTITION BY YEAR(date) ORDER BY amount) FROM sales

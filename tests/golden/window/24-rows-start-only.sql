@@ -1,0 +1,1 @@
+SELECT id, SUM(amount) OVER (ORDER BY date ROWS 3 PRECEDING) FROM sales

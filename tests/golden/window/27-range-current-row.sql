@@ -1,0 +1,1 @@
+SELECT id, COUNT(*) OVER (ORDER BY quantity RANGE CURRENT ROW) FROM sales

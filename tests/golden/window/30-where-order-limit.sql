@@ -1,0 +1,1 @@
+SELECT id, RANK() OVER (PARTITION BY store_id ORDER BY amount DESC) AS r FROM sales WHERE quantity > 2 ORDER BY r, id LIMIT 10 OFFSET 20

@@ -1,0 +1,1 @@
+SELECT id, ROW_NUMBER() OVER (ORDER BY date) FROM sales ORDER BY quantity DESC

@@ -1,0 +1,1 @@
+SELECT id, SUM(amount) OVER (ORDER BY date) FROM sales ORDER BY 2 DESC

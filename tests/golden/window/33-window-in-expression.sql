@@ -1,0 +1,1 @@
+SELECT id, ROW_NUMBER() OVER (ORDER BY date) * 10 + 1 AS r FROM sales ORDER BY r

@@ -1,0 +1,1 @@
+SELECT 'x', amount - discount, RANK() OVER (ORDER BY amount) FROM sales

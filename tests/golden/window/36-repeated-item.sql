@@ -1,0 +1,1 @@
+SELECT id, id, ROW_NUMBER() OVER (ORDER BY id) FROM sales

@@ -1,0 +1,1 @@
+SELECT id, ROW_NUMBER() OVER (PARTITION BY tags ORDER BY id) FROM sales WHERE tags = 'red'

@@ -1,0 +1,1 @@
+SELECT ROW_NUMBER() OVER (ORDER BY id), RANK() OVER (ORDER BY amount) FROM sales

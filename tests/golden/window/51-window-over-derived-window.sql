@@ -1,0 +1,1 @@
+SELECT *, RANK() OVER (ORDER BY id) FROM (SELECT id, ROW_NUMBER() OVER (ORDER BY amount) AS r FROM sales) AS d

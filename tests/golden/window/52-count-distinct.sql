@@ -1,0 +1,1 @@
+SELECT id, COUNT(DISTINCT amount) OVER () FROM sales

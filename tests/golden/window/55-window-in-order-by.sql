@@ -1,0 +1,1 @@
+SELECT id FROM sales ORDER BY ROW_NUMBER() OVER (ORDER BY amount)

@@ -1,0 +1,1 @@
+SELECT id, RANK() OVER w FROM sales WINDOW w AS (ORDER BY amount)

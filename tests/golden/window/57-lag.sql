@@ -1,0 +1,1 @@
+SELECT id, LAG(amount) OVER (ORDER BY date) FROM sales
