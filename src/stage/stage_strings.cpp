@@ -41,6 +41,8 @@ void stage::build_locate(sub_document doc, const query::expr& e) {
     if (e.arg_count() != 2 && e.arg_count() != 3) {
         throw std::runtime_error("locate with " + std::to_string(e.arg_count()) + " arguments");
     }
+    // LOCATE(sub, str), POSITION(sub IN str) and INSTR(str, sub) all reach here with the
+    // searched text first, and are written in that order.
     doc.append(kvp("$add", [&](sub_array sum) {
         sum.append(1);
         sum.append([&](sub_document instr) {
