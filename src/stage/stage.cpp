@@ -81,28 +81,4 @@ std::string stage::checked_lh(const query::expr& e) const {
     return lh(e);
 }
 
-void stage::refuse_later(const query::expr& e) const {
-    using type = query::expr::type;
-    switch (e.get_type()) {
-        case type::FUNC_LIKE:
-            throw not_supported("LIKE");
-        case type::FUNC_NOT_LIKE:
-            throw not_supported("NOT LIKE");
-        case type::STR_SUBSTR:
-            throw not_supported("SUBSTRING");
-        case type::STR_LOCATE:
-            throw not_supported("LOCATE");
-        case type::HYB_IF:
-            throw not_supported("IF");
-        case type::HYB_IFNULL:
-            throw not_supported("IFNULL");
-        case type::HYB_COALESCE:
-            throw not_supported("COALESCE");
-        case type::HYB_CASE:
-            throw not_supported("CASE");
-        default:
-            throw not_supported("Expression " + e.func_name());
-    }
-}
-
 }  // namespace tarnelsql::stage

@@ -91,6 +91,29 @@ public:
     // prefix the operators of conditions on one field merged into one document.
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
 
+    // --- patterns, conditionals and strings ----------------------------------------------
+
+    // LIKE and NOT LIKE: a regular expression keyed by the field in query form, "$regex"
+    // in aggregation form; the pattern must be a text constant.
+    void build_regex(sub_document doc, const query::expr& e);
+    void build_regex_not(sub_document doc, const query::expr& e);
+    void build_regex_projection(sub_document doc, const query::expr& e, bool negate);
+    // CASE and IF as nested "$cond".
+    void build_case(sub_document doc, const query::expr& e);
+    // The "$cond" array of the WHEN at `when` and the THEN at `then`, the later branches
+    // nested in its third element.
+    bsoncxx::builder::basic::array build_case_array(optional<query::expr::const_iterator> operand,
+                                                    optional<query::expr::const_iterator> else_result,
+                                                    query::expr::const_iterator when,
+                                                    query::expr::const_iterator then,
+                                                    query::expr::const_iterator end);
+    // IFNULL and COALESCE as nested "$ifNull" over [begin, end).
+    void build_coalesce(sub_document doc, query::expr::const_iterator begin, query::expr::const_iterator end);
+    void build_coalesce_inner(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end);
+    // SUBSTR and LEFT as "$substr", LOCATE as 1 + "$instr".
+    void build_substr(sub_document doc, const query::expr& e);
+    void build_locate(sub_document doc, const query::expr& e);
+
 protected:
     stage(step step, const query::tree& tree, picker& picker, projected& projected);
     // Stages are local objects of their own type, never deleted through the base.
@@ -118,8 +141,6 @@ protected:
 private:
     // One operand as an array element (the rules of append_args).
     void append_operand(sub_array arr, const query::expr& a);
-    // Kinds whose builders come with the group, window and join stages.
-    [[noreturn]] void refuse_later(const query::expr& e) const;
     void build_date_add_ms(sub_document ret, const query::expr& exp);
     void build_date_add_month(sub_document ret, const query::expr& exp, int factor);
     void build_date_add_year_month(sub_document ret, const query::expr& exp);
@@ -134,6 +155,13 @@ private:
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;
     // The subquery tree must fit the {"$ns", "$q", "$p"} description.
     void check_subselect(const query::expr& e) const;
+    // Refuses a condition of a query-form conjunction that is a bare column or value: it
+    // would be written as a plain value where the server expects a query operator.
+    void check_condition(const query::expr& e) const;
+    // A value used as a condition: true when neither NULL nor 0 nor false.
+    void append_truth(sub_array arr, query::expr::const_iterator flag);
+    // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
+    void append_position(sub_array arr, query::expr::const_iterator position);
 };
 
 }  // namespace stage

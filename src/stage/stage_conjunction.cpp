@@ -107,6 +107,7 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
         append_and_inner(doc, exprs);
         return;
     }
+    for (const auto& e : exprs) check_condition(*e);
     const auto groups = group_exprs(exprs);
     std::set<query::expr::type> kinds;
     for (const auto& e : exprs) kinds.insert(e->get_type());

@@ -306,14 +306,25 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::ASTERISK:
                 break;
             case type::FUNC_LIKE:
+                build_regex(ret, exp);
+                break;
             case type::FUNC_NOT_LIKE:
+                build_regex_not(ret, exp);
+                break;
             case type::STR_SUBSTR:
+                build_substr(ret, exp);
+                break;
             case type::STR_LOCATE:
+                build_locate(ret, exp);
+                break;
             case type::HYB_IF:
+            case type::HYB_CASE:
+                build_case(ret, exp);
+                break;
             case type::HYB_IFNULL:
             case type::HYB_COALESCE:
-            case type::HYB_CASE:
-                refuse_later(exp);
+                build_coalesce(ret, exp.args_begin(), exp.args_end());
+                break;
             default:
                 // Kinds outside the table write nothing.
                 break;

@@ -1,0 +1,113 @@
+// CASE and IF as nested "$cond", IFNULL and COALESCE as nested "$ifNull".
+#include <stdexcept>
+
+#include "exception.h"
+#include "projected.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+
+}  // namespace
+
+void stage::check_condition(const query::expr& e) const {
+    if (e.is_field()) throw not_supported("Column '" + e.get_name() + "' as a condition");
+    if (e.is_constant() || e.bson() || _projected.exists(e)) {
+        throw not_supported("A bare value as a condition");
+    }
+}
+
+void stage::append_truth(sub_array arr, query::expr::const_iterator flag) {
+    // As in MySQL a value is true when it is neither NULL nor 0 nor false.
+    arr.append([&](sub_document doc) {
+        doc.append(kvp("$and", [&](sub_array tests) {
+            auto not_equal = [&](auto value) {
+                tests.append([&](sub_document test) {
+                    test.append(kvp("$ne", [&](sub_array operands) {
+                        append_arg(operands, flag);
+                        operands.append(value);
+                    }));
+                });
+            };
+            not_equal(bsoncxx::types::b_null{});
+            not_equal(0);
+            not_equal(false);
+        }));
+    });
+}
+
+void stage::build_case(sub_document doc, const query::expr& e) {
+    const auto operand_index = e.case_first_expr_index();
+    const auto else_index = e.case_else_expr_index();
+    const int when_count = e.case_when_count();
+    const std::size_t first_when = operand_index ? 1 : 0;
+    if (when_count < 1 || first_when + 2 * static_cast<std::size_t>(when_count) > e.arg_count()) {
+        throw std::runtime_error("CASE expression must have at least one WHEN/THEN pair");
+    }
+    optional<query::expr::const_iterator> operand;
+    optional<query::expr::const_iterator> else_result;
+    if (operand_index) operand = e.args_begin() + *operand_index;
+    if (else_index) else_result = e.args_begin() + *else_index;
+    const auto when = e.args_begin() + static_cast<std::ptrdiff_t>(first_when);
+    const auto then = when + when_count;
+    const auto end = then + when_count;
+    const auto arr = build_case_array(operand, else_result, when, then, end);
+    doc.append(kvp("$cond", arr.view()));
+}
+
+bsoncxx::builder::basic::array stage::build_case_array(optional<query::expr::const_iterator> operand,
+                                                       optional<query::expr::const_iterator> else_result,
+                                                       query::expr::const_iterator when,
+                                                       query::expr::const_iterator then,
+                                                       query::expr::const_iterator end) {
+    if (then == end) throw std::runtime_error("CASE expression must have at least one WHEN/THEN pair");
+    bsoncxx::builder::basic::array arr;
+    if (operand) {
+        arr.append([&](sub_document doc) {
+            doc.append(kvp("$eq", [&](sub_array operands) {
+                append_arg(operands, *operand);
+                append_arg(operands, when);
+            }));
+        });
+    } else if ((*when)->is_field()) {
+        append_truth(arr, when);
+    } else {
+        append_arg(arr, when);
+    }
+    append_arg(arr, then);
+    if (then + 1 == end) {
+        if (else_result) {
+            append_arg(arr, *else_result);
+        } else {
+            arr.append(bsoncxx::types::b_null{});
+        }
+    } else {
+        const auto rest = build_case_array(operand, else_result, when + 1, then + 1, end);
+        arr.append([&](sub_document doc) { doc.append(kvp("$cond", rest.view())); });
+    }
+    return arr;
+}
+
+void stage::build_coalesce(sub_document doc, query::expr::const_iterator begin, query::expr::const_iterator end) {
+    if (begin == end) throw std::runtime_error("COALESCE with no arguments");
+    doc.append(kvp("$ifNull", [&](sub_array arr) { build_coalesce_inner(arr, begin, end); }));
+}
+
+void stage::build_coalesce_inner(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end) {
+    append_arg(arr, begin);
+    const auto next = begin + 1;
+    if (next == end) {
+        arr.append(bsoncxx::types::b_null{});
+    } else if (next + 1 == end) {
+        append_arg(arr, next);
+    } else {
+        arr.append([&](sub_document doc) {
+            doc.append(kvp("$ifNull", [&](sub_array inner) { build_coalesce_inner(inner, next, end); }));
+        });
+    }
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,1 @@
+SELECT id FROM customers WHERE city LIKE 'Oslo'

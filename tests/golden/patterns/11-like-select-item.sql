@@ -1,0 +1,1 @@
+SELECT name LIKE 'A%', name NOT LIKE '%smith%' FROM customers

@@ -1,0 +1,1 @@
+SELECT id FROM customers WHERE UPPER(name) NOT LIKE 'A%'

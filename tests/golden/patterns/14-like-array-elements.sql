@@ -1,0 +1,1 @@
+SELECT id FROM orders WHERE `items.codes` LIKE 'X%' AND `items.price` > 5

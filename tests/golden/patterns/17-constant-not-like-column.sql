@@ -1,0 +1,1 @@
+SELECT id FROM customers WHERE 'x' NOT LIKE name

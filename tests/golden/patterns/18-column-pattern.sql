@@ -1,0 +1,1 @@
+SELECT name LIKE city FROM customers

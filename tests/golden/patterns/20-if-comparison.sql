@@ -1,0 +1,1 @@
+SELECT IF(amount > 100, 'big', 'small') FROM sales

@@ -1,0 +1,1 @@
+SELECT IF(vip, 'yes', 'no') FROM customers

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE IF(amount > 100, quantity, 0) > 2

@@ -1,0 +1,1 @@
+SELECT CASE WHEN amount > 100 THEN 'big' END FROM sales

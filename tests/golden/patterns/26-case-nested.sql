@@ -1,0 +1,1 @@
+SELECT CASE WHEN amount > 100 THEN CASE store_id WHEN 1 THEN 'a' ELSE 'b' END ELSE 'c' END FROM sales

@@ -1,0 +1,1 @@
+SELECT CASE WHEN vip THEN 'v' WHEN city = 'Oslo' THEN 'o' END FROM customers

@@ -1,0 +1,1 @@
+SELECT IFNULL(discount, 0) FROM sales

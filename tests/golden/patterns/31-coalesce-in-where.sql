@@ -1,0 +1,1 @@
+SELECT id FROM customers WHERE COALESCE(city, country) = 'Oslo' OR IFNULL(email, '') = ''

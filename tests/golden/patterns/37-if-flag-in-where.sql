@@ -1,0 +1,1 @@
+SELECT id FROM customers WHERE IF(vip, 1, 0) = 1

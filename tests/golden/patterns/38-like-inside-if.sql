@@ -1,0 +1,1 @@
+SELECT IF(name LIKE 'A%', 1, 0) FROM customers

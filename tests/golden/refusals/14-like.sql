@@ -1,1 +1,0 @@
-SELECT id FROM customers WHERE name LIKE 'A%'

@@ -1,1 +1,0 @@
-SELECT CASE WHEN amount > 1 THEN 1 ELSE 0 END FROM sales
