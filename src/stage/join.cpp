@@ -173,8 +173,9 @@ void join::project(sub_document doc) {
     std::set<std::string> used;
     for (const auto& e : _picker.get_project_expressions(step::join)) {
         if (e->is_type_agg()) {
+            // Computed by the grouping on the fact before the join, under the name it recorded.
             const std::string key = unique_key(used, e->build_name(false));
-            doc.append(kvp(key, "$" + key));
+            doc.append(kvp(key, _projected.exists(*e) ? _projected.rh(*e) : "$" + key));
             _projected.project_as(*e, key);
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
@@ -202,7 +203,11 @@ void join::append_having(sub_document doc) {
     const step saved = _step;
     _step = step::join_having;
     std::set<query::filter> having;
-    for (const auto& f : _picker.get_filters(step::join_having)) having.insert(f);
+    for (const auto& f : _picker.get_filters(step::join_having)) {
+        // Tested after the join, it would drop the rows the outer join keeps without a match.
+        if (f.is_join() && f.outer()) throw not_supported("LEFT JOIN condition that closes a cycle of join conditions");
+        having.insert(f);
+    }
     if (!having.empty()) {
         query::expr::exprs conditions;
         for (const auto& f : having) conditions.push_back(f.expression());
