@@ -107,6 +107,8 @@ void join::joined(sub_document doc, const picker::joined_t& dimensions) const {
         const std::string& alias = dimension.alias;
         if (!alias.empty() && alias[0] == '$') throw not_supported("Name '" + alias + "' beginning with '$'");
         if (alias.find('\0') != std::string::npos) throw not_supported("Table alias holding a NUL character");
+        // A dot would split the alias into a path.
+        if (alias.find('.') != std::string::npos) throw not_supported("Table alias '" + alias + "' holding a '.'");
         doc.append(kvp(alias, dimension.full_name()));
     }
 }
