@@ -11,6 +11,7 @@
 #include "log.h"
 #include "query/tree.h"
 #include "session.h"
+#include "stage/join.h"
 #include "stage/match.h"
 #include "stage/out.h"
 #include "stage/project.h"
@@ -81,6 +82,7 @@ void pipeline::build_pipeline() {
     build_match(stage::step::early_match);
     build_unwind();
     build_match(stage::step::match_fact_where);
+    build_join();
     // No group stage is built (refused above), so the mix conditions get a match of their own.
     build_match(stage::step::match_mix);
     build_window();
@@ -118,7 +120,6 @@ void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
 
 void pipeline::refuse_missing_stages() const {
     const query::tree& t = *_tree;
-    if (!t._dimensions.empty()) throw not_supported("Joins");
     bool grouped = t._atoms_has_agg || !t._group_key_list.empty() ||
                    !_picker.get_group_keys(stage::step::group_fact).empty() ||
                    !_picker.get_group_keys(stage::step::group_mix).empty();
@@ -136,6 +137,15 @@ void pipeline::build_derived_table() {
     // limit) stay at the head: they belong to the statement, not to the outer SELECT.
     for (const auto& stage : inner.view()) _pipeline.append_stage(stage.get_document().value);
     _projected = inner._projected;
+    // The tables joined to the derived table keep the names their fields had at the start.
+    if (!_tree->_dimensions.empty()) {
+        _projected.project_all();
+        for (const auto& entry : _tree->_atoms) {
+            const auto& e = entry.second.expression;
+            if (e->is_field() && !e->is_fact_only()) _projected.project_as(*e, e->get_field_name());
+        }
+        _projected.mark_available();
+    }
     LOG(DEBUG) << "└─ Subquery done";
 }
 
@@ -146,6 +156,7 @@ void pipeline::build_match(stage::step step) {
 void pipeline::build_window() {
     stage::window(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
 }
+void pipeline::build_join() { stage::join(*_tree, _picker, _projected).build().append_to(_pipeline); }
 
 void pipeline::build_unwind() { stage::unwind(*_tree, _picker, _projected).build().append_to(_pipeline); }
 

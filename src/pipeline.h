@@ -65,6 +65,7 @@ private:
     void build_match(stage::step step);
     void build_unwind();
     void build_window();
+    void build_join();
     void build_sort(stage::step step);
     void build_project();
     void build_out();

@@ -57,6 +57,9 @@ tarnelsql::query::collection filter::lhc() const { return lhs()->get_collection(
 
 tarnelsql::query::collection filter::rhc() const {
     if (_expression->get_type() == expr::type::SUBSELECT) return _expression->get_collection();
+    // x BETWEEN 1 AND d.hi: the bounds' table is the high bound's.
+    if (_expression->get_type() == expr::type::FUNC_BETWEEN && arg_count() == 3 && rhs(0)->get_collection().empty())
+        return rhs(1)->get_collection();
     return rhs(0)->get_collection();
 }
 

@@ -129,9 +129,13 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
 
 void tree::process_from(st_select_lex* select_lex, const query* query) {
     bool has_derived = false;
+    bool has_table = false;
     for (TABLE_LIST* t = select_lex->get_table_list(); t; t = t->next_local) {
         const collection current(t);
         if (is_derived(t)) {
+            // The statement reads the collection of the table before it, which the derived
+            // table's stages would then read as if it were their own.
+            if (has_table) throw not_supported("Derived table after another table in FROM");
             // A second derived table would replace the first, whose columns would then
             // silently read as missing.
             if (has_derived) throw not_supported("Multiple subqueries in FROM clause");
@@ -147,6 +151,7 @@ void tree::process_from(st_select_lex* select_lex, const query* query) {
             _dimensions.push_back(current);
         }
         if (t->on_expr) add_join_filter(t->on_expr, t->outer_join, current);
+        if (!is_derived(t) && t->mdl_request.type == MDL_SHARED_READ) has_table = true;
     }
 }
 

@@ -78,10 +78,13 @@ TEST_F(filter_test, two_constants_touch_no_table) {
     EXPECT_FALSE(f.only_on(b));
 }
 
-TEST_F(filter_test, between_reads_its_second_bound_separately) {
+TEST_F(filter_test, between_with_a_constant_low_bound_joins_the_high_bound_table) {
+    // Read from the constant, the other side would be no table and the join would miss b.
     const filter f = first_filter("a.amount BETWEEN 1 AND b.id");
-    EXPECT_TRUE(f.rhc().empty());
+    EXPECT_EQ(f.rhc(), b);
     EXPECT_EQ(f.rhs(1)->get_collection(), b);
+    EXPECT_TRUE(f.involves(b));
+    EXPECT_EQ(f.other(a), b);
     EXPECT_TRUE(f.only_on(a));
 }
 

@@ -1,0 +1,231 @@
+#include "stage/join.h"
+
+#include <memory>
+#include <set>
+#include <sstream>
+#include <stdexcept>
+
+#include "exception.h"
+#include "log.h"
+#include "pipeline.h"
+#include "projected.h"
+#include "query/filter.h"
+#include "query/tree.h"
+#include "session.h"
+
+namespace tarnelsql::stage {
+
+using bsoncxx::builder::basic::kvp;
+
+namespace {
+
+std::string printed(const query::filter& f) {
+    using ::operator<<;
+    std::ostringstream out;
+    out << f;
+    return out.str();
+}
+
+// A key not yet written into the document: a second expression of the same printed name
+// gets "#2", "#3", ... rather than overwriting the first one's field.
+std::string unique_key(std::set<std::string>& used, const std::string& name) {
+    std::string key = name;
+    for (int n = 2; !used.insert(key).second; ++n) key = name + "#" + std::to_string(n);
+    return key;
+}
+
+}  // namespace
+
+join::join(const query::tree& tree, picker& picker, projected& projected)
+    : stage(step::join, tree, picker, projected) {
+    push_fact(tree.fact());
+}
+
+stage& join::build() {
+    LOG(DEBUG) << "Building " << to_string();
+    for (const auto& dimension : _tree._dimensions) check_database(dimension);
+    const query::collection fact = _tree.fact();
+    build_inner(_join, fact, _picker.get_joined(fact), true);
+    check_all_seen();
+    // Later stages read names without an implied alias.
+    pop_fact();
+    return *this;
+}
+
+void join::append_to(mongocxx::pipeline& pipeline) {
+    if (!_join.view().empty()) dialect::join(pipeline, _join.view());
+}
+
+void join::check_database(const query::collection& dimension) const {
+    // The server reads the aggregate's collection in the current database when the
+    // statement names none or the information schema.
+    const auto effective = [this](const std::string& db) {
+        return db.empty() || db == "information_schema" ? _tree.get_session().database_name() : db;
+    };
+    if (effective(dimension.db) != effective(_tree.fact().db)) {
+        throw not_supported("Joining table `" + dimension.db + "`.`" + dimension.name +
+                            "` of another database than the fact table's");
+    }
+}
+
+void join::check_all_seen() const {
+    std::string missing;
+    int count = 0;
+    for (const auto& dimension : _tree._dimensions) {
+        if (_seen.count(dimension)) continue;
+        if (count++) missing += ", ";
+        missing += "`" + dimension.alias + "`";
+    }
+    if (!count) return;
+    throw syntax_error(std::string("Unrestricted cross joins not supported: Dimension ") +
+                       (count == 1 ? "table " : "tables ") + missing + " cannot be matched to the fact table `" +
+                       _tree.fact().alias + "`");
+}
+
+void join::build_inner(sub_document doc, const query::collection& fact, const picker::joined_t& dimensions,
+                       bool top) {
+    if (dimensions.empty()) return;
+    _seen.insert(dimensions.begin(), dimensions.end());
+    doc.append(kvp("$joined", [&](sub_document inner) { joined(inner, dimensions); }));
+    doc.append(kvp("$match", [&](sub_array arr) { match(arr, fact); }));
+    append_outer(doc, fact);
+    append_selector(doc, dimensions);
+    for (const auto& dimension : dimensions) {
+        const picker::joined_t below = _picker.get_joined(dimension);
+        if (below.empty()) continue;
+        doc.append(kvp(dimension.alias, [&](sub_document inner) { build_inner(inner, dimension, below, false); }));
+    }
+    if (!top) return;
+    doc.append(kvp("$project", [&](sub_document inner) { project(inner); }));
+    _projected.mark_available();
+    append_having(doc);
+}
+
+void join::joined(sub_document doc, const picker::joined_t& dimensions) const {
+    for (const auto& dimension : dimensions) {
+        // The alias is a key here and a "$" reference later.
+        const std::string& alias = dimension.alias;
+        if (!alias.empty() && alias[0] == '$') throw not_supported("Name '" + alias + "' beginning with '$'");
+        if (alias.find('\0') != std::string::npos) throw not_supported("Table alias holding a NUL character");
+        // A dot would split the alias into a path.
+        if (alias.find('.') != std::string::npos) throw not_supported("Table alias '" + alias + "' holding a '.'");
+        doc.append(kvp(alias, dimension.full_name()));
+    }
+}
+
+void join::match(sub_array arr, const query::collection& c) {
+    push_fact(c);
+    range_map_t ranges;
+    for (const auto& f : _picker.get_filters(step::join, c)) {
+        if (!f.is_join()) throw std::logic_error("Unable to $match on a non-join filter: " + printed(f));
+        const query::expr& condition = *f.expression();
+        if (condition.get_type() != query::expr::type::FUNC_EQ) {
+            build_range(f, c, ranges);
+            continue;
+        }
+        const auto self = f.this_side(c);
+        const auto other = f.other_side(self);
+        if (self->is_field() && other->is_field()) {
+            arr.append([&](sub_document doc) { append_kvp(doc, checked_lh(*self), *other); });
+        } else {
+            // The level's own side first.
+            const auto eq = std::make_shared<const query::expr>(condition, query::expr::type::FUNC_EQ,
+                                                                query::expr::exprs{self, other});
+            arr.append([&](sub_document doc) { append_func_args(doc, *eq); });
+        }
+    }
+    append_ranges(arr, ranges);
+    pop_fact();
+}
+
+void join::append_outer(sub_document doc, const query::collection& c) const {
+    const picker::aliases outer = _picker.get_outer(c);
+    if (outer.empty()) return;
+    doc.append(kvp("$outer", [&](sub_array arr) {
+        for (const auto& alias : outer) arr.append(alias);
+    }));
+}
+
+void join::append_selector(sub_document doc, const picker::joined_t& dimensions) {
+    std::map<query::collection, query::expr::exprs> selectors;
+    for (const auto& dimension : dimensions) {
+        for (const auto& f : _picker.get_filters(step::join_selector, dimension)) {
+            selectors[dimension].push_back(f.expression());
+        }
+    }
+    // Written as query operators on the dimension's own documents.
+    const step saved = _step;
+    _step = step::join_selector;
+    if (!selectors.empty()) {
+        doc.append(kvp("$selector", [&](sub_document inner) {
+            for (const auto& [dimension, conditions] : selectors) {
+                push_fact(dimension);
+                inner.append(kvp(dimension.alias, [&](sub_document member) { append_and(member, conditions); }));
+                pop_fact();
+            }
+        }));
+    }
+    _step = saved;
+}
+
+void join::project(sub_document doc) {
+    bool star_items = false;
+    for (const auto& item : _tree._select_list) star_items = star_items || item.internal;
+    bool star = false;
+    std::set<std::string> used;
+    for (const auto& e : _picker.get_project_expressions(step::join)) {
+        if (e->is_type_agg()) {
+            // Computed by the grouping on the fact before the join, under the name it recorded.
+            const std::string key = unique_key(used, e->build_name(false));
+            doc.append(kvp(key, _projected.exists(*e) ? _projected.rh(*e) : "$" + key));
+            _projected.project_as(*e, key);
+        } else if (_tree.is_dimension(e->get_collection())) {
+            check_field_name(*e);
+            const std::string key = unique_key(used, e->build_name(false));
+            doc.append(kvp(key, "$" + e->get_collection().alias + "." + e->value(0)));
+            _projected.project_as(*e, key);
+        } else if (e->get_name() == "_id") {
+            // the fact's own _id is not passed on by name
+        } else if (!star_items) {
+            const std::string key = unique_key(used, e->repr());
+            append_kvp(doc, key, *e);
+            _projected.project_as(*e, key);
+        } else {
+            if (!star) {
+                doc.append(kvp("*", 1));
+                star = true;
+            }
+            // "*" passes the fact's fields on under the paths they have now.
+            _projected.project_as(*e, lh(*e));
+        }
+    }
+}
+
+void join::append_having(sub_document doc) {
+    const step saved = _step;
+    _step = step::join_having;
+    std::set<query::filter> having;
+    for (const auto& f : _picker.get_filters(step::join_having)) {
+        // Tested after the join, it would drop the rows the outer join keeps without a match.
+        if (f.is_join() && f.outer()) throw not_supported("LEFT JOIN condition that closes a cycle of join conditions");
+        having.insert(f);
+    }
+    if (!having.empty()) {
+        query::expr::exprs conditions;
+        for (const auto& f : having) conditions.push_back(f.expression());
+        doc.append(kvp("$having", [&](sub_document inner) { append_and(inner, conditions); }));
+    }
+    _step = saved;
+}
+
+void join::push_fact(const query::collection& c) {
+    _fact.push(c);
+    _projected.imply(c.alias);
+}
+
+void join::pop_fact() {
+    if (!_fact.empty()) _fact.pop();
+    _projected.imply("");
+}
+
+}  // namespace tarnelsql::stage

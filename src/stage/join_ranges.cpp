@@ -1,0 +1,90 @@
+// Join conditions other than equalities (<, <=, >, >=, BETWEEN): per level, the lower and
+// upper bounds that the joined side puts on one expression of the level's side, written as
+// {"$value": x, lower operator, upper operator} documents after the level's equalities.
+#include <algorithm>
+#include <limits>
+#include <stdexcept>
+
+#include "query/filter.h"
+#include "stage/join.h"
+
+namespace tarnelsql::stage {
+
+using bsoncxx::builder::basic::kvp;
+using type = query::expr::type;
+
+std::size_t join::range::size() const { return std::max(lower_bounds.size(), upper_bounds.size()); }
+
+namespace {
+
+join::range& entry(join::range_map_t& ranges, const std::string& key, const query::expr::const_pointer& value) {
+    return ranges.emplace(key, join::range{value, {}, {}}).first->second;
+}
+
+}  // namespace
+
+void build_range(const query::filter& f, const query::collection& c, join::range_map_t& ranges) {
+    const query::expr& condition = *f.expression();
+    const type kind = condition.get_type();
+    const bool open = kind == type::FUNC_GT || kind == type::FUNC_LT;
+
+    if (kind == type::FUNC_BETWEEN) {
+        const auto value = condition.arg(0);
+        const auto low = condition.arg(1);
+        const auto high = condition.arg(2);
+        if (f.lhc() == c) {
+            join::range& r = entry(ranges, value->repr(), value);
+            r.lower_bounds.push_back({false, low});
+            r.upper_bounds.push_back({false, high});
+            return;
+        }
+        // The level's side supplies the bounds: low <= value and high >= value.
+        const join::bound other{false, value};
+        entry(ranges, low->repr(), low).upper_bounds.push_back(other);
+        entry(ranges, high->repr(), high).lower_bounds.push_back(other);
+        return;
+    }
+
+    const auto self = f.this_side(c);
+    const auto other = f.other_side(self);
+    join::range& r = entry(ranges, f.other(c).alias + self->build_name(false), self);
+    const bool lower = (f.lhc() == c && (kind == type::FUNC_GE || kind == type::FUNC_GT)) ||
+                       (f.rhc() == c && (kind == type::FUNC_LE || kind == type::FUNC_LT));
+    (lower ? r.lower_bounds : r.upper_bounds).push_back({open, other});
+}
+
+void join::append_ranges(sub_array arr, const range_map_t& ranges) {
+    for (const auto& [key, r] : ranges) {
+        for (std::size_t i = 0; i < r.size(); ++i) {
+            arr.append([&](sub_document doc) { append_range(doc, r, i); });
+        }
+    }
+}
+
+void join::append_range(sub_document doc, const range& r, std::size_t i) {
+    if (!(i < r.lower_bounds.size() || i < r.upper_bounds.size())) {
+        throw std::logic_error(
+            "Check failed: [i < r.lower_bounds.size() || i < r.upper_bounds.size()] Condition range must have "
+            "either a lower bound or an upper bound");
+    }
+    append_kvp(doc, "$value", *r.fact_value);
+    // A missing bound is the largest finite double, so the document always has both.
+    if (i < r.lower_bounds.size()) {
+        const bound& b = r.lower_bounds[i];
+        append_kvp(doc, b.is_open ? "$gt" : "$gte", *b.expression);
+    } else {
+        doc.append(kvp("$gte", [](sub_document literal) {
+            literal.append(kvp("$literal", std::numeric_limits<double>::lowest()));
+        }));
+    }
+    if (i < r.upper_bounds.size()) {
+        const bound& b = r.upper_bounds[i];
+        append_kvp(doc, b.is_open ? "$lt" : "$lte", *b.expression);
+    } else {
+        doc.append(kvp("$lte", [](sub_document literal) {
+            literal.append(kvp("$literal", std::numeric_limits<double>::max()));
+        }));
+    }
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,1 @@
+SELECT lo_revenue, c_nationkey, s_nation, p_brand1 FROM customer, lineorder, supplier, part WHERE lo_custkey = c_custkey AND lo_suppkey = s_suppkey AND lo_partkey = p_partkey AND c_mktsegment = 'MACHINERY' AND s_region = 'ASIA' AND p_category IN ('MFGR#12', 'MFGR#13')

@@ -1,0 +1,1 @@
+SELECT lo_revenue, n_name, r_name FROM lineorder JOIN customer ON lo_custkey = c_custkey JOIN nation ON c_nationkey = n_nationkey JOIN region ON n_regionkey = r_regionkey WHERE r_name = 'EUROPE' AND c_mktsegment = 'BUILDING'

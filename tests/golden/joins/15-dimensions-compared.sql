@@ -1,0 +1,1 @@
+SELECT lo_revenue FROM lineorder, customer, supplier WHERE lo_custkey = c_custkey AND lo_suppkey = s_suppkey AND c_city = s_city

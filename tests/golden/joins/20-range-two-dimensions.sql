@@ -1,0 +1,1 @@
+SELECT lo_orderkey FROM lineorder, discount_band, promotion WHERE lo_discount <= db_high AND lo_discount < pr_id

@@ -1,0 +1,1 @@
+SELECT lo_revenue FROM lineorder, customer

@@ -1,0 +1,1 @@
+SELECT lo_revenue FROM lineorder JOIN customer ON lo_custkey = c_custkey, part

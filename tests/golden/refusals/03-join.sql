@@ -1,1 +1,0 @@
-SELECT s.id FROM sales s JOIN stores t ON s.store_id = t.id

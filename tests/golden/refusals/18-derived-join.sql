@@ -1,1 +1,0 @@
-SELECT d.x FROM (SELECT amount AS x FROM sales) AS d, stores
