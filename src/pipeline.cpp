@@ -11,6 +11,7 @@
 #include "log.h"
 #include "query/tree.h"
 #include "session.h"
+#include "stage/group.h"
 #include "stage/match.h"
 #include "stage/out.h"
 #include "stage/project.h"
@@ -71,8 +72,9 @@ void pipeline::build_pipeline() {
     build_match(stage::step::early_match);
     build_unwind();
     build_match(stage::step::match_fact_where);
-    // No group stage is built (refused above), so the mix conditions get a match of their own.
-    build_match(stage::step::match_mix);
+    build_group(stage::step::group_fact);
+    // Without a grouping after the join, the mix conditions get a match of their own.
+    if (!build_group(stage::step::group_mix)) build_match(stage::step::match_mix);
     build_sort(stage::step::sort);
     if (!_picker.use_distinct_stage) {
         build_skip();
@@ -110,12 +112,6 @@ void pipeline::refuse_missing_stages() const {
     if (!t._dimensions.empty()) throw not_supported("Joins");
     if (t.has_window || _picker.get_contains_window() || !_picker.get_window_functions().empty())
         throw not_supported("Window functions");
-    bool grouped = t._atoms_has_agg || !t._group_key_list.empty() ||
-                   !_picker.get_group_keys(stage::step::group_fact).empty() ||
-                   !_picker.get_group_keys(stage::step::group_mix).empty();
-    for (const auto& f : t._filters) grouped = grouped || f.has_agg();
-    for (const auto& item : t._select_list) grouped = grouped || !item.expression->get_aggs().empty();
-    if (grouped) throw not_supported("GROUP BY, DISTINCT by grouping and aggregate functions");
 }
 
 void pipeline::build_derived_table() {
@@ -132,6 +128,12 @@ void pipeline::build_derived_table() {
 
 void pipeline::build_match(stage::step step) {
     stage::match(step, *_tree, _picker, _projected).build().append_to(_pipeline);
+}
+
+bool pipeline::build_group(stage::step step) {
+    stage::group group(step, *_tree, _picker, _projected);
+    group.build().append_to(_pipeline);
+    return !group.empty();
 }
 
 void pipeline::build_unwind() { stage::unwind(*_tree, _picker, _projected).build().append_to(_pipeline); }

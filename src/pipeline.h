@@ -64,6 +64,8 @@ public:
 private:
     void build_match(stage::step step);
     void build_unwind();
+    // true when the group stage of `step` appended a "$group".
+    bool build_group(stage::step step);
     void build_sort(stage::step step);
     void build_project();
     void build_out();
@@ -75,7 +77,7 @@ private:
     void build_derived_table();
     // {"$skip": n} or {"$limit": n} in the width that holds n.
     void append_count(const char* stage, std::uint64_t n);
-    // A statement whose stage comes with the group, window or join stage is refused
+    // A statement whose stage comes with the window or join stage is refused
     // rather than written without that stage.
     void refuse_missing_stages() const;
 
