@@ -49,6 +49,7 @@ stage& group::build() {
             _projected.project_as(*e, name);
         }
     }
+    if (_step == step::group_fact) keep_dimension_names();
     _projected.mark_available();
 
     append_having(doc, keys.empty());
@@ -82,6 +83,17 @@ std::string group::output_name(const query::expr& e) {
     std::string name = base;
     for (int n = 2; !_names.insert(name).second; ++n) name = base + "#" + std::to_string(n);
     return name;
+}
+
+void group::keep_dimension_names() {
+    // The dimensions' documents are joined after this grouping, so their fields keep the
+    // names they have; only the fact's documents change shape here.
+    for (const auto& entry : _tree._atoms) {
+        const query::expr& e = *entry.second.expression;
+        if (!e.is_fact_only() && _projected.exists(e) && !_projected.already_projected(e)) {
+            _projected.project_as(e, lh(e));
+        }
+    }
 }
 
 void group::split_row_conditions() {

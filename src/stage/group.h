@@ -34,6 +34,8 @@ private:
     std::string output_name(const query::expr& e);
     // The conditions of the match step that follows, against the names of this group.
     void append_having(sub_document doc, bool implied);
+    // Before the join: the fields of the dimensions stay available under their names.
+    void keep_dimension_names();
     // Takes the match_mix conditions without aggregate into a match before the grouping.
     void split_row_conditions();
 
