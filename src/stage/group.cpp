@@ -16,6 +16,16 @@ using bsoncxx::builder::basic::kvp;
 group::group(step step, const query::tree& tree, picker& picker, projected& projected)
     : stage(step, tree, picker, projected) {}
 
+std::vector<query::group_key> group::distinct_keys(const std::vector<query::group_key>& keys) {
+    // GROUP BY a, a groups as GROUP BY a, and "_id" must not hold one member twice.
+    std::vector<query::group_key> result;
+    std::set<std::string> seen;
+    for (const auto& k : keys) {
+        if (seen.insert(k.expression->key()).second) result.push_back(k);
+    }
+    return result;
+}
+
 bool group::groups(const std::vector<query::group_key>& keys) const {
     const bool mine = _step == step::group_fact ? _picker.is_group_fact_exist : !_picker.is_group_fact_exist;
     return mine && (!keys.empty() || _tree._atoms_has_agg);
@@ -23,7 +33,7 @@ bool group::groups(const std::vector<query::group_key>& keys) const {
 
 stage& group::build() {
     LOG(DEBUG) << "Building " << to_string();
-    const auto keys = _picker.get_group_keys(_step);
+    const auto keys = distinct_keys(_picker.get_group_keys(_step));
     if (!groups(keys)) return *this;
 
     if (_step == step::group_mix) split_row_conditions();

@@ -26,6 +26,7 @@ public:
     bool empty() const;
 
 private:
+    static std::vector<query::group_key> distinct_keys(const std::vector<query::group_key>& keys);
     // Whether this step does the grouping of the statement.
     bool groups(const std::vector<query::group_key>& keys) const;
     void append_key(sub_document doc, const std::vector<query::group_key>& keys);
