@@ -12,6 +12,7 @@
 #include "query/tree.h"
 #include "session.h"
 #include "stage/join.h"
+#include "stage/group.h"
 #include "stage/match.h"
 #include "stage/out.h"
 #include "stage/project.h"
@@ -38,14 +39,6 @@ std::string trim_right(std::string text) {
     return text;
 }
 
-// The function of a window is computed by the window stage, not by grouping.
-bool has_agg_outside_window(const query::expr& e) {
-    if (e.top_level_window()) return false;
-    if (e.is_type_agg()) return true;
-    for (const auto& arg : e.args())
-        if (has_agg_outside_window(*arg)) return true;
-    return false;
-}
 
 }  // namespace
 
@@ -76,15 +69,15 @@ void pipeline::build_dual() { _pipeline.limit(1); }
 
 void pipeline::build_pipeline() {
     LOG(DEBUG) << "Building " << (_is_subquery ? "subquery" : "main query") << " pipeline";
-    refuse_missing_stages();
     if (_tree->_subquery_from) build_derived_table();
 
     build_match(stage::step::early_match);
     build_unwind();
     build_match(stage::step::match_fact_where);
+    build_group(stage::step::group_fact);
     build_join();
-    // No group stage is built (refused above), so the mix conditions get a match of their own.
-    build_match(stage::step::match_mix);
+    // Without a grouping after the join, the mix conditions get a match of their own.
+    if (!build_group(stage::step::group_mix)) build_match(stage::step::match_mix);
     build_window();
     build_sort(stage::step::sort);
     if (!_picker.use_distinct_stage) {
@@ -118,16 +111,6 @@ void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
     doc.append(kvp("$p", _tree->_select_list.front().expression->get_name()));
 }
 
-void pipeline::refuse_missing_stages() const {
-    const query::tree& t = *_tree;
-    bool grouped = t._atoms_has_agg || !t._group_key_list.empty() ||
-                   !_picker.get_group_keys(stage::step::group_fact).empty() ||
-                   !_picker.get_group_keys(stage::step::group_mix).empty();
-    for (const auto& f : t._filters) grouped = grouped || f.has_agg();
-    for (const auto& item : t._select_list) grouped = grouped || has_agg_outside_window(*item.expression);
-    if (grouped) throw not_supported("GROUP BY, DISTINCT by grouping and aggregate functions");
-}
-
 void pipeline::build_derived_table() {
     LOG(DEBUG) << "┌─ Build subquery";
     pipeline inner(*_session, *_tree->_subquery_from);
@@ -157,6 +140,11 @@ void pipeline::build_window() {
     stage::window(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
 }
 void pipeline::build_join() { stage::join(*_tree, _picker, _projected).build().append_to(_pipeline); }
+bool pipeline::build_group(stage::step step) {
+    stage::group group(step, *_tree, _picker, _projected);
+    group.build().append_to(_pipeline);
+    return !group.empty();
+}
 
 void pipeline::build_unwind() { stage::unwind(*_tree, _picker, _projected).build().append_to(_pipeline); }
 

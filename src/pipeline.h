@@ -66,6 +66,8 @@ private:
     void build_unwind();
     void build_window();
     void build_join();
+    // true when the group stage of `step` appended a "$group".
+    bool build_group(stage::step step);
     void build_sort(stage::step step);
     void build_project();
     void build_out();
@@ -77,9 +79,6 @@ private:
     void build_derived_table();
     // {"$skip": n} or {"$limit": n} in the width that holds n.
     void append_count(const char* stage, std::uint64_t n);
-    // A statement whose stage comes with the group or join stage is refused
-    // rather than written without that stage.
-    void refuse_missing_stages() const;
 
     const session* _session;
     const query::tree* _tree;

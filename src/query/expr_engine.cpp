@@ -12,6 +12,7 @@
 #include <cstring>
 
 #include "exception.h"
+#include "query/aggregate_forms.h"
 #include "query/expr.h"
 #include "query/tree.h"
 #include "session.h"
@@ -226,6 +227,7 @@ expr::type expr::item_sum_type_to_type(Item_sum* item) {
 }
 
 void expr::construct_sum_func(Item_sum* item, const tree* tree, clause clause) {
+    check_aggregate_form(item);
     _type = item_sum_type_to_type(item);
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
     for (unsigned i = 0; i < item->get_arg_count(); ++i) {

@@ -35,16 +35,6 @@ void check_path(const std::string& path) {
 stage::stage(step step, const query::tree& tree, picker& picker, projected& projected)
     : _step(step), _tree(tree), _picker(picker), _projected(projected) {}
 
-void stage::build_aggregation_function(sub_document, const query::expr& e) {
-    throw not_supported("Aggregate function " + e.func_name());
-}
-
-void stage::build_agg_count(sub_document, const query::expr&) { throw not_supported("Aggregate function COUNT"); }
-
-void stage::build_count_distinct(sub_document, const query::expr&) {
-    throw not_supported("Aggregate function COUNT(DISTINCT)");
-}
-
 std::string stage::to_string() const { return ::tarnelsql::stage::to_string(_step); }
 
 bool stage::is_match() const { return ::tarnelsql::stage::is_match(_step); }

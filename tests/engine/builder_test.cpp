@@ -264,9 +264,6 @@ const refusal_case refusals[] = {
      "ERROR 1235 (TLX15): DATE_FORMAT with a format that is not a constant not supported yet in TarnelSQL"},
     {"SELECT s COLLATE utf8mb4_bin FROM f", "EXCEPTION: cannot handle field type in an expression"},
     // Builders that come with the later stages.
-    {"SELECT COUNT(*) FROM f", "ERROR 1235 (TLX15): Aggregate function COUNT not supported yet in TarnelSQL"},
-    {"SELECT COUNT(DISTINCT a) FROM f",
-     "ERROR 1235 (TLX15): Aggregate function COUNT(DISTINCT) not supported yet in TarnelSQL"},
     // Names that would read as operators or system variables.
     {"SELECT `$where` + 1 FROM f", "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL"},
 };
@@ -277,11 +274,6 @@ TEST_F(builder, refuses_with_the_statement_error) {
     }
     EXPECT_EQ(error_line([&] { where("SELECT a FROM f WHERE `$where` = 'x'"); }),
               "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL");
-}
-
-TEST_F(builder, refuses_sums_until_the_group_stage_builds_them) {
-    const std::string line = error_line([&] { item("SELECT SUM(a) FROM f"); });
-    EXPECT_EQ(line.rfind("ERROR 1235 (TLX15): Aggregate function ", 0), 0u) << line;
 }
 
 TEST_F(builder, unknown_functions_are_not_implemented) {

@@ -1,0 +1,1 @@
+SELECT YEAR(date) AS y, COUNT(*) FROM sales GROUP BY y

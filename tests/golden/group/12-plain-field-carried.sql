@@ -1,0 +1,1 @@
+SELECT store_id, customer_id, SUM(amount) FROM sales GROUP BY store_id

@@ -1,0 +1,1 @@
+SELECT store_id AS s, COUNT(*) AS n FROM sales GROUP BY s HAVING n > 2

@@ -1,0 +1,1 @@
+SELECT store_id, COUNT(*) FROM sales GROUP BY store_id HAVING store_id > 3 OR MIN(amount) < 1

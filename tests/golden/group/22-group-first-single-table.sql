@@ -1,0 +1,2 @@
+-- session: groupFirst=1
+SELECT store_id, SUM(amount) FROM sales GROUP BY store_id

@@ -1,0 +1,1 @@
+SELECT SUM(amount * quantity), AVG(amount - discount), MAX(YEAR(date)) FROM sales

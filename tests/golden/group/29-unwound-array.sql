@@ -1,0 +1,1 @@
+SELECT COUNT(tags) FROM sales WHERE tags = 'x'

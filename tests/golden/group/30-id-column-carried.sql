@@ -1,0 +1,1 @@
+SELECT kind, _id FROM events GROUP BY kind

@@ -1,0 +1,1 @@
+SELECT _id, SUM(size) FROM events GROUP BY _id

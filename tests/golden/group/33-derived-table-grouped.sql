@@ -1,0 +1,1 @@
+SELECT d.s, d.total FROM (SELECT store_id AS s, SUM(amount) AS total FROM sales GROUP BY store_id) AS d WHERE d.total > 5

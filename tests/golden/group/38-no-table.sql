@@ -1,0 +1,1 @@
+SELECT COUNT(*), MAX(1)

@@ -1,0 +1,1 @@
+SELECT COUNT(DISTINCT store_id, product_id) FROM sales

@@ -1,0 +1,1 @@
+SELECT GROUP_CONCAT(DISTINCT store_id) FROM sales

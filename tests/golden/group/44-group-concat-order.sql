@@ -1,0 +1,1 @@
+SELECT GROUP_CONCAT(store_id ORDER BY date) FROM sales

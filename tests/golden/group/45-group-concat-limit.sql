@@ -1,0 +1,1 @@
+SELECT GROUP_CONCAT(store_id LIMIT 2) FROM sales

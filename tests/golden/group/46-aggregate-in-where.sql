@@ -1,0 +1,1 @@
+SELECT store_id FROM sales WHERE SUM(amount) > 5
