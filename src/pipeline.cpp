@@ -39,7 +39,6 @@ std::string trim_right(std::string text) {
     return text;
 }
 
-
 }  // namespace
 
 pipeline::pipeline(const session& session, const query::tree& tree)
