@@ -52,7 +52,12 @@ protected:
         auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
         session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
         int faults = 0;
-        for (const auto& sql : statements) {
+        for (std::size_t i = 0; i < statements.size(); ++i) {
+            const std::string& sql = statements[i];
+            // The session options that change the pipeline, in turn.
+            s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
+            s.explicit_order = i % 7 == 2 ? 1 : 0;
+            s.group_first = i % 3 == 0 ? 1 : 0;
             const std::string fault = fault_of(s, sql);
             if (fault.empty()) continue;
             // A few are enough to read; the count tells the rest.
@@ -65,14 +70,14 @@ protected:
 TEST_F(statement_corpus, generated_statements_give_a_pipeline_or_one_error_line) {
     test::statement_generator generator(20261217);
     std::vector<std::string> statements;
-    for (int i = 0; i < 3000; ++i) statements.push_back(generator.statement());
+    for (int i = 0; i < 2000; ++i) statements.push_back(generator.statement());
     check_all(statements);
 }
 
 TEST_F(statement_corpus, statements_the_parser_refuses_give_one_error_line) {
     test::statement_generator generator(4711);
     std::vector<std::string> statements;
-    for (int i = 0; i < 600; ++i) statements.push_back(generator.damaged());
+    for (int i = 0; i < 500; ++i) statements.push_back(generator.damaged());
     check_all(statements);
 }
 

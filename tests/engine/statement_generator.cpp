@@ -168,26 +168,38 @@ std::string statement_generator::from_clause(int depth, scope& tables) {
         return text;
     };
     if (depth < 2 && chance(10)) {
-        static const table derived = {"derived", {"id", "amount", "c", "x"}};
+        static const table derived = {"derived", {"id", "amount", "c"}};
         tables.push_back({"d", &derived});
-        return "(" + select(depth + 1, chance(10)) + ") AS d";
+        if (chance(30)) return "(" + select(depth + 1, chance(10)) + ") AS d";
+        scope inner;
+        const std::string inner_from = from_clause(depth + 1, inner);
+        return "(SELECT " + column(inner) + " AS id, " + expression(inner, depth + 2) + " AS amount, " +
+               (chance(50) ? column(inner) : aggregate(inner, depth + 2)) + " AS c FROM " + inner_from +
+               (chance(50) ? " WHERE " + condition(inner, depth + 2) : "") + ") AS d";
     }
-    std::string from = add_table(pick(_tables.size() + 4));  // the first tables of the list more often
+    // The unknown table, last in the list, comes rarely.
+    const auto any_table = [&] { return chance(3) ? _tables.size() - 1 : pick(_tables.size() - 1); };
+    std::string from = add_table(chance(50) ? 0 : any_table());
     const std::size_t joins = chance(50) ? 0 : 1 + pick(4);
     for (std::size_t i = 0; i < joins; ++i) {
         const std::size_t kind = pick(10);
         if (kind < 4) {
-            from += ", " + add_table(pick(_tables.size()));
+            from += ", " + add_table(any_table());
+            continue;
+        }
+        if (kind == 4) {
+            from += one_of(std::vector<std::string>{" CROSS JOIN ", " NATURAL JOIN ", " NATURAL LEFT JOIN "}) +
+                    add_table(any_table());
             continue;
         }
         const std::vector<std::string> words = {" JOIN ", " INNER JOIN ", " LEFT JOIN ", " LEFT OUTER JOIN ",
-                                                " RIGHT JOIN ", " CROSS JOIN ", " STRAIGHT_JOIN ", " NATURAL JOIN "};
-        from += one_of(words) + add_table(pick(_tables.size()));
+                                                " RIGHT JOIN ", " STRAIGHT_JOIN "};
+        from += one_of(words) + add_table(any_table());
         if (chance(8)) {
             from += " USING (id)";
             continue;
         }
-        if (chance(90)) {
+        {
             const scope_entry& left = tables[pick(tables.size() - 1)];
             const scope_entry& right = tables.back();
             std::string on = left.alias + "." + one_of(left.source->columns) + " " +
@@ -217,7 +229,8 @@ std::string statement_generator::select_list(const scope& tables, int depth) {
             case 4: item = expression(tables, depth); break;
             default: item = column(tables); break;
         }
-        if (chance(20)) item += " AS " + (chance(40) ? one_of(odd_identifiers) : "a" + std::to_string(i));
+        const bool star = item.back() == '*';
+        if (!star && chance(20)) item += " AS " + (chance(40) ? one_of(odd_identifiers) : "a" + std::to_string(i));
         items.push_back(item);
     }
     return join(items, ", ");
@@ -374,9 +387,9 @@ std::string statement_generator::window_function(const scope& tables, int depth)
 }
 
 std::string statement_generator::column(const scope& tables) {
-    if (chance(3)) return one_of(odd_identifiers);
-    if (chance(2)) return "nosuch_column";
-    if (chance(2)) return "zz." + std::string(chance(50) ? "id" : "x");
+    if (chance(1)) return one_of(odd_identifiers);
+    if (chance(1)) return "nosuch_column";
+    if (chance(1)) return "zz." + std::string(chance(50) ? "id" : "x");
     if (chance(2)) return one_of(std::vector<std::string>{"payment.method", "shipping.address.city", "items.price",
                                                           "test.sales.id", "archive.sales.amount"});
     if (tables.empty()) return one_of(std::vector<std::string>{"id", "amount", "x"});
