@@ -100,6 +100,9 @@ std::string statement_generator::statement() {
             return "INSERT INTO " + (chance(50) ? std::string("sales_copy") : target.name) + " " + select(0, false);
         }
         case 2: return "WITH w AS (" + select(1, false) + ") SELECT * FROM w";
+        case 3:
+        case 4:
+        case 5: return star_join();
         default: return select(0, true);
     }
 }
@@ -118,6 +121,53 @@ std::string statement_generator::damaged() {
         }
         default: return text + " " + one_of(tokens) + " " + one_of(tokens);
     }
+}
+
+// A fact table joined to its dimensions, as star-schema reports are written.
+std::string statement_generator::star_join() {
+    struct dimension {
+        const table* source;
+        std::string alias, condition;
+    };
+    const std::vector<dimension> all = {
+        {&_tables[1], "c", "s.customer_id = c.id"},
+        {&_tables[2], "p", "s.product_id = p.id"},
+        {&_tables[3], "st", "s.store_id = st.id"},
+    };
+    scope tables{{"s", &_tables[0]}};
+    std::string from = "sales s";
+    std::vector<std::string> conditions;
+    const bool comma = chance(60);
+    for (const auto& d : all) {
+        if (!chance(70)) continue;
+        tables.push_back({d.alias, d.source});
+        const std::string on = chance(10) ? "s.id BETWEEN " + d.alias + ".id AND " + d.alias + ".id + 10" : d.condition;
+        if (comma) {
+            from += ", " + d.source->name + " " + d.alias;
+            if (chance(95)) conditions.push_back(on);
+        } else {
+            from += std::string(chance(30) ? " LEFT JOIN " : " JOIN ") + d.source->name + " " + d.alias + " ON " + on;
+        }
+    }
+    if (tables.size() > 1 && chance(20)) {
+        // A snowflake: the customer's orders behind the customer.
+        tables.push_back({"o", &_tables[4]});
+        from += comma ? ", orders o" : " JOIN orders o ON o.customer_id = " + tables[1].alias + ".id";
+        if (comma) conditions.push_back("o.customer_id = " + tables[1].alias + ".id");
+    }
+    for (std::size_t i = 0, n = pick(3); i < n; ++i) conditions.push_back(condition(tables, 2));
+    std::vector<std::string> keys, items;
+    for (std::size_t i = 0, n = 1 + pick(2); i < n; ++i) keys.push_back(column(tables));
+    items = keys;
+    items.push_back(aggregate(tables, 2));
+    if (chance(50)) items.push_back("SUM(s.amount * s.quantity) AS revenue");
+    std::string sql = "SELECT " + join(items, ", ") + " FROM " + from;
+    if (!conditions.empty()) sql += " WHERE " + join(conditions, " AND ");
+    if (chance(85)) sql += " GROUP BY " + join(keys, ", ");
+    if (chance(20)) sql += " HAVING COUNT(*) > " + literal();
+    if (chance(50)) sql += order_by(tables, 2);
+    if (chance(30)) sql += limit();
+    return sql;
 }
 
 std::string statement_generator::select(int depth, bool allow_union) {

@@ -36,6 +36,7 @@ private:
     const T& one_of(const std::vector<T>& items) { return items[pick(items.size())]; }
 
     std::string select(int depth, bool allow_union);
+    std::string star_join();
     std::string from_clause(int depth, scope& tables);
     std::string select_list(const scope& tables, int depth);
     std::string condition(const scope& tables, int depth);
