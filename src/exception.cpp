@@ -1,5 +1,6 @@
 #include "exception.h"
 
+#include <algorithm>
 #include <sstream>
 
 namespace tarnelsql {
@@ -9,7 +10,13 @@ exception::exception(int32_t code, const std::string& state) : _code(code), _sta
 std::string exception::to_string() const {
     std::ostringstream out;
     out << "ERROR " << _code << " (" << _state << "): " << _what;
-    return out.str();
+    // One line, whatever the message quotes: a statement or a name may hold line breaks, and
+    // a statement read from standard input ends with one.
+    std::string line = out.str();
+    const std::size_t end = line.find_last_not_of(" \t\r\n") + 1;
+    if (line.find_first_of("\r\n", end) != std::string::npos) line.erase(end);
+    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    return line;
 }
 
 collection_not_found::collection_not_found(std::string_view collection) : exception(1146, "TLX02") {

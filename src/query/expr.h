@@ -347,6 +347,8 @@ private:
     void construct_sum_func(Item_sum* item, const tree* tree, clause clause);
     void construct_window_spec(Item_window_func* item, const tree* tree, clause clause);
     void resolve_column(Item* item, const tree* tree, clause clause);
+    void resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
+                           const tree* tree, clause clause);
     void process_func(Item_func* item);
     void process_dt_add_second(Item_date_add_interval* item);
     void check_like_escape(Item_func* item) const;

@@ -34,15 +34,43 @@ bool is_star_placeholder(Item* item) {
     return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item) && item->val_int() == 0;
 }
 
+// Expressions are built, named and written by recursion over their arguments, and a name
+// holds the names of all arguments: a statement nested deeper than this is refused before the
+// recursion can exhaust the stack or the names the memory.
+constexpr int max_nesting = 256;
+thread_local int nesting = 0;
+
+class nesting_guard {
+public:
+    nesting_guard() {
+        if (nesting >= max_nesting)
+            throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
+        ++nesting;
+    }
+    ~nesting_guard() { --nesting; }
+    nesting_guard(const nesting_guard&) = delete;
+    nesting_guard& operator=(const nesting_guard&) = delete;
+};
+
 }  // namespace
 
 expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
                                     clause clause) {
+    const nesting_guard guard;
     if (clause != SELECT && tree && (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM)) {
         auto* ident = static_cast<Item_ident*>(item);
-        auto found = tree->find_in_select(text(ident->field_name));
+        std::string name = text(ident->field_name);
+        std::string qualifier = text(ident->table_name);
+        if (!qualifier.empty() && !tree->is_alias_in_scope(qualifier)) {
+            // Read as the dotted path, t.x is the select item `t.x` as well.
+            const std::string db = text(ident->db_name);
+            if (!tree->get_collections_for_path(db.empty() ? qualifier : db).empty()) {
+                name = (db.empty() ? "" : db + ".") + qualifier + "." + name;
+                qualifier.clear();
+            }
+        }
+        auto found = tree->find_in_select(name);
         if (found != tree->select_end()) {
-            std::string qualifier = text(ident->table_name);
             if (qualifier.empty() || qualifier == found->expression->get_collection().alias) {
                 found->expression->set_clause(clause);
                 return found->expression;
@@ -142,9 +170,7 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
         return;
     }
     if (!qualifier.empty()) {
-        std::string db = text(ident->db_name);
-        if (db.empty()) db = _session.database_name();
-        _collection = tree->get_collection_for_alias(db, qualifier, false);
+        resolve_qualified(text(ident->db_name), qualifier, column, tree, clause);
     } else if (tree->num_collections() < 2) {
         _collection = tree->fact();
     } else {
@@ -156,10 +182,29 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
         if (!tree->_subquery_from) throw std::logic_error("missing subquery tree");
         const auto& derived = *tree->_subquery_from;
+        column = _value.substr(1);
         auto found = derived.find_in_select(column);
         if (found == derived.select_end()) throw unknown_column(column, to_string(clause));
         _result_type = found->expression->get_result_type();
     }
+}
+
+// t.x is the column x of the table t of this SELECT or of one it is nested in; otherwise,
+// when some table of FROM has a column path that begins with t, the path "t.x" of that table
+// (d.t.x the path "d.t.x"). Anything else names no column.
+void expr::resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
+                             const tree* tree, clause clause) {
+    const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
+    if (tree->is_alias_in_scope(qualifier)) {
+        _collection = tree->get_collection_for_alias(db, qualifier, false);
+        return;
+    }
+    const std::string written = (db_qualifier.empty() ? "" : db_qualifier + ".") + qualifier + "." + column;
+    const auto owners = tree->get_collections_for_path(db_qualifier.empty() ? qualifier : db_qualifier);
+    if (owners.size() > 1) throw ambiguous_column(written, to_string(clause));
+    if (owners.empty()) throw unknown_column(written, to_string(clause));
+    _collection = owners.front();
+    _value = "$" + written;
 }
 
 void expr::construct_non_literal(Item* item, const tree* tree, clause clause) {
@@ -194,7 +239,7 @@ void expr::construct_subselect(Item_subselect* item, const tree* tree, clause cl
     st_select_lex* select = item->get_select_lex();
     // The subquery's place in the statement tells two subqueries apart in the key.
     _detail = "select#" + std::to_string(select->select_number);
-    _subselect = std::make_shared<::tarnelsql::query::tree>(_session, select, nullptr);
+    _subselect = std::make_shared<::tarnelsql::query::tree>(_session, select, nullptr, tree);
     Item* left = static_cast<Item_in_subselect*>(item)->left_exp();
     _args.push_back(make_expr(_session, left, _collection, tree, clause));
 }

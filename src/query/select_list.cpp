@@ -1,4 +1,5 @@
 // Select-list building from the catalogue, and the lookups by alias and column name.
+#include <algorithm>
 #include <cstring>
 #include <locale>
 #include <strings.h>
@@ -105,6 +106,41 @@ tree::collections_t tree::get_collections_for_field(const std::string& field_nam
         if (holds(dimension)) result.push_back(dimension);
     }
     return result;
+}
+
+tree::collections_t tree::get_collections_for_path(const std::string& head) const {
+    // A unit tree reads its ORDER BY against its first SELECT, as its select list.
+    if (&master() != this) return master().get_collections_for_path(head);
+    collections_t result;
+    const std::string prefix = head + ".";
+    const auto begins_path = [&](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; };
+    const auto holds = [&](const collection& c) {
+        if (c.empty()) return false;
+        if (_subquery_from && c.name == _subquery_from_alias) {
+            const auto& list = _subquery_from->_select_list;
+            return std::any_of(list.begin(), list.end(), [&](const auto& item) { return begins_path(item.alias); });
+        }
+        // A table the catalogue does not know has no paths.
+        if (!_session.schema()) return false;
+        try {
+            const auto columns = _session.schema()->columns(c);
+            return std::any_of(columns.begin(), columns.end(), [&](const auto& column) { return begins_path(column.first); });
+        } catch (const unknown_table&) {
+            return false;
+        }
+    };
+    if (holds(_collection)) result.push_back(_collection);
+    for (const auto& dimension : _dimensions) {
+        if (holds(dimension)) result.push_back(dimension);
+    }
+    return result;
+}
+
+bool tree::is_alias_in_scope(const std::string& alias) const {
+    for (const tree* t = &master(); t; t = t->_outer) {
+        if (!t->get_collection_for_alias("", alias, true).name.empty()) return true;
+    }
+    return false;
 }
 
 std::string tree::get_field_name(const std::string& name) const {

@@ -40,8 +40,9 @@ public:
     using order_list_t = ::tarnelsql::query::order_list_t;
     using select_list_t = ::tarnelsql::query::select_list_t;
 
-    // A SELECT tree; `query` is null for the tree of an IN, ALL or ANY subquery.
-    tree(session& session, st_select_lex* select_lex, const query* query);
+    // A SELECT tree; `query` is null for the tree of an IN, ALL or ANY subquery, whose
+    // `outer` tree is the one it is nested in (its tables may qualify the subquery's columns).
+    tree(session& session, st_select_lex* select_lex, const query* query, const tree* outer = nullptr);
     // The unit tree of a statement: one member tree per SELECT.
     tree(session& session, st_select_lex_unit* unit, const query* query);
 
@@ -81,6 +82,11 @@ public:
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
     // The fact and the dimensions whose catalogue columns hold the name, fact first.
     collections_t get_collections_for_field(const std::string& field_name) const;
+    // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
+    // the tables where t.x can be the path "t.x" rather than the column x of a table t.
+    collections_t get_collections_for_path(const std::string& head) const;
+    // The alias names a table of this SELECT or of a SELECT it is nested in.
+    bool is_alias_in_scope(const std::string& alias) const;
     // The stored spelling of a field name met before, else `name`.
     std::string get_field_name(const std::string& name) const;
     // Index of the very node in master()'s select list; unknown_column(field, clause) if absent.
@@ -117,6 +123,8 @@ public:
     optional<std::uint64_t> _limit;
     optional<std::uint64_t> _skip;
     mutable bool has_window = false;
+    // The tree this subquery's tree is nested in; set only while the tree is built.
+    const tree* _outer = nullptr;
 
 private:
     // Construction steps that read the engine's parse tree (tree_engine.cpp).

@@ -83,7 +83,8 @@ void tree::refuse_unsupported(st_select_lex* select_lex) const {
     }
 }
 
-tree::tree(session& session, st_select_lex* select_lex, const query* query) : _session(session) {
+tree::tree(session& session, st_select_lex* select_lex, const query* query, const tree* outer)
+    : _session(session), _outer(outer) {
     refuse_unsupported(select_lex);
     TABLE_LIST* first = select_lex->get_table_list();
     if (!query) {
@@ -101,6 +102,7 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query) : _s
     process_having(select_lex->having);
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
+    _outer = nullptr;  // the outer tree may move once built
     if (query) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
@@ -179,11 +181,15 @@ void tree::process_select_list(List<Item>& item_list) {
                    std::string(ident->field_name.str) == "*";
             const std::string table = text(ident->table_name.str, ident->table_name.length);
             if (!table.empty() && table != _subquery_from_alias) {
-                const std::string db =
-                    ident->db_name.str && ident->db_name.length ? text(ident->db_name.str, ident->db_name.length)
-                                                                : _session.database_name();
+                const std::string db_qualifier = text(ident->db_name.str, ident->db_name.length);
+                const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
                 c = get_collection_for_alias(db, table, true);
-                if (c.name.empty()) throw unknown_table(table);
+                if (c.name.empty()) {
+                    // t.x can be the dotted path "t.x" of a table of FROM; the node resolves it.
+                    const std::string head = db_qualifier.empty() ? table : db_qualifier;
+                    if (star || get_collections_for_path(head).empty()) throw unknown_table(table);
+                    c = _collection;
+                }
                 qualified = true;
             }
         }

@@ -8,6 +8,23 @@
 
 namespace tarnelsql::stage {
 
+namespace {
+
+// The innermost unwound array on the field's path. A condition travels with that unwinding:
+// on an outer one it would keep whole inner arrays, whose other elements the inner unwinding
+// then returns. When that array holds no subdocuments, the condition stays for the match
+// after the unwinding.
+std::string innermost_unwound(const query::tree& tree, const schema::schema& catalogue, const std::string& db,
+                              const query::expr& field) {
+    std::string innermost;
+    for (const auto& path : catalogue.arrays(db, field.get_collection().name, field.get_field_name())) {
+        if (tree.in_unwind(path) && path.size() > innermost.size()) innermost = path;
+    }
+    return innermost;
+}
+
+}  // namespace
+
 query::expr::map stage::get_elem_match(query::expr::exprs& exprs, step sstep) {
     const session& s = _tree.get_session();
     const auto catalogue = s.schema();
@@ -18,9 +35,13 @@ query::expr::map stage::get_elem_match(query::expr::exprs& exprs, step sstep) {
         if (e->arg_count() == 0) continue;
         const auto a = e->arg(0);
         const auto paths = catalogue->arrays_of_subdocs(s.database_name(), a->get_collection().name, a->get_field_name());
+        if (sstep == step::unwind) {
+            const std::string path = innermost_unwound(_tree, *catalogue, s.database_name(), *a);
+            if (paths.count(path)) groups[path].push_back(e);
+            continue;
+        }
         for (const auto& path : paths) {
-            const bool qualifies = sstep == step::unwind ? _tree.in_unwind(path) : !_tree.in_unwind(path);
-            if (qualifies) {
+            if (!_tree.in_unwind(path)) {
                 groups[path].push_back(e);
                 break;
             }

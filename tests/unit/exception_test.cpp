@@ -67,5 +67,14 @@ TEST(exception, to_string_of_unknown_table) {
     EXPECT_EQ(unknown_table("orders").to_string(), "ERROR 1051 (TLX14): Unknown table 'orders'");
 }
 
+TEST(exception, error_line_is_one_line_whatever_the_message_quotes) {
+    const parse_error e("SELECT id\nFROM\r\nsales\n");
+    EXPECT_EQ(e.to_string(),
+              "ERROR 1064 (TLX13): You have an error in your SQL syntax: check the manual that corresponds to your "
+              "TarnelSQL server version for the right syntax to use: SELECT id FROM  sales");
+    EXPECT_EQ(unknown_column("two\nlines", "field list").to_string(),
+              "ERROR 1054 (TLX04): Unknown column 'two lines' in 'field list'");
+}
+
 }  // namespace
 }  // namespace tarnelsql

@@ -33,7 +33,8 @@ TEST_F(translator_program, standard_input_translates_closed_blocks_only) {
     const auto r = run_program({"--schema", schema_file, "--noninteractive"}, "SELEC 1\n\n\n\nSELEC 2\n   \n\nSELEC 3\n", env());
     EXPECT_EQ(r.status, 0);
     EXPECT_EQ(r.out, "\n\n");
-    EXPECT_EQ(r.err, syntax_error + "SELEC 1\n\n" + syntax_error + "SELEC 2\n   \n\n");
+    // The error line quotes the statement on one line.
+    EXPECT_EQ(r.err, syntax_error + "SELEC 1\n" + syntax_error + "SELEC 2\n");
     EXPECT_EQ(engine_dirs_left(), 0u);
 }
 

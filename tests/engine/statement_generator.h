@@ -1,0 +1,57 @@
+#pragma once
+// Random SQL statements over the golden schema (tests/golden/schema.json), the same for the
+// same seed: joins, clauses, functions, nesting, odd identifiers and literals, some of them
+// refused by the engine's parser on purpose.
+#include <cstdint>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace tarnelsql::test {
+
+class statement_generator {
+public:
+    explicit statement_generator(std::uint32_t seed) : _random(seed) {}
+
+    // A statement meant to parse: a SELECT, a UNION or an INSERT ... SELECT.
+    std::string statement();
+    // A statement damaged so that the parser is likely to refuse it.
+    std::string damaged();
+
+private:
+    struct table {
+        std::string name;
+        std::vector<std::string> columns;  // as written in SQL, backquoted where needed
+    };
+    struct scope_entry {
+        std::string alias;
+        const table* source;
+    };
+    using scope = std::vector<scope_entry>;
+
+    // 0 .. n-1
+    std::size_t pick(std::size_t n);
+    bool chance(int percent);
+    template <class T>
+    const T& one_of(const std::vector<T>& items) { return items[pick(items.size())]; }
+
+    std::string select(int depth, bool allow_union);
+    std::string star_join();
+    std::string from_clause(int depth, scope& tables);
+    std::string select_list(const scope& tables, int depth);
+    std::string condition(const scope& tables, int depth);
+    std::string expression(const scope& tables, int depth);
+    std::string aggregate(const scope& tables, int depth);
+    std::string window_function(const scope& tables, int depth);
+    std::string function_call(const scope& tables, int depth);
+    std::string column(const scope& tables);
+    std::string literal();
+    std::string subquery(int depth);
+    std::string order_by(const scope& tables, int depth);
+    std::string limit();
+
+    std::mt19937 _random;
+    static const std::vector<table> _tables;
+};
+
+}  // namespace tarnelsql::test

@@ -1,0 +1,1 @@
+SELECT `items.codes` FROM orders WHERE `items.codes` = 'x'

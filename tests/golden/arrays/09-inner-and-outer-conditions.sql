@@ -1,0 +1,1 @@
+SELECT id, `items.codes` FROM orders WHERE `items.price` > 5 AND `items.codes` = 'x'

@@ -1,0 +1,1 @@
+SELECT id FROM sales WHERE nosuch.x > 5

@@ -1,0 +1,1 @@
+SELECT items.price + 1 FROM sales

@@ -1,0 +1,1 @@
+SELECT items.price FROM sales

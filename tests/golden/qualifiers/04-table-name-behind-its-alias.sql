@@ -1,0 +1,1 @@
+SELECT id FROM sales s ORDER BY sales.id

@@ -1,0 +1,1 @@
+SELECT * FROM (SELECT `payment.method`, id FROM sales) AS d WHERE payment.method = 'x'

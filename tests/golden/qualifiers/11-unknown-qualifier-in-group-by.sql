@@ -1,0 +1,1 @@
+SELECT id FROM sales GROUP BY nosuch.id
