@@ -109,8 +109,8 @@ void group::keep_dimension_names() {
 void group::split_row_conditions() {
     query::expr::exprs& conditions = _picker.get_to_match(step::match_mix);
     query::expr::exprs rows;
-    query::expr::exprs groups;
-    for (const auto& c : conditions) (_tree.expr_has_agg(c) ? groups : rows).push_back(c);
+    query::expr::exprs of_groups;
+    for (const auto& c : conditions) (_tree.expr_has_agg(c) ? of_groups : rows).push_back(c);
     if (rows.empty()) return;
     // A condition without aggregate holds for rows, not for groups: it is matched before
     // the grouping, under the names the rows have.
@@ -118,7 +118,7 @@ void group::split_row_conditions() {
     match before(step::match_mix, _tree, _picker, _projected);
     before.build();
     _row_match.append(bsoncxx::builder::concatenate(before.view()));
-    conditions = groups;
+    conditions = of_groups;
 }
 
 void group::append_having(sub_document doc, bool implied) {
