@@ -1,0 +1,1 @@
+SELECT r_name, SUM(lo_revenue) AS revenue FROM lineorder JOIN customer ON lo_custkey = c_custkey JOIN nation ON c_nationkey = n_nationkey JOIN region ON n_regionkey = r_regionkey GROUP BY r_name ORDER BY revenue DESC
