@@ -14,6 +14,7 @@
 #include "pipeline.h"
 #include "query/collection.h"
 #include "query/tree.h"
+#include "response/internal_documents.h"
 #include "types.h"
 
 struct LEX;
@@ -106,6 +107,23 @@ public:
     // Runs the union command into `collection` (a UNION only); the collection is dropped when
     // the statement ends, also when the command fails.
     void prepare_union(const std::string& collection);
+
+    // SHOW handlers, KILL, CREATE USER and the single-document answers
+    // Each SHOW handler appends one document per row.
+    void show_variables(response::documents_t& documents);
+    void show_status(response::documents_t& documents);
+    void show_collations(response::documents_t& documents);
+    void show_processlist(response::documents_t& documents);
+    void show_create_table(response::documents_t& documents);
+    // The name filter of SHOW VARIABLES and SHOW STATUS (LIKE or WHERE Variable_name = ...).
+    std::function<bool(const char*)> show_predicate() const;
+    // `text` + " (" + the LIKE pattern + ")" when the statement has one.
+    std::string append_wild(const std::string& text) const;
+    void kill();
+    void create_user();
+    // The version comment or an EXPLAIN; an empty document for any other statement.
+    bsoncxx::document::value try_single_document();
+    // End of the SHOW / KILL / CREATE USER block
 
 private:
     // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
