@@ -1,12 +1,10 @@
-// KILL, CREATE USER and the one-document answers (version comment, EXPLAIN).
+// KILL: the gateway has no way to stop a running backend operation or another session, so
+// it refuses rather than answering OK for nothing.
 #include "exception.h"
 #include "query/query.h"
 
 namespace tarnelsql::query {
 
 void query::kill() { throw not_supported("KILL"); }
-void query::create_user() { throw not_supported("CREATE USER"); }
-
-bsoncxx::document::value query::try_single_document() { return bsoncxx::document::value(); }
 
 }  // namespace tarnelsql::query
