@@ -1,5 +1,6 @@
 #include "filter.h"
 
+#include <regex>
 #include <string>
 
 #include "bson_read.h"
@@ -43,18 +44,59 @@ bool operator_holds(const std::string& op, const bson_iter_t* field, const bson_
     throw bad_operator(op);
 }
 
+// Whether the string field holds a match of `pattern`; `options` may only ask for "i".
+bool regex_search(const bson_iter_t* field, const char* pattern, const char* options) {
+    auto flags = std::regex::ECMAScript;
+    for (const char* c = options ? options : ""; *c; ++c) {
+        if (*c != 'i') throw command_error(2, "BadValue", std::string("unsupported regular expression flag ") + *c);
+        flags |= std::regex::icase;
+    }
+    std::regex expression;
+    try {
+        expression = std::regex(pattern, flags);
+    } catch (const std::regex_error& e) {
+        throw command_error(2, "BadValue", std::string("bad regular expression: ") + e.what());
+    }
+    return field && BSON_ITER_HOLDS_UTF8(field) && std::regex_search(bson_iter_utf8(field, nullptr), expression);
+}
+
+// {"$regex": pattern, "$options": flags} with both as strings.
+bool regex_operator_holds(const bson_iter_t* field, const bson_iter_t* condition) {
+    bson_iter_t pattern, options;
+    bson_iter_recurse(condition, &pattern);
+    if (!bson_iter_find(&pattern, "$regex") || !BSON_ITER_HOLDS_UTF8(&pattern))
+        throw command_error(2, "BadValue", "$regex has to be a string");
+    const char* flags = nullptr;
+    bson_iter_recurse(condition, &options);
+    if (bson_iter_find(&options, "$options")) {
+        if (!BSON_ITER_HOLDS_UTF8(&options)) throw command_error(2, "BadValue", "$options has to be a string");
+        flags = bson_iter_utf8(&options, nullptr);
+    }
+    return regex_search(field, bson_iter_utf8(&pattern, nullptr), flags);
+}
+
 bool field_matches(const bson_t* doc, const char* path, const bson_iter_t* condition) {
     bson_iter_t root, found;
     const bson_iter_t* field = nullptr;
     if (bson_iter_init(&root, doc) && bson_iter_find_descendant(&root, path, &found)) field = &found;
 
-    if (BSON_ITER_HOLDS_REGEX(condition))
-        throw command_error(2, "BadValue", "regular expressions are not supported");
+    if (BSON_ITER_HOLDS_REGEX(condition)) {
+        const char* options = nullptr;
+        const char* pattern = bson_iter_regex(condition, &options);
+        return regex_search(field, pattern, options);
+    }
     if (!is_operator_document(condition)) return compare_values(field, condition) == 0;
     bson_iter_t op;
     bson_iter_recurse(condition, &op);
-    while (bson_iter_next(&op))
-        if (!operator_holds(bson_iter_key(&op), field, &op)) return false;
+    while (bson_iter_next(&op)) {
+        const std::string name = bson_iter_key(&op);
+        if (name == "$options") continue;
+        if (name == "$regex") {
+            if (!regex_operator_holds(field, condition)) return false;
+        } else if (!operator_holds(name, field, &op)) {
+            return false;
+        }
+    }
     return true;
 }
 
