@@ -1,6 +1,7 @@
 #include "filter.h"
 
-#include <regex>
+#include <regex.h>
+
 #include <string>
 
 #include "bson_read.h"
@@ -44,20 +45,21 @@ bool operator_holds(const std::string& op, const bson_iter_t* field, const bson_
     throw bad_operator(op);
 }
 
-// Whether the string field holds a match of `pattern`; `options` may only ask for "i".
+// Whether the string field holds a match of `pattern` (POSIX extended syntax); `options`
+// may only ask for "i".
 bool regex_search(const bson_iter_t* field, const char* pattern, const char* options) {
-    auto flags = std::regex::ECMAScript;
+    int flags = REG_EXTENDED | REG_NOSUB;
     for (const char* c = options ? options : ""; *c; ++c) {
         if (*c != 'i') throw command_error(2, "BadValue", std::string("unsupported regular expression flag ") + *c);
-        flags |= std::regex::icase;
+        flags |= REG_ICASE;
     }
-    std::regex expression;
-    try {
-        expression = std::regex(pattern, flags);
-    } catch (const std::regex_error& e) {
-        throw command_error(2, "BadValue", std::string("bad regular expression: ") + e.what());
-    }
-    return field && BSON_ITER_HOLDS_UTF8(field) && std::regex_search(bson_iter_utf8(field, nullptr), expression);
+    regex_t expression;
+    if (regcomp(&expression, pattern, flags) != 0)
+        throw command_error(2, "BadValue", std::string("bad regular expression: ") + pattern);
+    const bool found =
+        field && BSON_ITER_HOLDS_UTF8(field) && regexec(&expression, bson_iter_utf8(field, nullptr), 0, nullptr, 0) == 0;
+    regfree(&expression);
+    return found;
 }
 
 // {"$regex": pattern, "$options": flags} with both as strings.
