@@ -109,7 +109,7 @@ mongocxx::cursor query::get_cursor() {
             throw unknown_command("SHOW CREATE TABLE");
         case SQLCOM_END:
             LOG(ERROR) << "Error parsing query " << utils::mask_passwords(_sql);
-            throw unknown_command(_sql);
+            throw unknown_command(utils::mask_passwords(_sql));
         default: {
             // CREATE TABLE ... SELECT too: it would answer the SELECT's rows and create nothing.
             const std::string kind = kind_text();
