@@ -97,9 +97,12 @@ TEST_F(streaming, many_clients_at_once_get_every_answer_right) {
     round();
     const long after_second = resident_kib(_servers->gateway.pid());
     ASSERT_GT(after_first, 0);
+#ifndef __SANITIZE_ADDRESS__
     // Statements, answers and sessions are all released: a second round adds no memory
-    // beyond allocator noise.
+    // beyond allocator noise. (The sanitizer's quarantine holds freed memory; there the leak
+    // check at the gateway's exit covers this.)
     EXPECT_LT(after_second, after_first + 16 * 1024) << after_first << " KiB, then " << after_second << " KiB";
+#endif
 }
 
 }  // namespace
