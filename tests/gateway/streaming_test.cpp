@@ -97,6 +97,7 @@ TEST_F(streaming, many_clients_at_once_get_every_answer_right) {
     round();
     const long after_second = resident_kib(_servers->gateway.pid());
     ASSERT_GT(after_first, 0);
+    static_cast<void>(after_second);
 #ifndef __SANITIZE_ADDRESS__
     // Statements, answers and sessions are all released: a second round adds no memory
     // beyond allocator noise. (The sanitizer's quarantine holds freed memory; there the leak
