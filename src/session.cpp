@@ -10,6 +10,7 @@
 #include "mysql/protocol/handshake.h"
 #include "query/query.h"
 #include "schema/schema.h"
+#include "utils/password_mask.h"
 #include "utils/server_version.h"
 
 namespace tarnelsql {
@@ -44,6 +45,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
       _timer(io),
       _login_timer(io),
       _read_buf(std::make_shared<mysql::buffer>()) {
+    note_activity();
     _config->new_session(this);
 }
 
@@ -60,6 +62,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
       _timer(io),
       _login_timer(io),
       _endpoint("UNITTEST") {
+    note_activity();
     _config->new_session(this);
 }
 
@@ -95,6 +98,7 @@ void session::use(const std::string& db) {
         if (auto self = weak.lock()) self->timer_handler(ec);
     }));
     LOG(INFO) << "Using db " << _db;
+    note_activity();
 }
 
 void session::timer_handler(const boost::system::error_code& ec) {
@@ -156,22 +160,45 @@ std::string session::get_system_var(const std::string& name) const {
 
 tarnelsql::process session::process() const {
     tarnelsql::process row{};
-    row.user = _username;
-    const auto hosts = _client.uri().hosts();
+    const auto hosts = _config->get_uri().hosts();
     if (!hosts.empty()) row.host = hosts.front().name + ":" + std::to_string(hosts.front().port);
-    row.db = _db;
+    std::lock_guard<std::mutex> lock(_activity_mutex);
+    row.user = _activity.user;
+    row.db = _activity.db;
     row.time = static_cast<int>(
-        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _last).count());
-    if (_query) {
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _activity.last).count());
+    if (_activity.has_query) {
+        row.id = _activity.query_id;
         row.command = "Query";
-        row.state = _response ? "Query sent. Waiting for response data" : "";
-        row.info = _query->get_sql();
+        row.state = _activity.responding ? "Query sent. Waiting for response data" : "";
+        row.info = _activity.info;
     } else {
+        row.id = 0;
         row.command = "Sleep";
     }
-    row.id = 0;
     row.progress = 0.0;
     return row;
+}
+
+void session::note_activity() {
+    std::lock_guard<std::mutex> lock(_activity_mutex);
+    _activity.user = _username;
+    _activity.db = _db;
+    _activity.last = _last;
+    _activity.has_query = _query != nullptr;
+    _activity.query_id = _query ? _query->get_id() : 0;
+    _activity.responding = _query && _response;
+    // Shown to other users: passwords in the text are masked.
+    _activity.info = _query ? utils::mask_passwords(_query->get_sql()) : std::string();
+}
+
+void session::note_activity(const std::string& info) {
+    std::lock_guard<std::mutex> lock(_activity_mutex);
+    _activity.last = _last;
+    _activity.has_query = true;
+    _activity.query_id = 0;
+    _activity.responding = false;
+    _activity.info = utils::mask_passwords(info);
 }
 
 std::vector<tarnelsql::process> session::processlist() const { return _config->processlist(); }

@@ -11,6 +11,7 @@
 #include <chrono>
 #include <deque>
 #include <memory>
+#include <mutex>
 #include <string>
 
 #include "bsoncxx/document.h"
@@ -94,6 +95,7 @@ public:
     // "1" for auto_increment_increment in any case, "" for every other name.
     std::string get_system_var(const std::string& name) const;
 
+    // This session's row of the process list; safe to call from any thread.
     tarnelsql::process process() const;
     std::vector<tarnelsql::process> processlist() const;
 
@@ -143,6 +145,7 @@ private:
     void do_read_body();
     void on_body(const boost::system::error_code& ec);
     void execute(const mysql::buffer::pointer& request);
+    void run_command(const mysql::buffer::pointer& request);
     void execute_command(const mysql::buffer::pointer& request);
     void answer_oversized(const mysql::buffer::pointer& request);
     void send_reply(const mysql::buffer::pointer& request);
@@ -152,6 +155,11 @@ private:
     void on_write(const boost::system::error_code& ec);
     // Closes the connection at once; pending operations complete with errors.
     void close_socket();
+    // COM_QUERY: the statement becomes current and answers.
+    void execute_query(const std::string& sql);
+    // Copies what the process list shows into _activity (on the strand, after a change).
+    void note_activity();
+    void note_activity(const std::string& info);
 
     // Login.
     void do_handshake();
@@ -175,6 +183,20 @@ private:
     bool _backend_login_lost = false;
     // COM_QUIT came: the client's closing is the normal end.
     bool _quitting = false;
+
+    // What other sessions' threads read of this one (the process list), behind its own lock:
+    // the fields it copies are the strand's alone.
+    struct activity {
+        std::string user;
+        std::string db;
+        std::uint64_t query_id = 0;
+        bool has_query = false;
+        bool responding = false;
+        std::string info;
+        std::chrono::steady_clock::time_point last{};
+    };
+    mutable std::mutex _activity_mutex;
+    activity _activity;
 };
 
 }  // namespace tarnelsql

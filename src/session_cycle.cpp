@@ -10,7 +10,6 @@
 #include "exception.h"
 #include "log.h"
 #include "query/query.h"
-#include "query_execution.h"
 #include "response.h"
 #include "session.h"
 
@@ -160,6 +159,14 @@ response::pointer error_for(session& s, const std::exception& e) {
 }  // namespace
 
 void session::execute(const mysql::buffer::pointer& request) {
+    run_command(request);
+    // The next handler of this session may run on another thread: the statement's engine
+    // context is not left bound to this one.
+    if (_query) _query->release_engine();
+    note_activity();
+}
+
+void session::run_command(const mysql::buffer::pointer& request) {
     if (_backend_login_lost) {
         try {
             renew_backend_login();
@@ -202,11 +209,7 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             use(request->to_string(request->payload(), request->body_end()));
             _response = std::make_unique<response::ok>(*this);
             break;
-        case command::query: {
-            const std::string sql = request->to_string(request->payload(), request->body_end());
-            _response = execute_query(*this, sql);
-            break;
-        }
+        case command::query: execute_query(request->to_string(request->payload(), request->body_end())); break;
         case command::field_list: {
             const std::string table = request->to_string(request->payload());
             const auto wild_begin = request->payload() + table.size() + 1;
@@ -233,6 +236,14 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             throw not_supported("Command " + number);
         }
     }
+}
+
+void session::execute_query(const std::string& sql) {
+    note_activity(sql);
+    // A statement that fails to build leaves the previous one in place.
+    auto statement = std::make_unique<query::query>(*this, sql, false);
+    _query = std::move(statement);
+    _response = _query->get_response();
 }
 
 void session::answer_oversized(const mysql::buffer::pointer& request) {
@@ -296,6 +307,7 @@ void session::on_write(const boost::system::error_code& ec) {
     }
     _response.reset();
     _query.reset();
+    note_activity();
     if (_read_after_reply) {
         _read_after_reply = false;
         if (!_ended) do_read_header();

@@ -37,7 +37,8 @@ void query::prepare_union(const std::string& collection) {
     utils::run_tarneld_command(db, prepare_union_cmd(collection).view());
 }
 
-query::~query() = default;
+// The parser ends its statement and its engine context on this thread.
+query::~query() { bind_engine(); }
 
 void query::build_pipeline() {
     const utils::secret_scope secrets(utils::holds_password(_sql));

@@ -7,13 +7,17 @@
 #include <deque>
 #include <functional>
 #include <string>
+#include <thread>
 
 #include "bsoncxx/document.h"
+#include "mongocxx/cursor.h"
 #include "mongocxx/database.h"
 #include "mysql/parser.h"
 #include "pipeline.h"
 #include "query/collection.h"
 #include "query/tree.h"
+#include "response/internal_documents.h"
+#include "response/response.h"
 #include "types.h"
 
 struct LEX;
@@ -48,6 +52,9 @@ struct response_structure {
     std::string schema;
     bsoncxx::document::value document;
 };
+
+// The collection as its stream operator prints it.
+std::string collection_text(const collection& c);
 
 class query {
 public:
@@ -107,6 +114,53 @@ public:
     // the statement ends, also when the command fails.
     void prepare_union(const std::string& collection);
 
+    // Statement execution in the gateway. The answer: made inside the gateway, the empty
+    // answer, or a streamed aggregation; driver errors become an error answer, every other
+    // error leaves. Called once, right after construction, on the session's strand.
+    response::pointer get_response();
+    // The rows of an answer the gateway makes itself; empty when there is none.
+    response::documents_t try_internal();
+    // The backend cursor of a statement that runs as an aggregation; unknown_command for
+    // every other kind.
+    mongocxx::cursor get_cursor();
+    // Builds the pipelines and runs the main one on the backend with the session's maxTimeMS.
+    mongocxx::cursor aggregate();
+    response::pointer ok();
+    response::pointer empty();
+    // SET: applies each session-option assignment of the statement, in order, and answers OK.
+    response::pointer set_option();
+    // One assignment; names other than the four options are ignored.
+    void set_specific_option(const std::string& name, const std::string& value);
+    // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
+    std::string kind_text() const;
+
+    // The engine keeps per-thread state, and a session's handlers may run on different
+    // threads: the statement's engine context is bound to the calling thread before each use
+    // (and by the destructor), and released by the handler that used it. Threads that do so
+    // must have been set up with mysql::library::init_thread.
+    void bind_engine();
+    void release_engine();
+    bool engine_bound_here() const;
+    // Whether any engine context is bound to the calling thread.
+    static bool engine_context_bound();
+
+    // SHOW handlers, KILL, CREATE USER and the single-document answers
+    // Each SHOW handler appends one document per row.
+    void show_variables(response::documents_t& documents);
+    void show_status(response::documents_t& documents);
+    void show_collations(response::documents_t& documents);
+    void show_processlist(response::documents_t& documents);
+    void show_create_table(response::documents_t& documents);
+    // The name filter of SHOW VARIABLES and SHOW STATUS (LIKE or WHERE Variable_name = ...).
+    std::function<bool(const char*)> show_predicate() const;
+    // `text` + " (" + the LIKE pattern + ")" when the statement has one.
+    std::string append_wild(const std::string& text) const;
+    void kill();
+    void create_user();
+    // The version comment or an EXPLAIN; an empty document for any other statement.
+    bsoncxx::document::value try_single_document();
+    // End of the SHOW / KILL / CREATE USER block
+
 private:
     // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
     // that the engine turns into information-schema reads become pipelines.
@@ -129,6 +183,8 @@ private:
     // running the same UNION never write or drop each other's union collection.
     std::string _union_suffix;
     optional<tmp_collection> _union_collection;
+    // The thread the engine context was last bound to.
+    std::thread::id _engine_thread;
 };
 
 }  // namespace tarnelsql::query

@@ -92,6 +92,8 @@ command_result run_command(const std::vector<std::string>& args, const std::stri
 gateway_process::gateway_process(const std::string& uri, const std::string& root_pwhash) {
     _directory = make_directory();
     const std::string log_file = _directory + "/gateway.log";
+    // A leak check runs the gateway alone with its own sanitizer options.
+    if (const char* options = std::getenv("QUERYLATHE_GATEWAY_ASAN_OPTIONS")) ::setenv("ASAN_OPTIONS", options, 1);
     _pid = spawn({QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0", "--threads", "2", "--uri", uri,
                   "--root-pwhash", root_pwhash, "--log-file", log_file},
                  _directory + "/out", _directory + "/err");

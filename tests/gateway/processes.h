@@ -28,6 +28,7 @@ public:
     gateway_process& operator=(const gateway_process&) = delete;
 
     int port() const { return _port; }
+    int pid() const { return _pid; }
     // The log file's text so far.
     std::string log() const;
     // Waits up to a few seconds for the log to hold `text`.

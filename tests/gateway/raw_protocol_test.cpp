@@ -56,7 +56,7 @@ TEST_F(raw_protocol, refused_commands_answer_an_error_and_the_session_goes_on) {
         {"\x1a"s, 1235, "(TLX15) Prepared Statements not supported yet in TarnelSQL"},
         {"\x1b\x00\x00"s, 1235, "(TLX15) Multi Statement Capability not supported yet in TarnelSQL"},
         {"\x1b"s, 1235, "(TLX15) Multi Statement Capability not supported yet in TarnelSQL"},
-        {"\x03SELECT 1"s, 1235, "(TLX15) Statement execution not supported yet in TarnelSQL"},
+        {"\x03"s + "COMMIT", 1064, "(TLX06) Unknown command 0x36"},
         {""s, 1064, "(TLX06) Unknown command "},
         {"\x04no_such_table"s, 1146, ""},
     };

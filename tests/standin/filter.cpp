@@ -1,5 +1,7 @@
 #include "filter.h"
 
+#include <regex.h>
+
 #include <string>
 
 #include "bson_read.h"
@@ -43,18 +45,60 @@ bool operator_holds(const std::string& op, const bson_iter_t* field, const bson_
     throw bad_operator(op);
 }
 
+// Whether the string field holds a match of `pattern` (POSIX extended syntax); `options`
+// may only ask for "i".
+bool regex_search(const bson_iter_t* field, const char* pattern, const char* options) {
+    int flags = REG_EXTENDED | REG_NOSUB;
+    for (const char* c = options ? options : ""; *c; ++c) {
+        if (*c != 'i') throw command_error(2, "BadValue", std::string("unsupported regular expression flag ") + *c);
+        flags |= REG_ICASE;
+    }
+    regex_t expression;
+    if (regcomp(&expression, pattern, flags) != 0)
+        throw command_error(2, "BadValue", std::string("bad regular expression: ") + pattern);
+    const bool found =
+        field && BSON_ITER_HOLDS_UTF8(field) && regexec(&expression, bson_iter_utf8(field, nullptr), 0, nullptr, 0) == 0;
+    regfree(&expression);
+    return found;
+}
+
+// {"$regex": pattern, "$options": flags} with both as strings.
+bool regex_operator_holds(const bson_iter_t* field, const bson_iter_t* condition) {
+    bson_iter_t pattern, options;
+    bson_iter_recurse(condition, &pattern);
+    if (!bson_iter_find(&pattern, "$regex") || !BSON_ITER_HOLDS_UTF8(&pattern))
+        throw command_error(2, "BadValue", "$regex has to be a string");
+    const char* flags = nullptr;
+    bson_iter_recurse(condition, &options);
+    if (bson_iter_find(&options, "$options")) {
+        if (!BSON_ITER_HOLDS_UTF8(&options)) throw command_error(2, "BadValue", "$options has to be a string");
+        flags = bson_iter_utf8(&options, nullptr);
+    }
+    return regex_search(field, bson_iter_utf8(&pattern, nullptr), flags);
+}
+
 bool field_matches(const bson_t* doc, const char* path, const bson_iter_t* condition) {
     bson_iter_t root, found;
     const bson_iter_t* field = nullptr;
     if (bson_iter_init(&root, doc) && bson_iter_find_descendant(&root, path, &found)) field = &found;
 
-    if (BSON_ITER_HOLDS_REGEX(condition))
-        throw command_error(2, "BadValue", "regular expressions are not supported");
+    if (BSON_ITER_HOLDS_REGEX(condition)) {
+        const char* options = nullptr;
+        const char* pattern = bson_iter_regex(condition, &options);
+        return regex_search(field, pattern, options);
+    }
     if (!is_operator_document(condition)) return compare_values(field, condition) == 0;
     bson_iter_t op;
     bson_iter_recurse(condition, &op);
-    while (bson_iter_next(&op))
-        if (!operator_holds(bson_iter_key(&op), field, &op)) return false;
+    while (bson_iter_next(&op)) {
+        const std::string name = bson_iter_key(&op);
+        if (name == "$options") continue;
+        if (name == "$regex") {
+            if (!regex_operator_holds(field, condition)) return false;
+        } else if (!operator_holds(name, field, &op)) {
+            return false;
+        }
+    }
     return true;
 }
 

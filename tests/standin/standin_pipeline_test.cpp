@@ -53,11 +53,14 @@ INSTANTIATE_TEST_SUITE_P(cases, filter_test, testing::Values(
     filter_case{R"({"t": {"$exists": true}})", true},
     filter_case{R"({"$or": [{"a": 1}, {"b": "x"}]})", true},
     filter_case{R"({"$and": [{"a": 5}, {"b": "y"}]})", false},
-    filter_case{R"({"$nor": [{"a": 1}]})", true}));
+    filter_case{R"({"$nor": [{"a": 1}]})", true},
+    filter_case{R"({"b": {"$regex": "^X$", "$options": "i"}})", true},
+    filter_case{R"({"b": {"$regex": "^X$"}})", false},
+    filter_case{R"({"a": {"$regex": "5"}})", false}));
 
 TEST(filter, refuses_operators_it_cannot_evaluate) {
     document doc = document::from_json(sample);
-    for (const char* filter : {R"({"a": {"$regex": "x"}})", R"({"$where": "1"})", R"({"a": {"$inBetween": [1, 2]}})"}) {
+    for (const char* filter : {R"({"b": {"$regex": "x", "$options": "s"}})", R"({"b": {"$regex": "("}})", R"({"$where": "1"})", R"({"a": {"$inBetween": [1, 2]}})"}) {
         document parsed = document::from_json(filter);
         EXPECT_THROW(matches(doc.get(), parsed.get()), command_error) << filter;
     }

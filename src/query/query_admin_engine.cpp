@@ -1,0 +1,56 @@
+// CREATE USER and the one-row answers made inside the gateway: the version comment that
+// clients ask for when they connect, and EXPLAIN.
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "sql_class.h"
+#include "sql_lex.h"
+#include "structs.h"
+
+#include "bsoncxx/builder.h"
+#include "exception.h"
+#include "log.h"
+#include "query/query.h"
+#include "session.h"
+#include "utils/server_version.h"
+#include "version.h"
+
+namespace tarnelsql::query {
+
+using bsoncxx::builder::basic::kvp;
+
+namespace {
+
+std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+}  // namespace
+
+void query::create_user() {
+    if (_lex.users_list.is_empty()) return;
+    // Only the first user would be created while the answer said OK for all of them.
+    if (_lex.users_list.elements > 1) throw not_supported("CREATE USER with more than one user");
+    const LEX_USER* user = _lex.users_list.head();
+    const USER_AUTH* auth = user->auth;
+    // The text of IDENTIFIED BY PASSWORD is the password of both logins. A clear-text
+    // password, an authentication plugin, or no password at all (a credential anyone can
+    // compute) is refused before anything is created.
+    if (!auth || auth->pwtext.length || auth->plugin.length || !auth->auth_str.length || auth->next) {
+        throw hash_not_allowed();
+    }
+    const std::string name = text(user->user);
+    LOG(INFO) << "Creating user " << name;
+    _session.create_user(name, text(auth->auth_str), text(user->host));
+}
+
+bsoncxx::document::value query::try_single_document() {
+    bsoncxx::builder::basic::document answer;
+    if (_tree.ihas_select("@@version_comment")) {
+        answer.append(kvp("@@version_comment", std::string("TarnelSQL ") + version + "; TarnelW " +
+                                                   utils::tarneld_version_string(_session.database())));
+    }
+    if (_lex.describe) {
+        build_pipeline();
+        answer.append(kvp("Collection", get_read_collection().full_name()), kvp("Pipeline", to_string()));
+    }
+    return answer.extract();
+}
+
+}  // namespace tarnelsql::query

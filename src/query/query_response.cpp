@@ -1,0 +1,48 @@
+// Running a statement on the backend, and the two fixed answers.
+#include <chrono>
+#include <sstream>
+
+#include "log.h"
+#include "mongocxx/collection.h"
+#include "mongocxx/options.h"
+#include "query/query.h"
+#include "response/fixed_results.h"
+#include "response/simple.h"
+#include "session.h"
+#include "utils/password_mask.h"
+#include "utils/text.h"
+
+namespace tarnelsql::query {
+
+std::string collection_text(const collection& c) {
+    std::ostringstream out;
+    ::operator<<(out, c);
+    return out.str();
+}
+
+mongocxx::cursor query::aggregate() {
+    build_pipeline();
+    const collection read = get_read_collection();
+    LOG(DEBUG) << "Querying " << collection_text(read);
+    prepare_union(read.name);
+    mongocxx::options::aggregate options;
+    options.max_time(_session.max_time_ms);
+    const auto start = std::chrono::steady_clock::now();
+    mongocxx::collection backend = _session.database(read.db)[read.full_name()];
+    mongocxx::cursor cursor = backend.aggregate(main_pipeline().built_pipeline(), options);
+    // The translation of a statement that holds a password may carry it in a literal.
+    const std::string translation =
+        utils::holds_password(_sql) ? std::string("(translation hidden: the statement holds a password)")
+                                    : utils::oneline(to_string());
+    const auto elapsed =
+        std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
+    LOG(INFO) << _session.client() << " " << translation << " [" << elapsed << " ms]";
+    if (has_out()) _session.refresh_schema();
+    return cursor;
+}
+
+response::pointer query::ok() { return std::make_unique<response::ok>(_session); }
+
+response::pointer query::empty() { return std::make_unique<response::empty>(_session); }
+
+}  // namespace tarnelsql::query

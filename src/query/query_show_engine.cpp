@@ -1,0 +1,101 @@
+// SHOW VARIABLES and SHOW STATUS from the statement's own engine thread context, and the
+// name filter they share.
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "item.h"
+#include "item_func.h"
+#include "set_var.h"
+#include "sql_class.h"
+#include "sql_lex.h"
+
+#include <memory>
+#include <optional>
+#include <regex>
+
+#include "bsoncxx/builder.h"
+#include "exception.h"
+#include "log.h"
+#include "mysql/status.h"
+#include "mysql/utils.h"
+#include "query/query.h"
+#include "utils/like.h"
+
+namespace tarnelsql::query {
+
+using bsoncxx::builder::basic::kvp;
+
+namespace {
+
+bsoncxx::document::value variable_row(const char* name, const std::string& value) {
+    bsoncxx::builder::basic::document row;
+    row.append(kvp("Variable_name", name), kvp("Value", value));
+    return row.extract();
+}
+
+std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+// The literal of WHERE Variable_name = '<literal>', or nothing for any other condition.
+std::optional<std::string> variable_name_literal(Item* where) {
+    if (!where || where->type() != Item::FUNC_ITEM) return {};
+    auto* equality = static_cast<Item_func*>(where);
+    if (equality->functype() != Item_func::EQ_FUNC || equality->argument_count() != 2) return {};
+    Item* column = equality->arguments()[0];
+    Item* literal = equality->arguments()[1];
+    if (column->type() != Item::FIELD_ITEM || text(static_cast<Item_ident*>(column)->field_name) != "Variable_name") {
+        return {};
+    }
+    if (literal->type() != Item::CONST_ITEM || literal->cmp_type() != STRING_RESULT) return {};
+    String buffer;
+    const String* value = literal->val_str(&buffer);
+    if (!value) return {};
+    return std::string(value->ptr(), value->length());
+}
+
+}  // namespace
+
+std::function<bool(const char*)> query::show_predicate() const {
+    if (_lex.wild) {
+        std::shared_ptr<const utils::like_matcher> matcher;
+        try {
+            matcher = std::make_shared<const utils::like_matcher>(
+                utils::like_to_std_regex(std::string(_lex.wild->ptr(), _lex.wild->length())));
+        } catch (const std::regex_error&) {
+            throw syntax_error("the LIKE pattern ends in an escape character");
+        }
+        return [matcher](const char* name) { return matcher->matches(name); };
+    }
+    if (const auto literal = variable_name_literal(_lex.first_select_lex()->where)) {
+        return [value = *literal](const char* name) { return value == name; };
+    }
+    return [](const char*) { return true; };
+}
+
+std::string query::append_wild(const std::string& text) const {
+    if (!_lex.wild) return text;
+    return text + " (" + std::string(_lex.wild->ptr(), _lex.wild->length()) + ")";
+}
+
+void query::show_variables(response::documents_t& documents) {
+    const auto accept = show_predicate();
+    THD* thd = _parser.get_thd();
+    // The variable set is fixed once the engine has started (no plugins are installed
+    // later), so the list needs no lock.
+    for (const SHOW_VAR* var = enumerate_sys_vars(thd, true, SHOW_OPT_SESSION); var && var->name; ++var) {
+        if (!accept(var->name)) continue;
+        const std::string value = mysql::utils::get_var_value(thd, var);
+        documents.push_back(variable_row(var->name, value));
+        LOG(DEBUG) << "Session variable " << var->name << ": " << value;
+    }
+}
+
+void query::show_status(response::documents_t& documents) {
+    const auto accept = show_predicate();
+    THD* thd = _parser.get_thd();
+    for (const SHOW_VAR& var : mysql::status::vars()) {
+        if (!accept(var.name)) continue;
+        const std::string value = mysql::utils::get_var_value(thd, &var);
+        documents.push_back(variable_row(var.name, value));
+        LOG(DEBUG) << "STATUS " << var.name << ": " << value;
+    }
+}
+
+}  // namespace tarnelsql::query

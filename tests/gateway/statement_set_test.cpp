@@ -1,0 +1,99 @@
+// SET through the statement object: which assignments change the session's options, and
+// which texts are refused.
+#include <gtest/gtest.h>
+
+#include <memory>
+
+#include "config.h"
+#include "exception.h"
+#include "query/query.h"
+#include "query/query_set.h"
+#include "response/simple.h"
+#include "schema/mock_schema.h"
+#include "session.h"
+
+namespace {
+
+using tarnelsql::query::query;
+
+struct options {
+    long long max_time_ms;
+    int optimizer, explicit_order, group_first;
+};
+
+struct set_case {
+    std::string sql;
+    options after;
+    int error;  // 0, or the error code the statement raises
+};
+
+class statement_set : public ::testing::TestWithParam<set_case> {
+protected:
+    boost::asio::io_context io;
+    std::shared_ptr<tarnelsql::config> cfg = std::make_shared<tarnelsql::config>();
+    tarnelsql::session s{io, boost::asio::ip::tcp::socket(io), cfg,
+                         std::make_shared<tarnelsql::schema::mock_schema>(std::string(EXAMPLES_DIR "/schema.json"))};
+};
+
+// Every case starts from the defaults: 100000, 1, 0, 0.
+const set_case set_cases[] = {
+    {"SET @maxTimeMS = 5000", {5000, 1, 0, 0}, 0},
+    {"set @maxTimeMS=2147483647;", {2147483647, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = (5000)", {5000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS := 7", {7, 1, 0, 0}, 0},
+    {"SET @tarnelwOptimizer := 0", {100000, 0, 0, 0}, 0},
+    {"SET @maxTimeMS = 5, @groupFirst = 1", {5, 1, 0, 1}, 0},
+    {"SET @groupFirst = 1, @explicitTableOrder = 1, @tarnelwOptimizer = -3", {100000, -3, 1, 1}, 0},
+    {"SET /* a, b */ @groupFirst = 2, @other = 'x,y', @explicitTableOrder = 4", {100000, 1, 4, 2}, 0},
+    {"SET NAMES utf8", {100000, 1, 0, 0}, 0},
+    {"SET autocommit = 1, sql_mode = 'ANSI'", {100000, 1, 0, 0}, 0},
+    {"SET @MaxTimeMs = 5", {100000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = 0", {100000, 1, 0, 0}, 1231},
+    {"SET @maxTimeMS = -5", {100000, 1, 0, 0}, 1231},
+    {"SET @maxTimeMS = 'abc'", {100000, 1, 0, 0}, 1231},
+    {"SET @maxTimeMS = 2147483648", {100000, 1, 0, 0}, 1231},
+    // Only a literal integer is taken: an expression is refused, not cut.
+    {"SET @maxTimeMS = 12 + 1", {100000, 1, 0, 0}, 1231},
+    {"SET @groupFirst = 'x'", {100000, 1, 0, 0}, 1231},
+    {"SET @groupFirst = 99999999999", {100000, 1, 0, 0}, 1231},
+    // Assignments before a refused one keep their values.
+    {"SET @groupFirst = 3, @maxTimeMS = 0", {100000, 1, 0, 3}, 1231},
+    {"SET PASSWORD = PASSWORD('secret')", {100000, 1, 0, 0}, 1235},
+    {"SET @groupFirst = 1, PASSWORD FOR bob = PASSWORD('x')", {100000, 1, 0, 0}, 1235},
+};
+
+TEST_P(statement_set, applies_the_option_assignments) {
+    const set_case& c = GetParam();
+    query statement(s, c.sql, false);
+    try {
+        const auto answer = statement.get_response();
+        EXPECT_EQ(c.error, 0) << c.sql;
+        EXPECT_NE(dynamic_cast<tarnelsql::response::ok*>(answer.get()), nullptr) << c.sql;
+    } catch (const tarnelsql::exception& e) {
+        EXPECT_EQ(e.code(), c.error) << c.sql << ": " << e.what();
+    }
+    EXPECT_EQ(s.max_time_ms.count(), c.after.max_time_ms) << c.sql;
+    EXPECT_EQ(s.tarnelw_optimizer, c.after.optimizer) << c.sql;
+    EXPECT_EQ(s.explicit_order, c.after.explicit_order) << c.sql;
+    EXPECT_EQ(s.group_first, c.after.group_first) << c.sql;
+}
+
+INSTANTIATE_TEST_SUITE_P(cases, statement_set, ::testing::ValuesIn(set_cases));
+
+TEST(set_error, names_the_option_and_the_value) {
+    boost::asio::io_context io;
+    auto cfg = std::make_shared<tarnelsql::config>();
+    tarnelsql::session s{io, boost::asio::ip::tcp::socket(io), cfg,
+                         std::make_shared<tarnelsql::schema::mock_schema>(std::string())};
+    query statement(s, "SET @maxTimeMS = -5", false);
+    try {
+        statement.get_response();
+        FAIL() << "accepted";
+    } catch (const tarnelsql::out_of_range& e) {
+        EXPECT_EQ(e.state(), "TLX05");
+        EXPECT_NE(std::string(e.what()).find("-5"), std::string::npos) << e.what();
+        EXPECT_NE(std::string(e.what()).find("'maxTimeMS'"), std::string::npos) << e.what();
+    }
+}
+
+}  // namespace

@@ -1,0 +1,186 @@
+// Statements through the real mariadb client: answered inside the gateway, refused, or run
+// as aggregations on the stand-in server.
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace gateway_test {
+namespace {
+
+// Columns of t1, t2, dim and t4 in the catalogues of test and sales; t1 rows of several types.
+std::string statement_fixture() {
+    const std::string columns = R"([
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "i", "raw_type": 16},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "l", "raw_type": 18},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "d", "raw_type": 1},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "s", "raw_type": 2},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "b", "raw_type": 8},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "dt", "raw_type": 9},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "n", "raw_type": 2},
+        {"table_schema": "test", "table_name": "t1", "raw_column_name": "k", "raw_type": 16},
+        {"table_schema": "test", "table_name": "dim", "raw_column_name": "k", "raw_type": 16},
+        {"table_schema": "test", "table_name": "dim", "raw_column_name": "name", "raw_type": 2},
+        {"table_schema": "test", "table_name": "t4", "raw_column_name": "i", "raw_type": 16},
+        {"table_schema": "test", "table_name": "t3", "raw_column_name": "i", "raw_type": 16}])";
+    const std::string tables = R"([
+        {"table_schema": "test", "table_name": "t1", "table_rows": 100},
+        {"table_schema": "test", "table_name": "dim", "table_rows": 10},
+        {"table_schema": "test", "table_name": "t3", "table_rows": 1},
+        {"table_schema": "test", "table_name": "t4", "table_rows": 0}])";
+    const std::string sales = R"([
+        {"table_schema": "sales", "table_name": "t2", "raw_column_name": "b", "raw_type": 16}])";
+    return R"({"databases": {"test": {
+                 "t1": [{"i": 42, "l": {"$numberLong": "1234567890123"}, "d": 2.5, "s": "héllo", "b": true,
+                         "dt": {"$date": {"$numberLong": "1704164645000"}}, "n": null, "k": 1},
+                        {"i": -7, "l": {"$numberLong": "-1"}, "d": -0.125, "s": "", "b": false,
+                         "dt": {"$date": {"$numberLong": "0"}}, "k": 2}],
+                 "dim": [{"k": 1, "name": "one"}],
+                 "t3": [{"i": 3}],
+                 "system.information_schema.columns": )" +
+           columns + R"(, "system.information_schema.tables": )" + tables + R"(},
+               "sales": {"t2": [{"b": 2}], "system.information_schema.columns": )" +
+           sales + R"(}},
+               "users": [{"user": "alice", "pwd": "secret", "customData": {"mysql_hash": ")" +
+           stored_hash("secret") + R"("}, "roles": ["tarnelSqlUser"]}],
+               "buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0", "debug": false},
+               "replies": [{"command": "aggregate", "collection": "t3",
+                            "reply": {"ok": 0, "errmsg": "operation exceeded time limit", "code": 50}}]})";
+}
+
+class statements : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _servers = new servers(statement_fixture()); }
+    static void TearDownTestSuite() {
+        EXPECT_EQ(_servers->gateway.stop(), 0);
+        delete _servers;
+        _servers = nullptr;
+    }
+    // The statements as one batch of alice's in test; the client goes on after errors.
+    static command_result run(const std::string& sql) {
+        return run_command({"mariadb", "--no-defaults", "--connect-timeout=10", "--force", "-h", "127.0.0.1", "-P",
+                            std::to_string(_servers->gateway.port()), "-u", "alice", "-psecret", "-D", "test"},
+                           sql);
+    }
+    static std::size_t aggregates() { return _servers->commands_with(R"("aggregate")").size(); }
+    static std::string last_aggregate() {
+        const auto found = _servers->commands_with(R"("aggregate")");
+        return found.empty() ? std::string() : found.back();
+    }
+    static servers* _servers;
+};
+
+servers* statements::_servers = nullptr;
+
+TEST_F(statements, select_returns_values_of_each_type) {
+    const auto result = run("SELECT i, l, d, s, b, dt, n FROM t1;\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out,
+              "i\tl\td\ts\tb\tdt\tn\n"
+              "42\t1234567890123\t2.5\théllo\t1\t2024-01-02 03:04:05\tNULL\n"
+              "-7\t-1\t-0.125\t\t0\t1970-01-01 00:00:00\tNULL\n");
+    // Aliases name the columns; the aggregation runs with the session's time limit.
+    const auto aliased = run("SELECT i AS number, s AS text FROM t1 WHERE i = 42;\n");
+    EXPECT_EQ(aliased.out, "number\ttext\n42\théllo\n");
+    EXPECT_NE(last_aggregate().find(R"("maxTimeMS" : { "$numberLong" : "100000" })"), std::string::npos)
+        << last_aggregate();
+}
+
+TEST_F(statements, use_changes_the_database_of_the_next_statements) {
+    const auto result = run("USE sales;\nSELECT b FROM t2;\nSELECT DATABASE();\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out.substr(0, 4), "b\n2\n");
+    EXPECT_TRUE(_servers->gateway.wait_for_log("Using db sales"));
+}
+
+TEST_F(statements, options_set_change_the_next_aggregation) {
+    struct option_case {
+        std::string set;
+        std::string in_pipeline;  // what the next aggregate command holds, or ""
+    };
+    const std::vector<option_case> cases = {
+        {"SET @maxTimeMS = 1234", R"("maxTimeMS" : { "$numberLong" : "1234" })"},
+        {"SET @maxTimeMS = 99, @tarnelwOptimizer = 0", R"("maxTimeMS" : { "$numberLong" : "99" })"},
+        {"SET @tarnelwOptimizer := 0", R"({ "$optimizer" : { "$numberInt" : "0" } })"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.set + ";\nSELECT i FROM t1 WHERE i = 42;\n");
+        EXPECT_EQ(result.err, "") << c.set;
+        EXPECT_EQ(result.out, "i\n42\n") << c.set;
+        EXPECT_NE(last_aggregate().find(c.in_pipeline), std::string::npos) << c.set << "\n" << last_aggregate();
+    }
+    // Without the switch the optimizer stays on.
+    run("SELECT i FROM t1;\n");
+    EXPECT_EQ(last_aggregate().find("$optimizer"), std::string::npos) << last_aggregate();
+
+    // The other two options, read back by the next statement as constants.
+    const auto read_back =
+        run("SET @explicitTableOrder = 1, @groupFirst = -2;\nSELECT @explicitTableOrder, @groupFirst FROM t1 WHERE i = 42;\n");
+    EXPECT_EQ(read_back.err, "");
+    EXPECT_EQ(read_back.out, "@explicitTableOrder\t@groupFirst\n1\t-2\n");
+}
+
+TEST_F(statements, wrong_option_values_are_refused_and_the_session_goes_on) {
+    const auto result = run(
+        "SET @maxTimeMS = 0;\nSET @maxTimeMS = -5;\nSET @maxTimeMS = 'abc';\nSET PASSWORD = PASSWORD('x');\n"
+        "SELECT i FROM t1 WHERE i = 42;\n");
+    EXPECT_NE(result.err.find("ERROR 1231 (TLX05) at line 1: Wrong value 0for 'maxTimeMS' - must be a positive "
+                              "integral number"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("ERROR 1231 (TLX05) at line 2: Wrong value -5for 'maxTimeMS'"), std::string::npos);
+    EXPECT_NE(result.err.find("ERROR 1231 (TLX05) at line 3: Wrong value 'abc'for 'maxTimeMS'"), std::string::npos);
+    EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 4: SET PASSWORD not supported"), std::string::npos);
+    EXPECT_EQ(result.out, "i\n42\n");
+    EXPECT_NE(last_aggregate().find(R"("maxTimeMS" : { "$numberLong" : "100000" })"), std::string::npos);
+}
+
+TEST_F(statements, answers_made_inside_the_gateway_send_nothing_to_the_backend) {
+    const auto before = aggregates();
+    const auto result = run("SELECT i FROM t1 LIMIT 0;\nSELECT user FROM mysql.user;\nROLLBACK;\nSET NAMES utf8;\n"
+                            "SET autocommit = 1;\nSHOW WARNINGS;\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "");
+    EXPECT_EQ(aggregates(), before);
+}
+
+TEST_F(statements, statements_that_are_not_run_are_refused_with_their_kind) {
+    const std::vector<std::pair<std::string, std::string>> refused = {
+        {"COMMIT", "0x36"},       {"UPDATE t1 SET i = 1", "0x4"}, {"INSERT INTO t1 VALUES (1)", "0x5"},
+        {"DELETE FROM t1", "0x7"}, {"BEGIN", "0x3b"},             {"CREATE TABLE t5 (a INT)", "0x1"},
+        {"CREATE TABLE t5 SELECT i FROM t1", "0x1"},               {"DROP TABLE t1", "0x9"}};
+    std::string batch;
+    for (const auto& c : refused) batch += c.first + ";\n";
+    const auto before = aggregates();
+    const auto result = run(batch + "SELECT i FROM t1 WHERE i = -7;\n");
+    for (std::size_t line = 1; line <= refused.size(); ++line) {
+        const std::string expected = "ERROR 1064 (TLX06) at line " + std::to_string(line) +
+                                     ": Unknown command " + refused[line - 1].second + "\n";
+        EXPECT_NE(result.err.find(expected), std::string::npos) << refused[line - 1].first << "\n" << result.err;
+    }
+    EXPECT_EQ(result.out, "i\n-7\n");
+    EXPECT_EQ(aggregates(), before + 1);
+    // The log names the statement and its kind.
+    EXPECT_TRUE(_servers->gateway.wait_for_log("Query COMMIT parsed as command code 0x36: not supported"));
+}
+
+TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
+    const auto result = run("COMMIT;\nSELECT i FROM t1 INTO @x;\nSELECT i FROM t3;\nSELECT (;\n"
+                            "SELECT s FROM t1 WHERE i = 42;\n");
+    EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 1"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 2"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ERROR 1105 (TLX01) at line 3"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("operation exceeded time limit"), std::string::npos) << result.err;
+    EXPECT_NE(result.err.find("ERROR 1064 (TLX13) at line 4"), std::string::npos) << result.err;
+    EXPECT_EQ(result.out, "s\nhéllo\n");
+}
+
+TEST_F(statements, insert_select_runs_one_aggregation_that_writes_the_target) {
+    const auto result = run("INSERT INTO t4 SELECT i FROM t1;\n");
+    EXPECT_EQ(result.err, "");
+    EXPECT_NE(last_aggregate().find(R"("aggregate" : "t1")"), std::string::npos) << last_aggregate();
+    EXPECT_NE(last_aggregate().find("$out"), std::string::npos) << last_aggregate();
+    EXPECT_TRUE(_servers->gateway.wait_for_log("Insert from "));
+}
+
+}  // namespace
+}  // namespace gateway_test
