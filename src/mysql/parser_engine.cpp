@@ -81,7 +81,7 @@ void parser::parse(const std::string& sql) {
 
     if (parse_sql(_thd, &state, nullptr, false) || _thd->is_error()) {
         LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
-        throw parse_error(sql);
+        throw parse_error(utils::mask_passwords(sql));
     }
 }
 

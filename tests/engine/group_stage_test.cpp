@@ -42,9 +42,15 @@ TEST_F(group_stage, grouping_before_the_join_keeps_the_dimension_names) {
     // The join reads the fact's key from the group and the dimension's fields as before.
     for (const auto& [key, atom] : tree->_atoms) {
         const query::expr& e = *atom.expression;
-        if (e.build_name(false) == "d_id") EXPECT_EQ(names.lh(e), "_id.d_id");
-        if (e.build_name(false) == "d||x") EXPECT_EQ(names.lh(e), "d.$x");
-        if (e.build_name(false) == "d||id") EXPECT_EQ(names.lh(e), "d.$id");
+        if (e.build_name(false) == "d_id") {
+            EXPECT_EQ(names.lh(e), "_id.d_id");
+        }
+        if (e.build_name(false) == "d||x") {
+            EXPECT_EQ(names.lh(e), "d.$x");
+        }
+        if (e.build_name(false) == "d||id") {
+            EXPECT_EQ(names.lh(e), "d.$id");
+        }
     }
 }
 
