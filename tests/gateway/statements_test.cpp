@@ -23,10 +23,10 @@ std::string statement_fixture() {
         {"table_schema": "test", "table_name": "t4", "raw_column_name": "i", "raw_type": 16},
         {"table_schema": "test", "table_name": "t3", "raw_column_name": "i", "raw_type": 16}])";
     const std::string tables = R"([
-        {"table_schema": "test", "table_name": "t1", "table_rows": 100},
-        {"table_schema": "test", "table_name": "dim", "table_rows": 10},
-        {"table_schema": "test", "table_name": "t3", "table_rows": 1},
-        {"table_schema": "test", "table_name": "t4", "table_rows": 0}])";
+        {"table_schema": "test", "table_name": "t1", "table_rows": {"$numberLong": "100"}},
+        {"table_schema": "test", "table_name": "dim", "table_rows": {"$numberLong": "10"}},
+        {"table_schema": "test", "table_name": "t3", "table_rows": {"$numberLong": "1"}},
+        {"table_schema": "test", "table_name": "t4", "table_rows": {"$numberLong": "0"}}])";
     const std::string sales = R"([
         {"table_schema": "sales", "table_name": "t2", "raw_column_name": "b", "raw_type": 16}])";
     return R"({"databases": {"test": {
@@ -117,6 +117,26 @@ TEST_F(statements, options_set_change_the_next_aggregation) {
         run("SET @explicitTableOrder = 1, @groupFirst = -2;\nSELECT @explicitTableOrder, @groupFirst FROM t1 WHERE i = 42;\n");
     EXPECT_EQ(read_back.err, "");
     EXPECT_EQ(read_back.out, "@explicitTableOrder\t@groupFirst\n1\t-2\n");
+
+    // Their effect on a join: the first table of FROM becomes the fact table; the fact table
+    // is grouped before the join.
+    const std::string join = "EXPLAIN SELECT dim.k, SUM(i) FROM dim, t1 WHERE dim.k = t1.k GROUP BY dim.k;\n";
+    const auto plans = run(join + "SET @explicitTableOrder = 1;\n" + join + "SET @explicitTableOrder = 0, @groupFirst = 1;\n" +
+                           "EXPLAIN SELECT t1.k, SUM(i) FROM t1, dim WHERE t1.k = dim.k GROUP BY t1.k;\n");
+    EXPECT_EQ(plans.err, "");
+    const auto first_stage = [&](std::size_t from) {
+        const auto at = plans.out.find("\"$", plans.out.find("db.", from));
+        return plans.out.substr(at, plans.out.find('"', at + 1) - at + 1);
+    };
+    const auto first = plans.out.find("db.t1.aggregate");
+    const auto second = plans.out.find("db.dim.aggregate");
+    const auto third = plans.out.find("db.t1.aggregate", second);
+    ASSERT_NE(first, std::string::npos) << plans.out;
+    ASSERT_NE(second, std::string::npos) << plans.out;
+    ASSERT_NE(third, std::string::npos) << plans.out;
+    EXPECT_LT(first, second) << plans.out;
+    EXPECT_EQ(first_stage(first), "\"$join\"");
+    EXPECT_EQ(first_stage(third), "\"$group\"");
 }
 
 TEST_F(statements, wrong_option_values_are_refused_and_the_session_goes_on) {
