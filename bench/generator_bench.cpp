@@ -39,6 +39,21 @@ TRANSLATE(arrays, "SELECT id, `items.price` FROM orders WHERE `items.price` > 5 
 TRANSLATE(dates, "SELECT DATE_ADD(date, INTERVAL 1 DAY), YEAR(date) FROM sales WHERE date >= CAST('2020-01-01' AS DATE)");
 TRANSLATE(derived_table, "SELECT x FROM (SELECT amount AS x FROM sales WHERE quantity > 2) AS d WHERE x > 5");
 TRANSLATE(insert_select, "INSERT INTO sales_copy SELECT id AS ident, amount * 2 AS doubled FROM sales");
+TRANSLATE(group_having, "SELECT store_id, SUM(amount), COUNT(*) FROM sales GROUP BY store_id HAVING SUM(amount) > 100");
+TRANSLATE(window, "SELECT id, RANK() OVER (PARTITION BY store_id ORDER BY amount DESC) FROM sales");
+TRANSLATE(like_case, "SELECT CASE WHEN amount > 10 THEN 'big' ELSE 'small' END FROM sales WHERE `payment.method` LIKE 'card%'");
+// Star-schema reports: the fact table joined to one to three dimensions, filtered on their
+// attributes and grouped by them.
+TRANSLATE(star_one_dimension,
+          "SELECT SUM(amount * quantity) FROM sales, stores WHERE store_id = stores.id AND region = 'North' "
+          "AND quantity BETWEEN 1 AND 3");
+TRANSLATE(star_two_dimensions,
+          "SELECT region, category, SUM(amount) AS revenue FROM sales, stores, products WHERE store_id = stores.id "
+          "AND product_id = products.id AND brand IN ('a', 'b') GROUP BY region, category ORDER BY revenue DESC");
+TRANSLATE(star_three_dimensions,
+          "SELECT country, region, category, SUM(amount - discount) FROM sales JOIN customers c ON customer_id = c.id "
+          "JOIN stores s ON store_id = s.id JOIN products p ON product_id = p.id WHERE c.vip = 1 "
+          "GROUP BY country, region, category");
 
 }  // namespace
 
