@@ -53,11 +53,13 @@ std::string admin_fixture() {
 
 class admin_statements : public ::testing::Test {
 protected:
-    static void SetUpTestSuite() { _servers = new servers(admin_fixture()); }
+    // At debug level, so that the secret check below also covers the debug lines.
+    static void SetUpTestSuite() { _servers = new servers(admin_fixture(), {"--debug"}); }
     static void TearDownTestSuite() {
         EXPECT_EQ(_servers->gateway.stop(), 0);
         // Whatever ran, no secret of these tests reached a log line.
         const std::string log = _servers->gateway.log();
+        EXPECT_NE(log.find(" D "), std::string::npos) << "no debug lines in the log";
         for (const std::string& secret :
              {std::string(new_password), std::string(clear_password), credential("dave", new_password),
               stored_hash(new_password), std::string("00112233445566778899aabbccddeeff"),

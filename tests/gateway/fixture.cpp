@@ -20,8 +20,8 @@ std::string user_fixture(const std::string& replies_json) {
            replies_json + "}";
 }
 
-servers::servers(const std::string& fixture_json)
-    : backend(fixture_json), gateway(backend.uri(), stored_hash("rootpw")) {}
+servers::servers(const std::string& fixture_json, const std::vector<std::string>& gateway_args)
+    : backend(fixture_json), gateway(backend.uri(), stored_hash("rootpw"), gateway_args) {}
 
 std::vector<std::string> servers::commands_with(const std::string& text) const {
     std::vector<std::string> found;

@@ -17,7 +17,7 @@ std::string stored_hash(const std::string& password);
 std::string user_fixture(const std::string& replies_json = "[]");
 
 struct servers {
-    explicit servers(const std::string& fixture_json);
+    explicit servers(const std::string& fixture_json, const std::vector<std::string>& gateway_args = {});
     standin::standin_process backend;
     gateway_process gateway;
     // The stand-in's logged commands whose text holds `text`.

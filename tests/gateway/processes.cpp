@@ -89,14 +89,16 @@ command_result run_command(const std::vector<std::string>& args, const std::stri
     return result;
 }
 
-gateway_process::gateway_process(const std::string& uri, const std::string& root_pwhash) {
+gateway_process::gateway_process(const std::string& uri, const std::string& root_pwhash,
+                                 const std::vector<std::string>& extra_args) {
     _directory = make_directory();
     const std::string log_file = _directory + "/gateway.log";
     // A leak check runs the gateway alone with its own sanitizer options.
     if (const char* options = std::getenv("QUERYLATHE_GATEWAY_ASAN_OPTIONS")) ::setenv("ASAN_OPTIONS", options, 1);
-    _pid = spawn({QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0", "--threads", "2", "--uri", uri,
-                  "--root-pwhash", root_pwhash, "--log-file", log_file},
-                 _directory + "/out", _directory + "/err");
+    std::vector<std::string> args = {QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0", "--threads", "2",
+                                     "--uri", uri, "--root-pwhash", root_pwhash, "--log-file", log_file};
+    args.insert(args.end(), extra_args.begin(), extra_args.end());
+    _pid = spawn(args, _directory + "/out", _directory + "/err");
     const std::string listening = "Listening on 127.0.0.1:";
     for (int i = 0; i < 1500 && _port == 0; ++i) {
         const std::string text = log();

@@ -22,7 +22,9 @@ command_result run_command(const std::vector<std::string>& args, const std::stri
 // querylathe-gateway against the backend `uri`, listening on a free port.
 class gateway_process {
 public:
-    gateway_process(const std::string& uri, const std::string& root_pwhash);
+    // `extra_args` are further options of the gateway (e.g. "--debug").
+    gateway_process(const std::string& uri, const std::string& root_pwhash,
+                    const std::vector<std::string>& extra_args = {});
     ~gateway_process();
     gateway_process(const gateway_process&) = delete;
     gateway_process& operator=(const gateway_process&) = delete;
