@@ -94,22 +94,22 @@ void window::build_analyze(sub_document doc, const query::expr& exp) {
 }
 
 void window::build_over(sub_document doc, const query::expr& window_function) {
-    const query::expr::window_spec& spec = window_function.get_window_spec();
-    if (!spec._order_list.empty()) {
+    const query::expr::window_spec& over = window_function.get_window_spec();
+    if (!over._order_list.empty()) {
         doc.append(kvp("$orderBy", [&](sub_array order) {
-            for (const auto& [key, ascending] : spec._order_list) {
+            for (const auto& [key, ascending] : over._order_list) {
                 const query::expr::exprs operand{key};
                 append_args(order, operand.begin(), operand.end());
                 order.append(ascending ? 1 : -1);
             }
         }));
     }
-    if (!spec._key_list.empty()) {
+    if (!over._key_list.empty()) {
         doc.append(kvp("$partitionBy", [&](sub_document partition) {
             // A document holds each key once: a repeated key partitions nothing further.
             std::set<std::string> identities;
             std::set<std::string> names;
-            for (const auto& key : spec._key_list) {
+            for (const auto& key : over._key_list) {
                 const query::expr& e = *key.expression;
                 if (!identities.insert(e.key()).second) continue;
                 std::string name = e.build_name(false);
@@ -119,10 +119,10 @@ void window::build_over(sub_document doc, const query::expr& window_function) {
             }
         }));
     }
-    const query::expr::bound& start = spec._top_bound;
-    const query::expr::bound& end = spec._bottom_bound;
+    const query::expr::bound& start = over._top_bound;
+    const query::expr::bound& end = over._bottom_bound;
     if (start.get_precedence() != query::expr::ENPRED_NONE || end.get_precedence() != query::expr::ENPRED_NONE) {
-        doc.append(kvp(spec.get_frame_name(), [&](sub_array frame) {
+        doc.append(kvp(over.get_frame_name(), [&](sub_array frame) {
             build_range(frame, start);
             build_range(frame, end);
         }));
