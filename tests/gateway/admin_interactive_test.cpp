@@ -108,7 +108,9 @@ TEST(admin_interactive, client_start_up_rehash_use_and_typed_statements) {
     client.type("quit\n");
     ASSERT_TRUE(client.wait_for("Bye")) << client.output();
 
-    // Auto-rehash, the version comment, then the typed statements; USE rehashes again.
+    // Auto-rehash, the version comment, then the typed statements; USE rehashes again. The
+    // log file may trail the answers by a moment.
+    ASSERT_TRUE(both.gateway.wait_for_log("kill 3;")) << both.gateway.log();
     const std::string log = both.gateway.log();
     size_t at = 0;
     for (const char* statement : {"show databases;", "show tables;", "select @@version_comment limit 1;",
