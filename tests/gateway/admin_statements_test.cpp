@@ -56,7 +56,7 @@ protected:
     // At debug level, so that the secret check below also covers the debug lines.
     static void SetUpTestSuite() { _servers = new servers(admin_fixture(), {"--debug"}); }
     static void TearDownTestSuite() {
-        EXPECT_EQ(_servers->gateway.stop(), 0);
+        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
         // Whatever ran, no secret of these tests reached a log line.
         const std::string log = _servers->gateway.log();
         EXPECT_NE(log.find(" D "), std::string::npos) << "no debug lines in the log";

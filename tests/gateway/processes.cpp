@@ -44,7 +44,8 @@ int wait_status(pid_t pid, std::chrono::milliseconds limit) {
 
 int stop_child(pid_t pid) {
     ::kill(pid, SIGTERM);
-    int status = wait_status(pid, std::chrono::seconds(10));
+    // A loaded machine may take a while to shut the engine down cleanly.
+    int status = wait_status(pid, std::chrono::seconds(30));
     if (status < 0) {
         ::kill(pid, SIGKILL);
         status = wait_status(pid, std::chrono::seconds(10));

@@ -14,7 +14,7 @@ protected:
     static void SetUpTestSuite() { _servers = new servers(user_fixture()); }
     static void TearDownTestSuite() {
         // SIGTERM ends the gateway cleanly.
-        EXPECT_EQ(_servers->gateway.stop(), 0);
+        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
         delete _servers;
         _servers = nullptr;
     }

@@ -33,7 +33,7 @@ class streaming : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(streaming_fixture()); }
     static void TearDownTestSuite() {
-        EXPECT_EQ(_servers->gateway.stop(), 0);
+        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
         delete _servers;
         _servers = nullptr;
     }
