@@ -263,7 +263,6 @@ const refusal_case refusals[] = {
     {"SELECT DATE_FORMAT(dt, s) FROM f",
      "ERROR 1235 (TLX15): DATE_FORMAT with a format that is not a constant not supported yet in TarnelSQL"},
     {"SELECT s COLLATE utf8mb4_bin FROM f", "EXCEPTION: cannot handle field type in an expression"},
-    // Builders that come with the later stages.
     // Names that would read as operators or system variables.
     {"SELECT `$where` + 1 FROM f", "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL"},
 };
