@@ -26,27 +26,26 @@ void check_pattern(const query::expr& e, const char* word) {
 }  // namespace
 
 void stage::build_regex(sub_document doc, const query::expr& e) {
-    if (e.get_type() != type::FUNC_LIKE) throw std::logic_error("Cannot build regex from " + e.func_name());
-    check_pattern(e, "LIKE");
+    const bool negate = e.get_type() == type::FUNC_NOT_LIKE;
+    if (!negate && e.get_type() != type::FUNC_LIKE) throw std::logic_error("Cannot build regex from " + e.func_name());
+    check_pattern(e, negate ? "NOT LIKE" : "LIKE");
     if (_projection_expr) {
-        build_regex_projection(doc, e, false);
+        build_regex_projection(doc, e, negate);
         return;
     }
     const std::string key = checked_lh(*e.arg(0));
     const std::string pattern = utils::like_to_regex_base(e.arg(1)->value(0));
-    doc.append(kvp(key, bsoncxx::types::b_regex(pattern, "i")));
+    const bsoncxx::types::b_regex regex(pattern, "i");
+    if (negate) {
+        doc.append(kvp(key, [&](sub_document inner) { inner.append(kvp("$not", regex)); }));
+    } else {
+        doc.append(kvp(key, regex));
+    }
 }
 
 void stage::build_regex_not(sub_document doc, const query::expr& e) {
     if (e.get_type() != type::FUNC_NOT_LIKE) throw std::logic_error("Cannot build regex from " + e.func_name());
-    check_pattern(e, "NOT LIKE");
-    if (_projection_expr) {
-        build_regex_projection(doc, e, true);
-        return;
-    }
-    const std::string key = checked_lh(*e.arg(0));
-    const std::string pattern = utils::like_to_regex_base(e.arg(1)->value(0));
-    doc.append(kvp(key, [&](sub_document inner) { inner.append(kvp("$not", bsoncxx::types::b_regex(pattern, "i"))); }));
+    build_regex(doc, e);
 }
 
 void stage::build_regex_projection(sub_document doc, const query::expr& e, bool negate) {
