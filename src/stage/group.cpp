@@ -8,6 +8,7 @@
 #include "query/tree.h"
 #include "stage/match.h"
 #include "stage/picker.h"
+#include "utils/text.h"
 
 namespace tarnelsql::stage {
 
@@ -90,9 +91,7 @@ void group::append_key(sub_document doc, const std::vector<query::group_key>& ke
 std::string group::output_name(const query::expr& e) {
     // A column named _id must not take the place of the group key.
     const std::string base = e.repr() == "_id" ? "||_id" : e.repr();
-    std::string name = base;
-    for (int n = 2; !_names.insert(name).second; ++n) name = base + "#" + std::to_string(n);
-    return name;
+    return utils::unique_name(_names, base);
 }
 
 void group::keep_dimension_names() {

@@ -12,6 +12,7 @@
 #include "query/filter.h"
 #include "query/tree.h"
 #include "session.h"
+#include "utils/text.h"
 
 namespace tarnelsql::stage {
 
@@ -24,14 +25,6 @@ std::string printed(const query::filter& f) {
     std::ostringstream out;
     out << f;
     return out.str();
-}
-
-// A key not yet written into the document: a second expression of the same printed name
-// gets "#2", "#3", ... rather than overwriting the first one's field.
-std::string unique_key(std::set<std::string>& used, const std::string& name) {
-    std::string key = name;
-    for (int n = 2; !used.insert(key).second; ++n) key = name + "#" + std::to_string(n);
-    return key;
 }
 
 }  // namespace
@@ -176,18 +169,18 @@ void join::project(sub_document doc) {
     for (const auto& e : _picker.get_project_expressions(step::join)) {
         if (e->is_type_agg()) {
             // Computed by the grouping on the fact before the join, under the name it recorded.
-            const std::string key = unique_key(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->build_name(false));
             doc.append(kvp(key, _projected.exists(*e) ? _projected.rh(*e) : "$" + key));
             _projected.project_as(*e, key);
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
-            const std::string key = unique_key(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->build_name(false));
             doc.append(kvp(key, "$" + e->get_collection().alias + "." + e->value(0)));
             _projected.project_as(*e, key);
         } else if (e->get_name() == "_id") {
             // the fact's own _id is not passed on by name
         } else if (!star_items) {
-            const std::string key = unique_key(used, e->repr());
+            const std::string key = utils::unique_name(used, e->repr());
             append_kvp(doc, key, *e);
             _projected.project_as(*e, key);
         } else {

@@ -112,8 +112,7 @@ void window::build_over(sub_document doc, const query::expr& window_function) {
             for (const auto& key : over._key_list) {
                 const query::expr& e = *key.expression;
                 if (!identities.insert(e.key()).second) continue;
-                std::string name = e.build_name(false);
-                for (int n = 2; !names.insert(name).second; ++n) name = e.build_name(false) + "#" + std::to_string(n);
+                const std::string name = utils::unique_name(names, e.build_name(false));
                 check_output_name(name);
                 append_kvp(partition, name, e);
             }
@@ -202,9 +201,7 @@ void window::claim(const std::string& name) {
 
 std::string window::claim_free(const std::string& name) {
     check_output_name(name);
-    std::string free = name;
-    for (int n = 2; !_names.insert(free).second; ++n) free = name + "#" + std::to_string(n);
-    return free;
+    return utils::unique_name(_names, name);
 }
 
 void window::build_aggregation_function(sub_document doc, const query::expr& e) {

@@ -51,4 +51,10 @@ std::string get_field_name(int id) {
     return "_" + digits;
 }
 
+std::string unique_name(std::set<std::string>& used, const std::string& name) {
+    std::string unique = name;
+    for (int n = 2; !used.insert(unique).second; ++n) unique = name + "#" + std::to_string(n);
+    return unique;
+}
+
 }  // namespace tarnelsql::utils

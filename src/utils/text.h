@@ -1,5 +1,6 @@
 #pragma once
 // Small text helpers shared by the translator, the gateway and their logs.
+#include <set>
 #include <string>
 
 namespace tarnelsql::utils {
@@ -14,5 +15,9 @@ std::string expand(const std::string& text);
 // "_" and the select-list position, zero-padded to at least four digits: the output field
 // name of that position. Throws std::invalid_argument for a negative position.
 std::string get_field_name(int id);
+
+// `name`, or when `used` holds it already the first of name + "#2", "#3", ... it does not;
+// the result is added to `used`. Two expressions that print alike keep separate fields.
+std::string unique_name(std::set<std::string>& used, const std::string& name);
 
 }  // namespace tarnelsql::utils
