@@ -42,7 +42,7 @@ stage& project::build() {
             continue;
         }
         if (by_alias) {
-            check_alias(name);
+            check_name(name);
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
@@ -77,16 +77,6 @@ bool project::build_item(const std::string& name, const query::expr& e) {
         _project.append(kvp(name, [&](sub_document doc) { build_expr(doc, e); }));
     }
     return true;
-}
-
-void project::check_alias(const std::string& name) const {
-    if (!name.empty() && name[0] == '$') throw not_supported("Name '" + name + "' beginning with '$'");
-    const auto nul = name.find('\0');
-    if (nul != std::string::npos) {
-        std::string shown = name;
-        shown.replace(nul, 1, "\\0");
-        throw not_supported("Name '" + shown + "' holding a NUL character");
-    }
 }
 
 void project::check_fields(const query::expr& e) const {

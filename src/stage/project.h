@@ -21,8 +21,6 @@ public:
 private:
     // Writes one ordinary item under `name`; false when it writes nothing.
     bool build_item(const std::string& name, const query::expr& e);
-    // Refuses an alias that would become an operator key or a path of several names.
-    void check_alias(const std::string& name) const;
     // Refuses columns whose path would become an operator or a variable reference.
     void check_fields(const query::expr& e) const;
 

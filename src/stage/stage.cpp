@@ -9,9 +9,21 @@ namespace tarnelsql::stage {
 
 namespace {
 
+void check_path(const std::string& path) {
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        stage::check_name(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
+}
+
+}  // namespace
+
 // A name that would become a key or a "$" reference must not read as an operator or a
 // system variable ($where, $ROOT), nor be cut short by a NUL.
-void check_word(const std::string& word) {
+void stage::check_name(const std::string& word) {
     if (word.find('\0') != std::string::npos) {
         std::string shown;
         for (char c : word) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
@@ -19,18 +31,6 @@ void check_word(const std::string& word) {
     }
     if (!word.empty() && word[0] == '$') throw not_supported("Name '" + word + "' beginning with '$'");
 }
-
-void check_path(const std::string& path) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = path.find('.', start);
-        check_word(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) return;
-        start = dot + 1;
-    }
-}
-
-}  // namespace
 
 stage::stage(step step, const query::tree& tree, picker& picker, projected& projected)
     : _step(step), _tree(tree), _picker(picker), _projected(projected) {}
@@ -60,7 +60,7 @@ void stage::check_field_name(const query::expr& e) const {
     const std::string alias = e.get_collection().alias;
     // A column of another table is "alias.$path".
     if (!alias.empty() && path.compare(0, alias.size() + 2, alias + ".$") == 0) {
-        check_word(alias);
+        stage::check_name(alias);
         path = path.substr(alias.size() + 2);
     }
     check_path(path);

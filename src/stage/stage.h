@@ -42,6 +42,9 @@ public:
     bool is_match() const;
     bool is_query() const;
 
+    // Refuses a name that would become a key or a "$" reference when it begins with "$"
+    // (it would read as an operator or a system variable) or holds a NUL.
+    static void check_name(const std::string& name);
     // The field path under which the value of `expr` is read.
     std::string lh(const query::expr& expr) const;
     // lh of the first argument that is a field, a reference or already projected.

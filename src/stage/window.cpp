@@ -18,17 +18,6 @@ using type = query::expr::type;
 
 namespace {
 
-// An output name read as a key must not be an operator nor be cut short by a NUL.
-void check_output_name(const std::string& name) {
-    if (!name.empty() && name[0] == '$') throw not_supported("Name '" + name + "' beginning with '$'");
-    const auto nul = name.find('\0');
-    if (nul != std::string::npos) {
-        std::string shown = name;
-        shown.replace(nul, 1, "\\0");
-        throw not_supported("Name '" + shown + "' holding a NUL character");
-    }
-}
-
 // The offset as written: a text in quotes, so that '2' does not read as the number 2.
 std::string offset_text(const query::expr& offset) {
     const std::string text = utils::oneline(offset.get_name());
@@ -113,7 +102,7 @@ void window::build_over(sub_document doc, const query::expr& window_function) {
                 const query::expr& e = *key.expression;
                 if (!identities.insert(e.key()).second) continue;
                 const std::string name = utils::unique_name(names, e.build_name(false));
-                check_output_name(name);
+                check_name(name);
                 append_kvp(partition, name, e);
             }
         }));
@@ -195,12 +184,12 @@ std::string window::output_name(const std::string& name, int position) const {
 }
 
 void window::claim(const std::string& name) {
-    check_output_name(name);
+    check_name(name);
     if (!_names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
 }
 
 std::string window::claim_free(const std::string& name) {
-    check_output_name(name);
+    check_name(name);
     return utils::unique_name(_names, name);
 }
 
