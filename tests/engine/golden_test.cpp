@@ -1,7 +1,8 @@
 // Golden cases as data: tests/golden/<area>/NN-name.sql holds one statement; NN-name.out the
 // exact printed form (standard output) or NN-name.err the exact error line (standard error).
 // An area's own schema.json replaces tests/golden/schema.json. Lines of the .sql file that
-// begin with "-- session:" set session options first, e.g. "-- session: tarnelwOptimizer=0".
+// begin with "-- session:" set session options first, e.g. "-- session: tarnelwOptimizer=0";
+// other lines that begin with "-- " say why the case exists and are not part of the statement.
 //
 // QUERYLATHE_GOLDEN_UPDATE=1 rewrites the expected files from what the translator prints,
 // for a person to review with git diff before committing.
@@ -106,6 +107,7 @@ statement_file read_statement(const fs::path& path) {
             }
             continue;
         }
+        if (line.compare(0, 3, "-- ") == 0 || line == "--") continue;
         if (!result.sql.empty()) result.sql += "\n";
         result.sql += line;
     }
@@ -163,5 +165,8 @@ TEST_P(golden, prints_what_is_expected) {
 
 INSTANTIATE_TEST_SUITE_P(cases, golden, testing::ValuesIn(find_cases()), case_name);
 GTEST_ALLOW_UNINSTANTIATED_PARAMETERIZED_TEST(golden);
+
+// A moved or empty golden directory must not pass as "no case failed".
+TEST(golden_cases, are_found) { EXPECT_GT(find_cases().size(), 100u) << golden_root.string(); }
 
 }  // namespace
