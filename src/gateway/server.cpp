@@ -13,7 +13,7 @@ server::server(std::shared_ptr<config> configuration, int port)
     : _config(std::move(configuration)),
       _acceptor(_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
                                                     static_cast<unsigned short>(port))),
-      _signals(_io, SIGINT, SIGTERM) {}
+      _signals(_io, SIGINT, SIGTERM, SIGHUP) {}
 
 void server::do_accept() {
     _acceptor.async_accept([this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
