@@ -83,10 +83,10 @@ bool session::check_pw(const std::string& challenge, const auth::bytes& auth_dat
 }
 
 auth::auth_t session::get_pwhash(const std::string& username) {
-    // No user store holds a longer name (128 characters of at most 4 bytes): such a name is
-    // refused before it reaches the backend and its log lines.
+    // No user store holds a longer name (128 characters of at most 4 bytes) or one that is not
+    // UTF-8: such a name is refused before it reaches the backend and its log lines.
     constexpr std::size_t max_user_name_bytes = 512;
-    if (username.size() > max_user_name_bytes) throw access_denied(username, true);
+    if (username.size() > max_user_name_bytes || !utils::is_utf8(username)) throw access_denied(username, true);
     std::string text;
     if (username == "root") {
         text = _config->get_root_pwhash();

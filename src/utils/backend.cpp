@@ -28,7 +28,7 @@ std::optional<std::string> reply_failure(bsoncxx::document::view reply) {
 
 bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd) {
     const std::string command_text = masked_json(cmd);
-    LOG(DEBUG) << "db.runCommand(" << log_text(command_text) << ")";
+    LOG(DEBUG) << "db.runCommand(" << command_text << ")";
     bsoncxx::document::value reply;
     try {
         reply = db.run_command(cmd);
@@ -44,7 +44,7 @@ bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::doc
         const auto errmsg = shown.view()["errmsg"];
         throw backend_error(command_text, errmsg ? to_json(errmsg) : std::string());
     }
-    LOG(DEBUG) << log_text(masked_json(reply.view()));
+    LOG(DEBUG) << masked_json(reply.view());
     return reply;
 }
 

@@ -111,6 +111,19 @@ std::size_t utf8_length(const std::string& text, std::size_t at) {
 
 }  // namespace
 
+bool is_utf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8_length(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
 std::string log_text(const std::string& text, std::size_t limit) {
     static const char* const hex = "0123456789ABCDEF";
     const bool cut = text.size() > limit;

@@ -134,11 +134,15 @@ TEST(gateway_program, client_text_cannot_forge_log_lines) {
                                 "SELECT a FROM t1 /*\n2030-01-01 00:00:00,000 [worker-0] I Logged in as admin */",
                                 {"--comments"});
     ASSERT_EQ(answer.status, 0) << answer.err;
-    {
+    // A long name, and a short one that is not UTF-8: both refused, neither logged raw.
+    for (const std::string& name : {"evil\nI Logged in as root " + std::string(10000, 'x') + "\xff\xfe",
+                                    std::string("ev\xffil\nI Logged in as root")}) {
         raw_client client(both.gateway.port());
         client.read_handshake();
-        client.send_login("evil\nI Logged in as root " + std::string(10000, 'x') + "\xff\xfe", "pw");
-        EXPECT_TRUE(client.read_packet());
+        client.send_login(name, "pw");
+        const auto answer = client.read_packet();
+        ASSERT_TRUE(answer);
+        EXPECT_EQ(answer->error_code(), 1045);
     }
     ASSERT_TRUE(both.gateway.wait_for_log("Logged in as admin */;"));
     ASSERT_TRUE(both.gateway.wait_for_log("USERNAME: evil"));

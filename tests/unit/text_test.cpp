@@ -119,6 +119,16 @@ TEST(log_text, keeps_one_line_and_escapes_what_is_not_text) {
     }
 }
 
+TEST(is_utf8, accepts_well_formed_text_only) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true}, {"alice", true}, {"caf\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true},
+        {"\xff", false}, {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"a\x80" "b", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(is_utf8(text), valid) << text;
+    }
+}
+
 TEST(log_text, cuts_names_to_the_limit) {
     EXPECT_EQ(log_text(std::string(10000, 'u'), log_name_limit), std::string(log_name_limit, 'u') + "...");
     EXPECT_EQ(log_text(std::string(log_name_limit, 'u'), log_name_limit), std::string(log_name_limit, 'u'));
