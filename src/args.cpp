@@ -118,7 +118,9 @@ bool args::parse(int argc, const char* const argv[]) {
     read_values();
 
     if (has("help")) {
-        std::cout << "TarnelSQL " << version << "\n\n" << _cmdline << "\n" << utils::korvex_fallbacks_help() << std::endl;
+        std::cout << "TarnelSQL " << version << "\n\n"
+                  << _cmdline << "\n"
+                  << utils::korvex_fallbacks_help() << std::endl;
         return true;
     }
     if (has("version")) {

@@ -42,7 +42,8 @@ po::options_description translator_options() {
         ("schema", po::value<std::string>(), "read schema from file")
         ("noninteractive", po::bool_switch(), "read statements from standard input")
         ("sql,s", po::value<std::string>(), "Set SQL statement")
-        ("lc-messages-dir", po::value<std::string>()->default_value(default_messages_dir, utils::expand(default_messages_dir)),
+        ("lc-messages-dir",
+         po::value<std::string>()->default_value(default_messages_dir, utils::expand(default_messages_dir)),
          "directory with errmsg.sys file");
     return options;
 }

@@ -117,7 +117,8 @@ bool session::backend_authenticate(const std::string& username) {
 }
 
 void session::renew_backend_login() {
-    LOG(INFO) << _endpoint << " renewing the backend login of " << utils::log_text(_username, utils::log_name_limit) << " after a lost connection";
+    LOG(INFO) << _endpoint << " renewing the backend login of " << utils::log_text(_username, utils::log_name_limit)
+              << " after a lost connection";
     backend_authenticate(_username);
     _backend_login_lost = false;
 }

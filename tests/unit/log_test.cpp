@@ -146,7 +146,9 @@ TEST_F(logging, files_and_directories_are_made_private) {
     write_lines(60);
     ::umask(umask_before);
     EXPECT_TRUE(fs::exists(dir.path() / "made" / "here" / "x.log.2"));
-    for (const fs::path& made : {file, fs::path(file).replace_extension(".log.1"), fs::path(file).replace_extension(".log.2")}) {
+    const fs::path made_files[] = {file, fs::path(file).replace_extension(".log.1"),
+                                   fs::path(file).replace_extension(".log.2")};
+    for (const fs::path& made : made_files) {
         EXPECT_EQ(mode_of(made), 0640u) << made;
     }
     EXPECT_EQ(mode_of(dir.path() / "made"), 0750u);
