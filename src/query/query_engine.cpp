@@ -148,8 +148,9 @@ void query::check_translatable() const {
 void query::check_write_target() const {
     const collection target = get_write_collection();
     // A UNION's rows are appended by the union pipeline, which runs in the current database.
-    const std::string source = _tree.is_union() ? _session.database_name()
-                                                : get_read_collection(_lex.first_select_lex()).backend_db(_session.database_name());
+    const std::string current = _session.database_name();
+    const std::string source =
+        _tree.is_union() ? current : get_read_collection(_lex.first_select_lex()).backend_db(current);
     if (target.db != source) {
         throw not_supported("INSERT into `" + target.db + "`.`" + target.name + "` from a SELECT run in database `" +
                             source + "`");

@@ -134,7 +134,9 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     for (st_select_lex* select = first; select; select = select->next_select()) {
         // The gateway answers a read of the mysql schema with no rows only for the whole
         // statement; a member would read the metadata collection instead.
-        if (query && first->next_select() && query->is_mysql_schema(select)) throw not_supported("The mysql schema in a UNION");
+        if (query && first->next_select() && query->is_mysql_schema(select)) {
+            throw not_supported("The mysql schema in a UNION");
+        }
         _trees.emplace_back(session, select, query);
     }
     if (_trees.size() > 1) {

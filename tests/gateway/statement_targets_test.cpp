@@ -105,7 +105,9 @@ TEST_F(statement_targets, refusals_send_nothing_to_the_backend) {
     const auto before = pipelines().size();
     const auto written = writes().size();
     const auto result = run(batch);
-    for (const auto& c : refused) EXPECT_NE(result.err.find(c.second), std::string::npos) << c.first << "\n" << result.err;
+    for (const auto& c : refused) {
+        EXPECT_NE(result.err.find(c.second), std::string::npos) << c.first << "\n" << result.err;
+    }
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(pipelines().size(), before);
     EXPECT_EQ(writes().size(), written);
@@ -161,7 +163,8 @@ TEST_F(statement_targets, union_members_decide_for_themselves) {
 TEST_F(statement_targets, version_comment_and_mysql_schema_answers) {
     // The version comment alone is the gateway's own answer; the mysql schema has no rows.
     const auto before = pipelines().size();
-    const auto result = run("SELECT @@version_comment LIMIT 1;\nSELECT * FROM mysql.user;\nSELECT User FROM mysql.user;\n");
+    const auto result =
+        run("SELECT @@version_comment LIMIT 1;\nSELECT * FROM mysql.user;\nSELECT User FROM mysql.user;\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out.substr(0, result.out.find('\n')), "@@version_comment");
     EXPECT_NE(result.out.find("TarnelSQL "), std::string::npos) << result.out;
