@@ -95,8 +95,11 @@ TEST_F(datadir_test, relative_directories_are_made_absolute) {
     {
         scoped_env env("KORVEX_DATADIR", nullptr);
         scoped_env tmpdir("TMPDIR", "rel/t");
+        // The system's temporary directory must exist to be used at all.
+        fs::create_directories("rel/t");
         EXPECT_EQ(get_basedir(), here / "rel/t/tarnelsql");
         EXPECT_EQ(temporary_directory(), here / "rel/t");
+        fs::remove_all("rel");
     }
 }
 
