@@ -9,8 +9,6 @@
 #include "sql_lex.h"
 #include "sql_window.h"
 
-#include <cstring>
-
 #include "exception.h"
 #include "query/aggregate_forms.h"
 #include "query/expr.h"

@@ -112,7 +112,8 @@ bool tree::has_column(const std::string& name) const {
         if (!_session.schema()) return false;
         try {
             const auto columns = _session.schema()->columns(c);
-            return std::any_of(columns.begin(), columns.end(), [&](const auto& column) { return iequals(column.first, name); });
+            const auto named = [&](const auto& column) { return iequals(column.first, name); };
+            return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
             return false;
         }
