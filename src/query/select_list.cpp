@@ -122,6 +122,12 @@ bool tree::has_column(const std::string& name) const {
     return std::any_of(_dimensions.begin(), _dimensions.end(), holds);
 }
 
+bool tree::is_group_column(const std::string& name) const {
+    return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
+        return key.expression->is_field() && iequals(key.expression->value(1), name);
+    });
+}
+
 bool tree::has_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
         if (it->alias.compare(0, prefix.size(), prefix) == 0) return true;

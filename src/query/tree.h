@@ -86,6 +86,8 @@ public:
     select_list_t::const_iterator find_column_item(const expr& field) const;
     // Some table of FROM has the column, case ignored; a table the catalogue does not know has none.
     bool has_column(const std::string& name) const;
+    // A GROUP BY key is the column of that name, case ignored.
+    bool is_group_column(const std::string& name) const;
     // The fact or the dimension with this alias; otherwise, when `strict`, a collection with
     // an empty name, else the table `alias` in `db`. The database is not compared.
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
