@@ -113,7 +113,8 @@ void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
     stage::match match(stage::step::early_match, *_tree, _picker, _projected);
     match.build();
     doc.append(kvp("$q", bsoncxx::types::b_document{match.view()}));
-    doc.append(kvp("$p", _tree->_select_list.front().expression->get_name()));
+    // The column the item reads, not the alias it is shown under.
+    doc.append(kvp("$p", _tree->_select_list.front().expression->get_field_name()));
 }
 
 void pipeline::build_derived_table() {

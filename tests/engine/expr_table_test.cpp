@@ -240,7 +240,8 @@ const expr_case cases[] = {
     {"USER()", kind::USER, "user", "user", bt::k_utf8, "utf8:"},
     {"CURRENT_USER()", kind::CURRENT_USER, "current_user", "current_user", bt::k_utf8, "utf8:"},
     {"@maxTimeMS", kind::FUNC_USERVAR, "100000", "100000", bt::k_utf8, "utf8:100000"},
-    {"@maxtimems", kind::FUNC_USERVAR, "@maxtimems", "@maxtimems", bt::k_utf8, "none"},
+    // Not a session option in this letter case: an unset user variable, which is NULL.
+    {"@maxtimems", kind::NNULL, "@maxtimems", "@maxtimems", bt::k_null, "null"},
     // unknown functions
     {"FOO(amount)", kind::FUNC_UNKNOWN, "unimplemented(amount)", "unimplemented(amount)", bt::k_undefined, "none"},
     {"DATE'2020-01-01'", kind::FUNC_UNKNOWN, "unimplemented", "unimplemented", bt::k_undefined, "none"},

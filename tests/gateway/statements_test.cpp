@@ -194,6 +194,28 @@ TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
     EXPECT_EQ(result.out, "s\nhéllo\n");
 }
 
+TEST_F(statements, names_literals_and_variables_answer_what_mysql_answers) {
+    struct answer_case {
+        std::string sql;
+        std::string out;
+    };
+    const std::vector<answer_case> cases = {
+        // WHERE reads the column s, not the alias s of i.
+        {"SELECT i AS s FROM t1 WHERE s = 'héllo'", "s\n42\n"},
+        // A literal keeps what follows a NUL byte.
+        {"SELECT 'x\\0y' AS t FROM t1 WHERE i = 42", "t\nx\\0y\n"},
+        // A latin1 literal is compared and returned as the same text in UTF-8.
+        {"SELECT _latin1'caf\xE9' AS t FROM t1 WHERE s = _latin1'h\xE9llo'", "t\ncafé\n"},
+        // An unset user variable is NULL.
+        {"SELECT @nosuch AS v FROM t1 WHERE i = 42", "v\nNULL\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.sql + ";\n");
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.out) << c.sql << "\n" << last_aggregate();
+    }
+}
+
 TEST_F(statements, insert_select_runs_one_aggregation_that_writes_the_target) {
     const auto result = run("INSERT INTO t4 SELECT i FROM t1;\n");
     EXPECT_EQ(result.err, "");
