@@ -64,7 +64,12 @@ void expr::convert_date_texts() {
     for (auto& arg : _args) {
         if (arg->get_type() != type::STRING) continue;
         auto cast = std::make_shared<expr>(*arg, type::CAST_DATETIME, exprs{arg});
-        if (cast->bson()) arg = cast;
+        if (!cast->bson()) continue;
+        // Named as the cast it stands for, not by the text it copied.
+        cast->_value.clear();
+        cast->_repr = cast->build_name(true);
+        cast->_key = cast->build_key();
+        arg = cast;
     }
 }
 
