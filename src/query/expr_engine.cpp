@@ -16,6 +16,7 @@
 #include "query/expr.h"
 #include "query/tree.h"
 #include "session.h"
+#include "utils/password_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -29,11 +30,11 @@ std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.len
 
 bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
 
-// The statement text of an item, as the engine prints it.
+// The statement text of an item, as the engine prints it, passwords hidden.
 std::string item_text(Item* item) {
     StringBuffer<256> buffer;
     item->print(&buffer, QT_ORDINARY);
-    return std::string(buffer.ptr(), buffer.length());
+    return utils::mask_passwords(std::string_view(buffer.ptr(), buffer.length()));
 }
 
 // COUNT(*) counts over an unnamed integer constant that stands for the star.
