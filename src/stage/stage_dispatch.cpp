@@ -395,7 +395,8 @@ void stage::append_kvp(sub_document document, const std::string& key, const quer
         check_field_name(e);
         document.append(kvp(key, _projected.rh(e)));
     } else if (e.is_constant()) {
-        const bsoncxx::types::value value = e.bson() ? *e.bson() : bsoncxx::types::value(bsoncxx::types::b_utf8{e.value(0)});
+        const bsoncxx::types::value value =
+            e.bson() ? *e.bson() : bsoncxx::types::value(bsoncxx::types::b_utf8{e.value(0)});
         if (key != "$literal" && reads_as_path(value)) {
             document.append(kvp(key, [&](sub_document literal) { literal.append(kvp("$literal", value)); }));
         } else {

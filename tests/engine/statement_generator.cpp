@@ -526,8 +526,12 @@ std::string statement_generator::date_against_text() {
     const std::string column = one_of(date_columns);
     switch (pick(5)) {
         case 0: return placed(column + " BETWEEN " + one_of(date_texts) + " AND " + one_of(date_texts));
-        case 1: return placed(column + (chance(30) ? " NOT" : "") + " IN (" + one_of(date_texts) + ", " + one_of(date_texts) + ")");
-        case 2: return "SELECT store_id FROM sales GROUP BY store_id HAVING MIN(date) " + one_of(comparisons) + " " + one_of(date_texts);
+        case 1:
+            return placed(column + (chance(30) ? " NOT" : "") + " IN (" + one_of(date_texts) + ", " +
+                          one_of(date_texts) + ")");
+        case 2:
+            return "SELECT store_id FROM sales GROUP BY store_id HAVING MIN(date) " + one_of(comparisons) + " " +
+                   one_of(date_texts);
         case 3: return placed(one_of(date_texts) + " " + one_of(comparisons) + " " + column);
         default: return placed(column + " " + one_of(comparisons) + " " + one_of(date_texts));
     }
@@ -536,8 +540,11 @@ std::string statement_generator::date_against_text() {
 std::string statement_generator::condition_as_number() {
     const std::string condition = one_of(number_columns) + " " + one_of(comparisons) + " " + literal();
     switch (pick(6)) {
-        case 0: return "SELECT " + one_of(std::vector<std::string>{"SUM(", "AVG(", "MIN(", "MAX(", "STD("}) + condition + ") FROM sales";
-        case 1: return "SELECT (" + condition + ") " + one_of(arithmetic) + " " + one_of(number_columns) + " FROM sales";
+        case 0:
+            return "SELECT " + one_of(std::vector<std::string>{"SUM(", "AVG(", "MIN(", "MAX(", "STD("}) + condition +
+                   ") FROM sales";
+        case 1:
+            return "SELECT (" + condition + ") " + one_of(arithmetic) + " " + one_of(number_columns) + " FROM sales";
         case 2: return "SELECT -(" + condition + ") FROM sales";
         case 3: return placed("(" + condition + ") " + one_of(comparisons) + " " + literal());
         case 4: return "SELECT SUM(" + condition + ") OVER (PARTITION BY store_id) FROM sales";
@@ -549,18 +556,22 @@ std::string statement_generator::dollar_text() {
     const std::string text = one_of(dollar_texts);
     switch (pick(6)) {
         case 0: return "SELECT IF(amount > 5, " + text + ", 'low') FROM sales";
-        case 1: return "SELECT CONCAT(" + text + ", " + one_of(text_columns) + ") FROM sales JOIN customers ON sales.customer_id = customers.id";
+        case 1:
+            return "SELECT CONCAT(" + text + ", " + one_of(text_columns) +
+                   ") FROM sales JOIN customers ON sales.customer_id = customers.id";
         case 2: return placed(one_of(text_columns) + " " + one_of(comparisons) + " " + text);
-        case 3: return placed(one_of(text_columns) + (chance(30) ? " NOT" : "") + " IN (" + text + ", " + one_of(dollar_texts) + ")");
+        case 3:
+            return placed(one_of(text_columns) + (chance(30) ? " NOT" : "") + " IN (" + text + ", " +
+                          one_of(dollar_texts) + ")");
         case 4: return "SELECT " + text + ", UPPER(" + text + "), COALESCE(`payment.method`, " + text + ") FROM sales";
         default: return placed(one_of(text_columns) + " LIKE " + text);
     }
 }
 
 std::string statement_generator::truth_of_value() {
-    const std::string value = one_of(std::vector<std::string>{
-        "LOCATE('x', customers.name)", "quantity + store_id", "quantity", "amount - 1", "customers.vip",
-        "quantity > 1", "NULL", "0", "2", "'$x'"});
+    const std::string value =
+        one_of(std::vector<std::string>{"LOCATE('x', customers.name)", "quantity + store_id", "quantity", "amount - 1",
+                                        "customers.vip", "quantity > 1", "NULL", "0", "2", "'$x'"});
     switch (pick(3)) {
         case 0: return placed("NOT (" + value + ")");
         case 1:
@@ -592,11 +603,19 @@ std::string statement_generator::cast_form() {
             return "SELECT TRIM(" + one_of(std::vector<std::string>{"BOTH", "LEADING", "TRAILING"}) + " " +
                    one_of(std::vector<std::string>{"'x'", "' '", "''"}) + " FROM " + one_of(text_columns) + ")" + from;
         case 4: return "SELECT WEEK(date" + (chance(50) ? ", " + literal() : "") + ")" + from;
-        case 5: return "SELECT DATE_ADD(date, INTERVAL " + one_of(std::vector<std::string>{"'7'", "' 7 '", "'-2'", "'1.5'", "'x'", "'99999999999-1'", "'1-2'"}) + " " + one_of(date_units) + ")" + from;
+        case 5:
+            return "SELECT DATE_ADD(date, INTERVAL " +
+                   one_of(
+                       std::vector<std::string>{"'7'", "' 7 '", "'-2'", "'1.5'", "'x'", "'99999999999-1'", "'1-2'"}) +
+                   " " + one_of(date_units) + ")" + from;
         case 6: return placed(one_of(text_columns) + " = 'x' COLLATE utf8mb4_bin");
         case 7: return "SELECT " + one_of(text_columns) + " COLLATE utf8mb4_bin" + from;
         default:
-            return "SELECT SUM(amount) OVER (" + one_of(std::vector<std::string>{"w", "w ORDER BY id", "ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE CURRENT ROW", "ORDER BY id ROWS 0x10 PRECEDING"}) + ") FROM sales WINDOW w AS (PARTITION BY store_id)";
+            return "SELECT SUM(amount) OVER (" +
+                   one_of(std::vector<std::string>{
+                       "w", "w ORDER BY id", "ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE CURRENT ROW",
+                       "ORDER BY id ROWS 0x10 PRECEDING"}) +
+                   ") FROM sales WINDOW w AS (PARTITION BY store_id)";
     }
 }
 
