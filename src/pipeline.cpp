@@ -61,6 +61,8 @@ void pipeline::build_simple_match(const std::string& field, const std::string& v
 
 void pipeline::build_regex_match(const std::string& field, const std::string& value) {
     check_field(field);
+    // A regular expression of the server ends at its first NUL.
+    if (value.find('\0') != std::string::npos) throw not_supported("LIKE pattern holding a NUL character");
     _pipeline.match(make_document(kvp(field, bsoncxx::types::b_regex(value, "i"))));
 }
 

@@ -14,6 +14,7 @@
 #include "query/expr.h"
 #include "query/tree.h"
 #include "session.h"
+#include "utils/password_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -26,6 +27,13 @@ namespace {
 std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
 
 bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
+
+// The statement text of an item, as the engine prints it, passwords hidden.
+std::string item_text(Item* item) {
+    StringBuffer<256> buffer;
+    item->print(&buffer, QT_ORDINARY);
+    return utils::mask_passwords(std::string_view(buffer.ptr(), buffer.length()));
+}
 
 // COUNT(*) counts over an unnamed integer constant that stands for the star.
 bool is_star_placeholder(Item* item) {
@@ -127,6 +135,9 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
             determine_const_value();
             break;
     }
+    // A refusal names what was written, as it does for a select-list item.
+    if ((_type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN || _type == type::FUNC_WINDOW) && !has_name(item))
+        _name = item_text(item);
     set_result_type();
     set_fact_only(tree);
     if (clause == WHERE && is_join_condition()) {
@@ -320,8 +331,10 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
         tree->has_window = true;
     }
     Window_spec* window = item->window_spec;
-    if (!window) throw operator_not_implemented("WINDOW ALIASES", "");
+    // A named window, bare or refined, is not looked up: its keys would be lost.
+    if (!window || window->window_reference()) throw operator_not_implemented("WINDOW ALIASES", "");
     if (Window_frame* frame = window->window_frame) {
+        if (frame->exclusion != Window_frame::EXCL_NONE) throw not_supported("Window frame EXCLUDE");
         if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);
         if (frame->top_bound) _window_spec._top_bound.update(tree, frame->top_bound);
         _window_spec._range = frame->units == Window_frame::UNITS_RANGE;

@@ -92,6 +92,29 @@ TEST_F(statements, use_changes_the_database_of_the_next_statements) {
     EXPECT_TRUE(_servers->gateway.wait_for_log("Using db sales"));
 }
 
+// CONNECTION_ID() answers the id the handshake gave the connection (the client's "status"
+// shows it), the same for each statement of one connection and another for the next.
+TEST_F(statements, connection_id_is_the_connections_own) {
+    std::vector<std::string> answers;
+    for (int connection = 0; connection < 2; ++connection) {
+        const auto result = run("SELECT CONNECTION_ID() FROM dim;\nSELECT CONNECTION_ID() FROM dim;\nstatus\n");
+        EXPECT_EQ(result.err, "");
+        const std::string answer_prefix = "CONNECTION_ID()\n";
+        const auto first = result.out.find(answer_prefix);
+        ASSERT_NE(first, std::string::npos) << result.out;
+        const auto value_start = first + answer_prefix.size();
+        const std::string answer = result.out.substr(value_start, result.out.find('\n', value_start) - value_start);
+        const auto second = result.out.find(answer_prefix + answer + "\n", value_start);
+        EXPECT_NE(second, std::string::npos) << result.out;
+        const auto told = result.out.find("Connection id:");
+        ASSERT_NE(told, std::string::npos) << result.out;
+        const auto id_start = result.out.find_first_not_of(" \t", told + 14);
+        EXPECT_EQ(result.out.substr(id_start, result.out.find('\n', id_start) - id_start), answer) << result.out;
+        answers.push_back(answer);
+    }
+    EXPECT_NE(answers[0], answers[1]);
+}
+
 TEST_F(statements, options_set_change_the_next_aggregation) {
     struct option_case {
         std::string set;
