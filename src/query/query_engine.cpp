@@ -107,8 +107,7 @@ query::query(session& session, const std::string& sql, bool build)
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
       _tree(session, &_lex.unit, this),
-      _id(0),
-      _engine_thread(std::this_thread::get_id()) {
+      _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
