@@ -26,6 +26,7 @@
 
 #include "config.h"
 #include "input_modes.h"
+#include "log.h"
 #include "mysql/library.h"
 #include "mysql/parser.h"
 #include "query/query.h"
@@ -266,10 +267,8 @@ int run_rss_check() {
 
 int main(int argc, char** argv) {
     const bool rss = argc > 1 && std::strcmp(argv[1], "--rss") == 0;
-    el::Configurations quiet;
-    quiet.setToDefault();
-    quiet.set(el::Level::Global, el::ConfigurationType::Enabled, "false");
-    el::Loggers::reconfigureLogger("default", quiet);
+    // Logging as the translator has it without --verbose.
+    tarnelsql::log::init_console(false);
     tarnelsql::mysql::library::init("");
     int status = 0;
     if (rss) {

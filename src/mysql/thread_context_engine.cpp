@@ -101,7 +101,7 @@ void thread_context::start_statement(const std::string& sql) {
 }
 
 std::uint64_t thread_context::parse(const std::string& sql, const std::string& db) {
-    LOG(DEBUG) << utils::mask_passwords(utils::oneline(sql)) << ";";
+    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << utils::mask_passwords(utils::oneline(sql)) << ";";
     end_statement();
     _parsed = true;
     _statement = ++last_statement;
