@@ -18,6 +18,7 @@
 #include "session.h"
 #include "utils/like.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -112,7 +113,9 @@ query::query(session& session, const std::string& sql, bool build)
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
     }
-    if (log::enabled(el::Level::Info)) LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
+    if (log::enabled(el::Level::Info)) {
+        LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
+    }
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));
