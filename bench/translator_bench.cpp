@@ -159,6 +159,9 @@ void gateway_road(benchmark::State& state, const statement_set* set) {
 // Collects real time per statement of every run, then prints the side-by-side table.
 class side_by_side final : public benchmark::ConsoleReporter {
 public:
+    // Colours only on a terminal, as the library's own console reporter does.
+    side_by_side() : ConsoleReporter(isatty(STDOUT_FILENO) ? OO_Defaults : OO_Tabular) {}
+
     void ReportRuns(const std::vector<Run>& runs) override {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& run : runs) {
