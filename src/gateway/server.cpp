@@ -1,5 +1,8 @@
 #include "gateway/server.h"
 
+#include <malloc.h>
+
+#include <cerrno>
 #include <thread>
 #include <vector>
 
@@ -13,7 +16,12 @@ server::server(std::shared_ptr<config> configuration, int port)
     : _config(std::move(configuration)),
       _acceptor(_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
                                                     static_cast<unsigned short>(port))),
-      _signals(_io, SIGINT, SIGTERM) {}
+      _signals(_io, SIGINT, SIGTERM),
+      _accept_pause(_io) {
+    // Blocks as large as a big packet come from the system and go back to it when freed; the
+    // allocator would otherwise keep them in a worker's arena for the life of the process.
+    ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(session::KEPT_READ_BUFFER));
+}
 
 void server::do_accept() {
     _acceptor.async_accept([this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
@@ -26,11 +34,41 @@ void server::do_accept() {
                 // The peer may already be gone; the session is dropped and the gateway goes on.
                 LOG(ERROR) << "Cannot start a session: " << e.what();
             }
+        } else if (out_of_resources(ec)) {
+            // Accepting again at once would spin; the open sessions go on being served meanwhile.
+            note_accept_failure(ec);
+            _accept_pause.expires_after(ACCEPT_PAUSE);
+            _accept_pause.async_wait([this](const boost::system::error_code& wait_ec) {
+                if (!wait_ec) do_accept();
+            });
+            return;
         } else {
             LOG(ERROR) << "Accept failed: " << ec.message();
         }
         do_accept();
     });
+}
+
+bool server::out_of_resources(const boost::system::error_code& ec) {
+    return ec == boost::asio::error::no_descriptors || ec == boost::asio::error::no_buffer_space ||
+           ec == boost::asio::error::no_memory || ec.value() == ENFILE;
+}
+
+void server::note_accept_failure(const boost::system::error_code& ec) {
+    const auto now = std::chrono::steady_clock::now();
+    if (_accept_failure_logged != std::chrono::steady_clock::time_point{} &&
+        now - _accept_failure_logged < ACCEPT_LOG_INTERVAL) {
+        ++_accept_failures_unlogged;
+        return;
+    }
+    std::string unlogged;
+    if (_accept_failures_unlogged > 0)
+        unlogged = " (" + std::to_string(_accept_failures_unlogged) + " more since the last line)";
+    LOG(ERROR) << "Accept failed: " << ec.message() << unlogged << "; accepting again in " << ACCEPT_PAUSE.count()
+               << " ms";
+    log::flush();
+    _accept_failure_logged = now;
+    _accept_failures_unlogged = 0;
 }
 
 void server::run(int threads) {
@@ -39,6 +77,7 @@ void server::run(int threads) {
         LOG(INFO) << "Signal " << signo << " received, shutting down";
         boost::system::error_code ignored;
         _acceptor.close(ignored);
+        _accept_pause.cancel();
         _io.stop();
     });
     do_accept();

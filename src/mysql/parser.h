@@ -11,7 +11,9 @@ namespace tarnelsql::mysql {
 
 class parser {
 public:
-    // A connection whose current database is `db` (a database the engine need not know).
+    // A connection whose current database is `db` (a database the engine need not know); the
+    // empty text means none, and a statement naming a table without its database raises
+    // no_database_selected.
     explicit parser(std::string db);
     ~parser();
     parser(const parser&) = delete;

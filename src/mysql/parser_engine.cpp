@@ -76,10 +76,12 @@ void parser::parse(const std::string& sql) {
     state.m_lip.multi_statements = false;
     lex_start(_thd);
     _thd->reset_for_next_command();
-    const LEX_CSTRING db{_db.c_str(), _db.length()};
+    // No name: no current database, so an unqualified table is refused as MySQL refuses it.
+    const LEX_CSTRING db{_db.empty() ? nullptr : _db.c_str(), _db.length()};
     if (_thd->set_db(&db)) throw std::bad_alloc();
 
     if (parse_sql(_thd, &state, nullptr, false) || _thd->is_error()) {
+        if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
         LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
         throw parse_error(utils::mask_passwords(sql));
     }
