@@ -51,7 +51,8 @@ void server::do_accept() {
 
 bool server::out_of_resources(const boost::system::error_code& ec) {
     return ec == boost::asio::error::no_descriptors || ec == boost::asio::error::no_buffer_space ||
-           ec == boost::asio::error::no_memory || ec.value() == ENFILE;
+           ec == boost::asio::error::no_memory ||
+           ec == boost::system::error_code(ENFILE, boost::system::system_category());
 }
 
 void server::note_accept_failure(const boost::system::error_code& ec) {
