@@ -227,7 +227,15 @@ void expr::process_func(Item_func* item) {
             _else_expr_num = with_else ? count - 1 : -1;
             break;
         }
-        case type::DATABASE: set_bson(_session.database_name()); break;
+        case type::DATABASE:
+            // Without a current database MySQL answers NULL.
+            if (!_session.database_selected()) {
+                _type = type::NNULL;
+                _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                break;
+            }
+            set_bson(_session.database_name());
+            break;
         case type::USER: case type::CURRENT_USER: set_bson(_session.username()); break;
         case type::CONNECTION_ID:
             set_bson(static_cast<long>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xff));

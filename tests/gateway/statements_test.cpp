@@ -208,6 +208,7 @@ TEST_F(statements, without_a_current_database_a_table_needs_its_database) {
         {"SELECT t1.i FROM t1 JOIN dim ON t1.k = dim.k", "", "ERROR 1046 (3D000) at line 1: No database selected\n"},
         {"SHOW TABLES", "", "ERROR 1046 (3D000) at line 1: No database selected\n"},
         {"SELECT i FROM test.t1 WHERE i = 42", "i\n42\n", ""},
+        {"SELECT DATABASE() FROM test.t1 WHERE i = 42", "DATABASE()\nNULL\n", ""},
     };
     for (const auto& c : cases) {
         const auto result = mariadb(_servers->gateway.port(), "alice", "secret", c.sql);
