@@ -66,7 +66,8 @@ public:
     session& operator=(const session&) = delete;
 
     // Sends the handshake and starts reading; the session must already be held by a
-    // shared pointer.
+    // shared pointer. Runs on the acceptor's thread: it only starts operations, and the
+    // handlers they complete with touch nothing it touches after them.
     void start();
     // Marks the session ended and logs its end line once; queued packets still drain.
     void end(bool error);

@@ -14,17 +14,18 @@ namespace tarnelsql::gateway {
 
 server::server(std::shared_ptr<config> configuration, int port)
     : _config(std::move(configuration)),
-      _acceptor(_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
+      _acceptor(_accept_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
                                                     static_cast<unsigned short>(port))),
       _signals(_io, SIGINT, SIGTERM),
-      _accept_pause(_io) {
+      _accept_pause(_accept_io) {
     // Blocks as large as a big packet come from the system and go back to it when freed; the
     // allocator would otherwise keep them in a worker's arena for the life of the process.
     ::mallopt(M_MMAP_THRESHOLD, static_cast<int>(session::KEPT_READ_BUFFER));
 }
 
 void server::do_accept() {
-    _acceptor.async_accept([this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
+    // The session's socket belongs to the workers; its greeting is sent from here.
+    _acceptor.async_accept(_io, [this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
         if (ec == boost::asio::error::operation_aborted) return;
         if (!ec) {
             try {
@@ -76,9 +77,7 @@ void server::run(int threads) {
     _signals.async_wait([this](const boost::system::error_code& ec, int signo) {
         if (ec) return;
         LOG(INFO) << "Signal " << signo << " received, shutting down";
-        boost::system::error_code ignored;
-        _acceptor.close(ignored);
-        _accept_pause.cancel();
+        _accept_io.stop();
         _io.stop();
     });
     do_accept();
@@ -99,7 +98,21 @@ void server::run(int threads) {
             mysql::library::end_thread();
         });
     }
+    std::thread acceptor([this] {
+        log::set_thread_name("acceptor");
+        try {
+            _accept_io.run();
+        } catch (const std::exception& e) {
+            LOG(ERROR) << "Acceptor ended by an error: " << e.what();
+            _accept_io.stop();
+            _io.stop();
+        }
+    });
     for (std::thread& worker : workers) worker.join();
+    _accept_io.stop();
+    acceptor.join();
+    boost::system::error_code ignored;
+    _acceptor.close(ignored);
     // Sessions still pending are destroyed with their handlers, here on the main thread.
     _io.restart();
     _io.poll();

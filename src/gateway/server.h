@@ -1,6 +1,6 @@
 #pragma once
-// The gateway's listening side: an acceptor on 127.0.0.1, one session per connection, and
-// the worker threads that run every session's handlers.
+// The gateway's listening side: an acceptor on 127.0.0.1 with its own thread, one session per
+// connection, and the worker threads that run every session's handlers.
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
@@ -36,6 +36,9 @@ private:
 
     std::shared_ptr<config> _config;
     boost::asio::io_context _io;
+    // Accepting and greeting run on a thread of their own: workers held by a slow backend do
+    // not hold the greeting of a new client.
+    boost::asio::io_context _accept_io;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::signal_set _signals;
     boost::asio::steady_timer _accept_pause;

@@ -195,6 +195,18 @@ TEST(session_faults, accepting_pauses_while_descriptors_run_out_and_the_open_ses
     EXPECT_TRUE(later.login("alice", "secret"));
 }
 
+TEST(session_faults, a_stalled_backend_holds_no_greeting) {
+    // One worker, and a socket timeout far beyond the client's wait.
+    servers s(user_fixture(), {"--threads", "1", "--max-time-ms", "120000"});
+    raw_client first(s.gateway.port());
+    ASSERT_TRUE(first.login("alice", "secret"));
+    stalled stop(s.backend.pid());
+    first.send_command(3, "SELECT a FROM t1");
+    // The worker waits for the backend; the greeting comes all the same.
+    raw_client second(s.gateway.port(), 30);
+    EXPECT_NO_THROW(second.read_handshake());
+}
+
 TEST(session_faults, a_stalled_backend_fails_the_statement_and_holds_no_greeting_for_long) {
     // One worker: while it waits for the backend nothing else of the gateway runs.
     servers s(user_fixture(), {"--threads", "1", "--max-time-ms", "1000"});
