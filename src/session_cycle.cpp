@@ -213,6 +213,7 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             break;
         case command::query: execute_query(request->to_string(request->payload(), request->body_end())); break;
         case command::field_list: {
+            if (!database_selected()) throw no_database_selected();
             const std::string table = request->to_string(request->payload());
             const auto wild_begin = request->payload() + table.size() + 1;
             std::string wild = request->to_string(wild_begin, request->body_end());

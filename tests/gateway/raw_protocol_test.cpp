@@ -58,6 +58,7 @@ TEST_F(raw_protocol, refused_commands_answer_an_error_and_the_session_goes_on) {
         {"\x1b"s, 1235, "(TLX15) Multi Statement Capability not supported yet in TarnelSQL"},
         {"\x03"s + "DELETE FROM test.t1", 1064, "(TLX06) Unknown command 0x7"},
         {""s, 1064, "(TLX06) Unknown command "},
+        {"\x04t1\0"s, 1046, "(3D000) No database selected"},
         {"\x04no_such_table"s, 1146, ""},
     };
     auto client = alice();
