@@ -97,7 +97,13 @@ void pipeline::build_union_pipeline() {
     build_sort(stage::step::uunion);
     build_skip();
     build_limit();
-    build_project_all();
+    if (!_tree->has_out()) {
+        build_project_all();
+        return;
+    }
+    // INSERT ... SELECT with UNION: the rows are appended once, here.
+    build_project();
+    build_out();
 }
 
 void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {

@@ -15,8 +15,8 @@ namespace tarnelsql::gateway {
 server::server(std::shared_ptr<config> configuration, int port)
     : _config(std::move(configuration)),
       _acceptor(_accept_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
-                                                    static_cast<unsigned short>(port))),
-      _signals(_io, SIGINT, SIGTERM),
+                                                           static_cast<unsigned short>(port))),
+      _signals(_io, SIGINT, SIGTERM, SIGHUP),
       _accept_pause(_accept_io) {
     // Blocks as large as a big packet come from the system and go back to it when freed; the
     // allocator would otherwise keep them in a worker's arena for the life of the process.
@@ -26,7 +26,8 @@ server::server(std::shared_ptr<config> configuration, int port)
 void server::do_accept() {
     // The session's socket belongs to the workers; its greeting is sent from here.
     _acceptor.async_accept(_io, [this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
-        if (ec == boost::asio::error::operation_aborted) return;
+        // Ended by the shutdown: a new accept would fail at once, over and over.
+        if (ec == boost::asio::error::operation_aborted || _stopping) return;
         if (!ec) {
             try {
                 auto s = std::make_shared<session>(_io, std::move(socket), _config);
@@ -40,7 +41,7 @@ void server::do_accept() {
             note_accept_failure(ec);
             _accept_pause.expires_after(ACCEPT_PAUSE);
             _accept_pause.async_wait([this](const boost::system::error_code& wait_ec) {
-                if (!wait_ec) do_accept();
+                if (!wait_ec && !_stopping) do_accept();
             });
             return;
         } else {
@@ -77,6 +78,7 @@ void server::run(int threads) {
     _signals.async_wait([this](const boost::system::error_code& ec, int signo) {
         if (ec) return;
         LOG(INFO) << "Signal " << signo << " received, shutting down";
+        _stopping = true;
         _accept_io.stop();
         _io.stop();
     });

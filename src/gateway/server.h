@@ -5,6 +5,7 @@
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
+#include <atomic>
 #include <chrono>
 #include <memory>
 
@@ -19,7 +20,7 @@ public:
     // Listens on 127.0.0.1:`port`; throws boost::system::system_error when it cannot.
     server(std::shared_ptr<config> configuration, int port);
 
-    // Runs `threads` workers until SIGINT or SIGTERM arrives, then stops them.
+    // Runs `threads` workers until SIGINT, SIGTERM or SIGHUP arrives, then stops them.
     void run(int threads);
     unsigned short port() const { return _acceptor.local_endpoint().port(); }
 
@@ -41,6 +42,7 @@ private:
     boost::asio::io_context _accept_io;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::signal_set _signals;
+    std::atomic<bool> _stopping{false};
     boost::asio::steady_timer _accept_pause;
     // Touched only by the accept handler, of which one runs at a time.
     std::chrono::steady_clock::time_point _accept_failure_logged{};

@@ -18,6 +18,7 @@
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -57,6 +58,14 @@ response::pointer query::get_response() {
             case SQLCOM_SHOW_STATUS_FUNC:
             case SQLCOM_SHOW_PLUGINS:
             case SQLCOM_SHOW_EVENTS: return empty();
+            case SQLCOM_INSERT_SELECT: {
+                // The pipeline ends in "$out" and returns no row; reading the cursor to its end
+                // runs it. The backend does not say how many rows it appended.
+                mongocxx::cursor cursor = get_cursor();
+                for (auto it = cursor.begin(); it != cursor.end(); ++it) {
+                }
+                return ok();
+            }
             default:
                 // The source starts the cursor: the backend answers the aggregation here.
                 return std::make_unique<response::cursored>(_session,
@@ -111,12 +120,12 @@ mongocxx::cursor query::get_cursor() {
             LOG(ERROR) << "SHOW CREATE TABLE should be handled internally, not here";
             throw unknown_command("SHOW CREATE TABLE");
         case SQLCOM_END:
-            LOG(ERROR) << "Error parsing query " << utils::mask_passwords(_sql);
+            LOG(ERROR) << "Error parsing query " << utils::log_text(utils::mask_passwords(_sql));
             throw unknown_command(utils::mask_passwords(_sql));
         default: {
             // CREATE TABLE ... SELECT too: it would answer the SELECT's rows and create nothing.
             const std::string kind = kind_text();
-            LOG(ERROR) << "Query " << utils::mask_passwords(_sql) << " parsed as command code " << kind
+            LOG(ERROR) << "Query " << utils::log_text(utils::mask_passwords(_sql)) << " parsed as command code " << kind
                        << ": not supported";
             throw unknown_command(kind);
         }

@@ -127,6 +127,10 @@ public:
     const tree* _outer = nullptr;
 
 private:
+    // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
+    // gateway answers with no rows: its * stands for no column.
+    bool _mysql_schema = false;
+
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;
     void process_from(st_select_lex* select_lex, const query* query);
@@ -144,6 +148,8 @@ private:
 
     // Engine-free steps (tree.cpp, select_list.cpp).
     void process_insert_select(const std::string& collection_name);
+    // The unit tree of an INSERT ... SELECT with UNION writes the target; its members do not.
+    void process_union_insert(const std::string& collection_name);
     void set_collection(const collection& c);
     void expand_star(const collection& c);
     void finish_select_list();
