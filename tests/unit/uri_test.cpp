@@ -71,8 +71,9 @@ TEST(uri, strings_the_driver_accepts_are_accepted_and_only_the_password_is_rewri
         const std::string rewritten = manipulate_uri(with_file(c.uri, file));
         EXPECT_EQ(rewritten, with_file(c.expected, file)) << c.name;
         // The driver reads back what the file holds.
-        if (c.uri.find("certfile") != std::string::npos)
+        if (c.uri.find("certfile") != std::string::npos) {
             EXPECT_EQ(mongocxx::uri(rewritten).password(), c.file_content) << c.name;
+        }
     }
 }
 
