@@ -65,13 +65,10 @@ void tree::process_order(st_order* order_item, order_list_t& order_list, expr::c
     for (const auto& entry : order_list) collect_atoms(entry.first);
 }
 
+// A name that stands for a select-list alias is that item's own node (expr::make_expr), so a
+// reference node is always a column and is not looked up among the aliases.
 bool tree::expr_has_agg(const expr::const_pointer& e) const {
     bool result = e->is_type_agg();
-    if (e->get_type() == expr::type::REF) {
-        const auto it = find_in_select(e->get_name());
-        // A reference that is itself the select-list node would only find itself again.
-        if (it != select_end() && it->expression != e) result = expr_has_agg(it->expression);
-    }
     if (result) return true;
     for (const auto& argument : e->args()) {
         if (expr_has_agg(argument)) result = true;

@@ -216,6 +216,8 @@ void tree::process_select_list(List<Item>& item_list) {
             star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
                    std::string(ident->field_name.str) == "*";
             const std::string table = text(ident->table_name.str, ident->table_name.length);
+            // d.* of a derived table d is its columns only.
+            if (!table.empty() && table == _subquery_from_alias) qualified = true;
             if (!table.empty() && table != _subquery_from_alias) {
                 const std::string db_qualifier = text(ident->db_name.str, ident->db_name.length);
                 const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
@@ -240,6 +242,8 @@ void tree::process_select_list(List<Item>& item_list) {
             continue;
         }
         if (_mysql_schema) continue;
+        // MySQL: "No tables used".
+        if (reads_no_table()) throw not_supported("SELECT * without FROM");
         expand_star(c);
         if (!qualified) {
             for (const auto& dimension : _dimensions) expand_star(dimension);
