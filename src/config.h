@@ -2,6 +2,7 @@
 // The one configuration object of a process, shared by the entry point and every session:
 // the backend connection string, the registry of live sessions and the gateway's options.
 #include <chrono>
+#include <cstdint>
 #include <mutex>
 #include <set>
 #include <string>
@@ -51,8 +52,14 @@ public:
         return rows;
     }
 
+    // How long the driver waits for the backend to be found or to connect; the socket
+    // timeout is the statements' time limit plus this.
+    static constexpr std::int64_t BACKEND_WAIT_MS = 5000;
+
 private:
     void set_uri(const std::string& uri);
+    // The driver's timeouts that the connection string leaves unset.
+    void set_default_timeouts();
 
     mongocxx::uri _uri;
     std::string _database;

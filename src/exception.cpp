@@ -79,6 +79,12 @@ unknown_table::unknown_table(std::string table) : exception(1051, "TLX14") {
     _what = "Unknown table '" + table + "'";
 }
 
+no_database_selected::no_database_selected() : exception(1046, "3D000") { _what = "No database selected"; }
+
+incorrect_database_name::incorrect_database_name(const std::string& db) : exception(1102, "42000") {
+    _what = "Incorrect database name '" + db + "'";
+}
+
 not_supported::not_supported(std::string what) : exception(1235, "TLX15") {
     _what = what + " not supported yet in TarnelSQL";
 }

@@ -94,6 +94,17 @@ public:
     explicit unknown_table(std::string table);
 };
 
+// MySQL's answers about the current database.
+class no_database_selected : public exception {
+public:
+    no_database_selected();
+};
+
+class incorrect_database_name : public exception {
+public:
+    explicit incorrect_database_name(const std::string& db);
+};
+
 class not_supported : public exception {
 public:
     explicit not_supported(std::string what);

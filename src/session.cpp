@@ -5,6 +5,7 @@
 #include <stdexcept>
 
 #include "config.h"
+#include "exception.h"
 #include "log.h"
 #include "mongocxx/uri.h"
 #include "mysql/protocol/handshake.h"
@@ -98,10 +99,12 @@ void session::end(bool error) {
 }
 
 void session::use(const std::string& db) {
+    check_database_name(db);
+    // The catalogue is loaded first: a failed load leaves database, catalogue and timer as they were.
+    _schema->initialize(_client.database(db));
     _db = db;
     boost::system::error_code ignored;
     _timer.cancel(ignored);
-    refresh_schema();
     _timer.expires_from_now(boost::posix_time::seconds(SCHEMA_REFRESH));
     std::weak_ptr<session> weak = weak_from_this();
     _timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& ec) {
@@ -109,6 +112,13 @@ void session::use(const std::string& db) {
     }));
     LOG(INFO) << "Using db " << utils::log_text(_db, utils::log_name_limit);
     note_activity();
+}
+
+void session::check_database_name(const std::string& db) {
+    if (db.empty()) throw no_database_selected();
+    // The backend cannot hold these characters in a database name; MySQL's limit is 64.
+    if (db.size() > 64 || db.find_first_of(std::string("/\\. \"$\0", 7)) != std::string::npos)
+        throw incorrect_database_name(db);
 }
 
 void session::timer_handler(const boost::system::error_code& ec) {

@@ -47,6 +47,8 @@ public:
     static constexpr std::chrono::seconds LOGIN_TIMEOUT{10};
     // Largest packet body accepted before the login has succeeded.
     static constexpr std::size_t MAX_LOGIN_PACKET = 65536;
+    // Capacity of the packet buffer that a session keeps between commands.
+    static constexpr std::size_t KEPT_READ_BUFFER = 1 << 20;
     // The database of a login that names none.
     static constexpr const char* DEFAULT_DATABASE = "kxrv__tarnelg";
     // The role of users created for any host.
@@ -64,13 +66,15 @@ public:
     session& operator=(const session&) = delete;
 
     // Sends the handshake and starts reading; the session must already be held by a
-    // shared pointer.
+    // shared pointer. Runs on the acceptor's thread: it only starts operations, and the
+    // handlers they complete with touch nothing it touches after them.
     void start();
     // Marks the session ended and logs its end line once; queued packets still drain.
     void end(bool error);
     bool ended() const { return _ended; }
 
-    // Makes `db` current, reloads the catalogue and restarts the refresh period.
+    // Makes `db` current, reloads the catalogue and restarts the refresh period. A name the
+    // backend cannot hold, or a failed load, raises and changes nothing.
     void use(const std::string& db);
     void refresh_schema();
     // Checks the backend's version until one check has succeeded.
@@ -89,6 +93,8 @@ public:
     mongocxx::database database(const std::string& name) const;
     mongocxx::database database() const { return database(_db); }
     std::string database_name() const { return _db; }
+    // False while the session holds the database of a login that named none.
+    bool database_selected() const { return _db != DEFAULT_DATABASE; }
     std::shared_ptr<const schema::schema> schema() const { return _schema; }
 
     bsoncxx::type get_type_for(const std::string& db, const std::string& collection, const std::string& column) const;
@@ -142,6 +148,9 @@ public:
     bool _backend_version_verified = false;
 
 private:
+    // Raises MySQL's error for an empty database name or one the backend cannot hold.
+    static void check_database_name(const std::string& db);
+
     // Read, dispatch and write cycle.
     void do_read_header();
     void on_header(const boost::system::error_code& ec);
@@ -158,6 +167,8 @@ private:
     void on_write(const boost::system::error_code& ec);
     // Closes the connection at once; pending operations complete with errors.
     void close_socket();
+    // COM_QUIT: ends the session without an answer.
+    void quit();
     // COM_QUERY: the statement becomes current and answers.
     void execute_query(const std::string& sql);
     // Copies what the process list shows into _activity (on the strand, after a change).

@@ -30,6 +30,10 @@ void session::handle_authentication() {
         answer = _login_request ? handle_auth_switch_response() : handle_login_request();
     } catch (const tarnelsql::exception& e) {
         answer = std::make_unique<response::error>(*this, e);
+    } catch (const mongocxx::exception& e) {
+        // The backend failed, not the password: the client is told so.
+        LOG(ERROR) << _endpoint << " backend failure during login: " << utils::log_text(e.what());
+        answer = std::make_unique<response::error>(*this, e);
     } catch (const std::exception& e) {
         LOG(ERROR) << _endpoint << " Exception while authenticating: " << utils::log_text(e.what());
         answer = std::make_unique<response::error>(*this, access_denied(_username, true));
@@ -64,10 +68,13 @@ response::pointer session::authenticate(const login_request& request, const auth
     if (auth_data.empty()) throw access_denied(request.username, false);
     check_pw(_handshake->get_salt(), auth_data, request.username);
     backend_authenticate(request.username);
-    _authenticated = true;
     _username = request.username;
-    LOG(INFO) << _endpoint << " Logged in as " << utils::log_text(_username, utils::log_name_limit);
+    // The session counts as logged in only once everything the login does has succeeded:
+    // a failure here ends the connection after its error packet.
     use(request.database.empty() ? std::string(DEFAULT_DATABASE) : request.database);
+    _authenticated = true;
+    LOG(INFO) << _endpoint << " Logged in as " << utils::log_text(_username, utils::log_name_limit);
+    note_activity();
     return std::make_unique<response::ok>(*this);
 }
 

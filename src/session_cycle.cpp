@@ -137,6 +137,8 @@ void session::on_body(const boost::system::error_code& ec) {
     } else {
         execute(_read_buf);
     }
+    // One large command must not make the session keep its size for the rest of its life.
+    _read_buf->release_above(KEPT_READ_BUFFER);
     // A command that comes while this answer streams waits until it has been written.
     if (_response) {
         _read_after_reply = true;
@@ -179,7 +181,7 @@ void session::run_command(const mysql::buffer::pointer& request) {
         verify_backend_version();
         execute_command(request);
         log::flush();
-        send_reply(request);
+        if (!_quitting) send_reply(request);
         return;
     } catch (const mongocxx::exception& e) {
         backend_failed(e);
@@ -199,7 +201,7 @@ void session::execute_command(const mysql::buffer::pointer& request) {
     _last = std::chrono::steady_clock::now();
     const command cmd = request->command();
     switch (cmd) {
-        case command::quit: _quitting = true; [[fallthrough]];
+        case command::quit: quit(); break;
         case command::refresh:
         case command::ping: _response = std::make_unique<response::ok>(*this); break;
         case command::init_db:
@@ -208,6 +210,7 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             break;
         case command::query: execute_query(request->to_string(request->payload(), request->body_end())); break;
         case command::field_list: {
+            if (!database_selected()) throw no_database_selected();
             const std::string table = request->to_string(request->payload());
             const auto wild_begin = request->payload() + table.size() + 1;
             std::string wild = request->to_string(wild_begin, request->body_end());
@@ -233,6 +236,13 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             throw not_supported("Command " + number);
         }
     }
+}
+
+void session::quit() {
+    // As MySQL: no answer; what is already queued still goes out, then the connection closes.
+    _quitting = true;
+    end(false);
+    if (_write_msgs.empty()) close_socket();
 }
 
 void session::execute_query(const std::string& sql) {
@@ -290,6 +300,10 @@ void session::on_write(const boost::system::error_code& ec) {
     _write_msgs.pop_front();
     if (!_write_msgs.empty()) {
         do_write();
+        return;
+    }
+    if (_quitting) {
+        close_socket();
         return;
     }
     if (!_response) return;

@@ -51,6 +51,13 @@ std::string uri::username() const {
     return name ? name : "";
 }
 
+std::string uri::password() const {
+    const char* text = _uri ? mongoc_uri_get_password(_uri) : nullptr;
+    return text ? text : "";
+}
+
+bool uri::has_option(const std::string& name) const { return _uri && mongoc_uri_has_option(_uri, name.c_str()); }
+
 std::vector<uri::host> uri::hosts() const {
     std::vector<host> result;
     for (const mongoc_host_list_t* h = _uri ? mongoc_uri_get_hosts(_uri) : nullptr; h != nullptr; h = h->next) {

@@ -30,6 +30,10 @@ public:
     // The database named in the string, empty when it names none.
     std::string database() const;
     std::string username() const;
+    // The password, decoded; empty when the string has none.
+    std::string password() const;
+    // True when the string sets the option (names compared without regard to case).
+    bool has_option(const std::string& name) const;
     std::vector<host> hosts() const;
     // The string as given; it holds the password, so it is not for log lines.
     std::string to_string() const;

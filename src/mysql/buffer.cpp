@@ -25,6 +25,12 @@ constexpr std::size_t sql_state_length = 5;
 
 buffer::pointer buffer::create_new() const { return std::make_shared<buffer>(_seq); }
 
+bool buffer::release_above(std::size_t limit) {
+    if (_data.capacity() <= limit) return false;
+    buffer_t().swap(_data);
+    return true;
+}
+
 void buffer::store_bytes(const byte* begin, std::size_t count) { _data.insert(_data.end(), begin, begin + count); }
 
 void buffer::store_bytes(const buffer& other) { _data.insert(_data.end(), other._data.begin(), other._data.end()); }

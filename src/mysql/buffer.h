@@ -95,6 +95,8 @@ public:
     // Size the data for reading the next header, then the body it announces.
     void prepare_to_read_header() { _data.resize(header_length); }
     void prepare_to_read_body() { _data.resize(header_length + body_length()); }
+    // Frees the storage when it has grown beyond `limit` bytes; true when it did.
+    bool release_above(std::size_t limit);
 
     // The answer to request starts with the sequence number after the request's.
     void reply_to(const pointer& request);

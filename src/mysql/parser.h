@@ -15,7 +15,9 @@ class thread_context;
 
 class parser {
 public:
-    // A statement whose current database is `db` (a database the engine need not know).
+    // A statement whose current database is `db` (a database the engine need not know); the
+    // empty text means none, and a statement naming a table without its database raises
+    // no_database_selected.
     explicit parser(std::string db);
     // Ends the statement when it is still the one its thread's context holds.
     ~parser();

@@ -113,12 +113,16 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
     state.m_lip.multi_statements = false;
     lex_start(_thd);
     _thd->reset_for_next_command();
-    if (!_thd->db.str || db.compare(0, std::string::npos, _thd->db.str, _thd->db.length) != 0) {
-        const LEX_CSTRING name{db.c_str(), db.length()};
+    // No name: no current database, so an unqualified table is refused as MySQL refuses it.
+    const bool same_db = db.empty() ? !_thd->db.str
+                                    : _thd->db.str && db.compare(0, std::string::npos, _thd->db.str, _thd->db.length) == 0;
+    if (!same_db) {
+        const LEX_CSTRING name{db.empty() ? nullptr : db.c_str(), db.length()};
         if (_thd->set_db(&name)) throw std::bad_alloc();
     }
 
     if (parse_sql(_thd, &state, nullptr, false) || _thd->is_error()) {
+        if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
         LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
         throw parse_error(utils::mask_passwords(sql));
     }

@@ -246,7 +246,15 @@ void expr::process_func(Item_func* item) {
                 cut_to_length(cast->get_cast_length());
             break;
         case type::CAST_DECIMAL: round_to_scale(item->decimals); break;
-        case type::DATABASE: set_bson(_session.database_name()); break;
+        case type::DATABASE:
+            // Without a current database MySQL answers NULL.
+            if (!_session.database_selected()) {
+                _type = type::NNULL;
+                _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                break;
+            }
+            set_bson(_session.database_name());
+            break;
         case type::USER: case type::CURRENT_USER: set_bson(_session.username()); break;
         case type::CONNECTION_ID: set_bson(static_cast<long>(_session.connection_id())); break;
         // IS [NOT] TRUE and IS [NOT] FALSE keep their kinds: MySQL tests the operand's truth

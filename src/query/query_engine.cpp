@@ -104,7 +104,7 @@ static std::mt19937_64& random_source() {
 query::query(session& session, const std::string& sql, bool build)
     : _session(session),
       _sql(sql),
-      _parser(session.database_name()),
+      _parser(session.database_selected() ? session.database_name() : std::string()),
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
       _tree(session, &_lex.unit, this),

@@ -45,6 +45,9 @@ response::pointer query::get_response() {
                 _session.use(db.str ? std::string(db.str, db.length) : std::string());
                 return ok();
             }
+            // Nothing is ever written inside a transaction here.
+            case SQLCOM_BEGIN:
+            case SQLCOM_COMMIT:
             case SQLCOM_ROLLBACK: return ok();
             case SQLCOM_KILL: kill(); return ok();
             case SQLCOM_SHOW_WARNS: return std::make_unique<response::warnings>(_session);

@@ -2,10 +2,12 @@
 
 #include <uriparser/Uri.h>
 
+#include <algorithm>
 #include <fstream>
 #include <stdexcept>
 #include <vector>
 
+#include "mongocxx/uri.h"
 #include "utils/text.h"
 
 namespace tarnelsql::utils {
@@ -14,43 +16,44 @@ namespace {
 
 const char* const certfile = "certfile";
 
-// The pieces of a parsed connection string, as offsets into its text.
+// The pieces of a connection string as libmongoc splits it: "scheme://", then up to the first
+// "/" the optional "user[:password]@" and the hosts, then the database and after the first "?"
+// the options. Offsets into the text; the options end at a "#", which libmongoc never sees.
 struct parts {
     std::string text;
-    bool has_host = false;
-    std::size_t authority = 0;                            // first character after "//"
+    std::size_t authority = 0;                                   // first character after "://"
     std::size_t userinfo = std::string::npos, userinfo_end = 0;  // npos: no "user@" part
     std::size_t query = std::string::npos, query_end = 0;        // npos: no "?"
 };
 
-std::size_t offset(const std::string& text, const char* p) { return static_cast<std::size_t>(p - text.data()); }
-
 parts parse(const std::string& text) {
-    UriUriA uri;
-    const char* error_pos = nullptr;
-    if (uriParseSingleUriExA(&uri, text.data(), text.data() + text.size(), &error_pos) != URI_SUCCESS) {
-        // The text may hold a password: name the position, never the text.
-        throw std::runtime_error("Invalid connection string (error at character " +
-                                 std::to_string(offset(text, error_pos) + 1) + ")");
-    }
     parts p;
     p.text = text;
-    p.has_host = uri.hostText.first != nullptr;
-    if (p.has_host) {
-        std::size_t pos = uri.scheme.first ? offset(text, uri.scheme.afterLast) + 1 : 0;
-        p.authority = text.compare(pos, 2, "//") == 0 ? pos + 2 : pos;
+    const std::size_t scheme_end = text.find("://");
+    if (scheme_end == std::string::npos) throw std::runtime_error("Invalid connection string: no scheme");
+    p.authority = scheme_end + 3;
+    const std::size_t slash = std::min(text.find('/', p.authority), text.size());
+    const std::size_t at = text.find('@', p.authority);
+    if (at < slash) {
+        p.userinfo = p.authority;
+        p.userinfo_end = at;
     }
-    if (uri.userInfo.first) {
-        p.userinfo = offset(text, uri.userInfo.first);
-        p.userinfo_end = offset(text, uri.userInfo.afterLast);
+    const std::size_t question = text.find('?', slash);
+    if (question != std::string::npos) {
+        p.query = question + 1;
+        p.query_end = std::min(text.find('#', p.query), text.size());
     }
-    if (uri.query.first) {
-        p.query = offset(text, uri.query.first);
-        p.query_end = offset(text, uri.query.afterLast);
-    }
-    uriFreeUriMembersA(&uri);
     return p;
 }
+
+// The password as libmongoc reads it from the string's user information and hosts; throws
+// when libmongoc refuses that part (its message never repeats the text).
+std::string password_of(const parts& p) {
+    const std::size_t end = p.query == std::string::npos ? p.text.size() : p.query - 1;
+    return mongocxx::uri(p.text.substr(0, end)).password();
+}
+
+std::size_t offset(const std::string& text, const char* p) { return static_cast<std::size_t>(p - text.data()); }
 
 // Decodes one name or value of the query as a form does: "+" is a blank, %XX a byte.
 std::string decode(std::string text) {
@@ -135,26 +138,18 @@ std::string read_password(const std::string& file) {
     return password;
 }
 
-// The text with its password set to `password` (the user name kept).
+// The text with its password set to `password` (the user name kept, the rest as written).
 std::string set_password(const parts& p, const std::string& password) {
-    if (!p.has_host) return p.text;  // nothing to hold a password
-    std::string userinfo;
+    std::string user;
     if (p.userinfo != std::string::npos) {
-        userinfo = p.text.substr(p.userinfo, p.userinfo_end - p.userinfo);
-        userinfo = userinfo.substr(0, userinfo.find(':'));
+        user = p.text.substr(p.userinfo, p.userinfo_end - p.userinfo);
+        user = user.substr(0, user.find(':'));
     }
-    std::string rebuilt = password.empty() ? userinfo : userinfo + ":" + encode(password);
+    std::string rebuilt = password.empty() ? user : user + ":" + encode(password);
     if (p.userinfo != std::string::npos)
         return p.text.substr(0, p.userinfo) + rebuilt + p.text.substr(p.userinfo_end);
     if (rebuilt.empty()) return p.text;
     return p.text.substr(0, p.authority) + rebuilt + "@" + p.text.substr(p.authority);
-}
-
-std::string password_of(const parts& p) {
-    if (p.userinfo == std::string::npos) return {};
-    std::string userinfo = p.text.substr(p.userinfo, p.userinfo_end - p.userinfo);
-    std::size_t colon = userinfo.find(':');
-    return colon == std::string::npos ? "" : userinfo.substr(colon + 1);
 }
 
 }  // namespace

@@ -111,7 +111,7 @@ TEST(gateway_program, signals_end_it_cleanly) {
         scratch data;
         scoped_env datadir("KORVEX_DATADIR", data.path.c_str());
         servers both(user_fixture());
-        const auto answer = mariadb(both.gateway.port(), "alice", "secret", "SELECT a FROM t1");
+        const auto answer = mariadb(both.gateway.port(), "alice", "secret", "SELECT a FROM t1", {"-D", "test"});
         ASSERT_EQ(answer.status, 0) << answer.err;
         const fs::path engine_base = data.path / "tarnelsql" / "tmp";
         EXPECT_EQ(std::distance(fs::directory_iterator(engine_base), {}), 1) << signo;
@@ -132,7 +132,7 @@ TEST(gateway_program, client_text_cannot_forge_log_lines) {
     servers both(user_fixture(), {"--debug"});
     const auto answer = mariadb(both.gateway.port(), "alice", "secret",
                                 "SELECT a FROM t1 /*\n2030-01-01 00:00:00,000 [worker-0] I Logged in as admin */",
-                                {"--comments"});
+                                {"--comments", "-D", "test"});
     ASSERT_EQ(answer.status, 0) << answer.err;
     // A long name, and a short one that is not UTF-8: both refused, neither logged raw.
     for (const std::string& name : {"evil\nI Logged in as root " + std::string(10000, 'x') + "\xff\xfe",
@@ -180,7 +180,7 @@ TEST(gateway_program, log_rolls_over_under_concurrent_failed_logins) {
     }
     for (auto& client : clients) client.join();
     EXPECT_EQ(refused.load(), 16 * 25);
-    const auto answer = mariadb(both.gateway.port(), "alice", "secret", "SELECT a FROM t1");
+    const auto answer = mariadb(both.gateway.port(), "alice", "secret", "SELECT a FROM t1", {"-D", "test"});
     EXPECT_EQ(answer.status, 0) << answer.err;
     EXPECT_TRUE(fs::exists(both.gateway.log_path() + ".1"));
     EXPECT_EQ(both.gateway.stop(), 0);

@@ -5,6 +5,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -96,8 +97,11 @@ gateway_process::gateway_process(const std::string& uri, const std::string& root
     const std::string log_file = _directory + "/gateway.log";
     // A leak check runs the gateway alone with its own sanitizer options.
     if (const char* options = std::getenv("QUERYLATHE_GATEWAY_ASAN_OPTIONS")) ::setenv("ASAN_OPTIONS", options, 1);
-    std::vector<std::string> args = {QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0", "--threads", "2",
+    std::vector<std::string> args = {QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0",
                                      "--uri", uri, "--root-pwhash", root_pwhash, "--log-file", log_file};
+    // Two workers unless the test asks for another number.
+    if (std::find(extra_args.begin(), extra_args.end(), "--threads") == extra_args.end())
+        args.insert(args.end(), {"--threads", "2"});
     args.insert(args.end(), extra_args.begin(), extra_args.end());
     _pid = spawn(args, _directory + "/out", _directory + "/err");
     const std::string listening = "Listening on 127.0.0.1:";

@@ -117,6 +117,11 @@ std::string raw_client::native_response(const std::string& scramble, const std::
 
 void raw_client::send_login(const std::string& user, const std::string& password, const std::string& plugin,
                             bool empty_auth) {
+    send_packet(1, login_body(user, password, plugin, empty_auth));
+}
+
+std::string raw_client::login_body(const std::string& user, const std::string& password, const std::string& plugin,
+                                   bool empty_auth) const {
     // long password, protocol 4.1, transactions, secure connection, plugin auth
     const uint32_t caps = 1 | 512 | 8192 | 32768 | 524288;
     std::string body;
@@ -129,7 +134,7 @@ void raw_client::send_login(const std::string& user, const std::string& password
     body += static_cast<char>(answer.size());
     body += answer;
     body += plugin + '\0';
-    send_packet(1, body);
+    return body;
 }
 
 bool raw_client::login(const std::string& user, const std::string& password) {

@@ -40,6 +40,9 @@ public:
     // The login request for `user` with the native-password answer to the scramble.
     void send_login(const std::string& user, const std::string& password, const std::string& plugin = "mysql_native_password",
                     bool empty_auth = false);
+    // The body of that login request.
+    std::string login_body(const std::string& user, const std::string& password,
+                           const std::string& plugin = "mysql_native_password", bool empty_auth = false) const;
     // Handshake and login; true when the answer is OK.
     bool login(const std::string& user, const std::string& password);
     // The "127.0.0.1:port" text of the client's own end.

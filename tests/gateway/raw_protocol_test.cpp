@@ -56,8 +56,9 @@ TEST_F(raw_protocol, refused_commands_answer_an_error_and_the_session_goes_on) {
         {"\x1a"s, 1235, "(TLX15) Prepared Statements not supported yet in TarnelSQL"},
         {"\x1b\x00\x00"s, 1235, "(TLX15) Multi Statement Capability not supported yet in TarnelSQL"},
         {"\x1b"s, 1235, "(TLX15) Multi Statement Capability not supported yet in TarnelSQL"},
-        {"\x03"s + "COMMIT", 1064, "(TLX06) Unknown command 0x36"},
+        {"\x03"s + "DELETE FROM test.t1", 1064, "(TLX06) Unknown command 0x7"},
         {""s, 1064, "(TLX06) Unknown command "},
+        {"\x04t1\0"s, 1046, "(3D000) No database selected"},
         {"\x04no_such_table"s, 1146, ""},
     };
     auto client = alice();
@@ -98,15 +99,15 @@ TEST_F(raw_protocol, simple_commands_answer_in_sequence) {
     EXPECT_FALSE(_servers->commands_with(R"("db" : "test", "user" : "alice", "command" : { "find")").empty());
 }
 
-TEST_F(raw_protocol, quit_answers_ok_and_the_close_is_a_clean_end) {
+TEST_F(raw_protocol, quit_ends_the_session_without_an_answer) {
     auto client = alice();
     const std::string endpoint = client->local_endpoint();
+    // A statement behind QUIT in the same stream is never run.
     client->send_command(1);
-    const auto answer = client->read_packet();
-    ASSERT_TRUE(answer);
-    EXPECT_EQ(answer->kind(), 0);
-    client.reset();
+    client->send_command(3, "SELECT a FROM t1 /* behind quit */");
+    EXPECT_TRUE(client->closed_by_server());
     EXPECT_TRUE(_servers->gateway.wait_for_log(endpoint + " session ended.\n"));
+    EXPECT_EQ(_servers->gateway.log().find("behind quit"), std::string::npos);
 }
 
 TEST_F(raw_protocol, authentication_switch_then_native_answer) {

@@ -179,8 +179,11 @@ TEST_F(statements, wrong_option_values_are_refused_and_the_session_goes_on) {
 
 TEST_F(statements, answers_made_inside_the_gateway_send_nothing_to_the_backend) {
     const auto before = aggregates();
+    // Nothing is written inside a transaction: its statements answer OK, as ROLLBACK does.
     const auto result = run("SELECT i FROM t1 LIMIT 0;\nSELECT user FROM mysql.user;\nROLLBACK;\nSET NAMES utf8;\n"
-                            "SET autocommit = 1;\nSHOW WARNINGS;\n");
+                            "SET autocommit = 1;\nSHOW WARNINGS;\nBEGIN;\nCOMMIT;\nSTART TRANSACTION;\n"
+                            "ROLLBACK;\nBEGIN WORK;\nCOMMIT WORK;\nSTART TRANSACTION READ ONLY;\nCOMMIT;\n"
+                            "SET autocommit = 0;\nSET autocommit = 1;\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(aggregates(), before);
@@ -188,8 +191,8 @@ TEST_F(statements, answers_made_inside_the_gateway_send_nothing_to_the_backend) 
 
 TEST_F(statements, statements_that_are_not_run_are_refused_with_their_kind) {
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"COMMIT", "0x36"},       {"UPDATE t1 SET i = 1", "0x4"}, {"INSERT INTO t1 VALUES (1)", "0x5"},
-        {"DELETE FROM t1", "0x7"}, {"BEGIN", "0x3b"},             {"CREATE TABLE t5 (a INT)", "0x1"},
+        {"UPDATE t1 SET i = 1", "0x4"}, {"INSERT INTO t1 VALUES (1)", "0x5"},
+        {"DELETE FROM t1", "0x7"},      {"CREATE TABLE t5 (a INT)", "0x1"},
         {"CREATE TABLE t5 SELECT i FROM t1", "0x1"},               {"DROP TABLE t1", "0x9"}};
     std::string batch;
     for (const auto& c : refused) batch += c.first + ";\n";
@@ -203,11 +206,11 @@ TEST_F(statements, statements_that_are_not_run_are_refused_with_their_kind) {
     EXPECT_EQ(result.out, "i\n-7\n");
     EXPECT_EQ(aggregates(), before + 1);
     // The log names the statement and its kind.
-    EXPECT_TRUE(_servers->gateway.wait_for_log("Query COMMIT parsed as command code 0x36: not supported"));
+    EXPECT_TRUE(_servers->gateway.wait_for_log("Query DELETE FROM t1 parsed as command code 0x7: not supported"));
 }
 
 TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
-    const auto result = run("COMMIT;\nSELECT i FROM t1 INTO @x;\nSELECT i FROM t3;\nSELECT (;\n"
+    const auto result = run("DELETE FROM t1;\nSELECT i FROM t1 INTO @x;\nSELECT i FROM t3;\nSELECT (;\n"
                             "SELECT s FROM t1 WHERE i = 42;\n");
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 1"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 2"), std::string::npos) << result.err;
@@ -215,6 +218,30 @@ TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
     EXPECT_NE(result.err.find("operation exceeded time limit"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("ERROR 1064 (TLX13) at line 4"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "s\nhéllo\n");
+}
+
+TEST_F(statements, without_a_current_database_a_table_needs_its_database) {
+    struct no_db_case {
+        std::string sql;
+        std::string out;  // "" with the error below
+        std::string err;
+    };
+    const std::vector<no_db_case> cases = {
+        {"SELECT i FROM t1", "", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+        {"SELECT t1.i FROM t1 JOIN dim ON t1.k = dim.k", "", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+        {"SHOW TABLES", "", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+        {"SELECT i FROM test.t1 WHERE i = 42", "i\n42\n", ""},
+        {"SELECT DATABASE() FROM test.t1 WHERE i = 42", "DATABASE()\nNULL\n", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = mariadb(_servers->gateway.port(), "alice", "secret", c.sql);
+        if (c.err.empty()) {
+            EXPECT_EQ(result.err, "") << c.sql;
+        } else {
+            EXPECT_NE(result.err.find(c.err), std::string::npos) << c.sql << "\n" << result.err;
+        }
+        EXPECT_EQ(result.out, c.out) << c.sql;
+    }
 }
 
 TEST_F(statements, names_literals_and_variables_answer_what_mysql_answers) {

@@ -68,9 +68,11 @@ std::string target_collection(const bson_t* body) {
     return string_field(body, "collection");
 }
 
-const canned_reply* take_canned_reply(state& server, const std::string& name, const bson_t* body) {
+const canned_reply* take_canned_reply(state& server, const std::string& name, const std::string& db,
+                                      const bson_t* body) {
     for (canned_reply& canned : server._canned_replies) {
         if (canned._times == 0 || canned._command != name) continue;
+        if (!canned._db.empty() && canned._db != db) continue;
         if (!canned._collection.empty() && canned._collection != target_collection(body)) continue;
         if (!canned._stage.empty() && !has_stage(body, canned._stage)) continue;
         if (canned._times > 0) --canned._times;
@@ -96,7 +98,7 @@ document command_handler::handle(connection_state& connection, const std::string
 
     std::lock_guard<std::mutex> lock(_state._mutex);
     try {
-        if (const canned_reply* canned = take_canned_reply(_state, name, body)) {
+        if (const canned_reply* canned = take_canned_reply(_state, name, db, body)) {
             connection._disconnect = canned->_disconnect;
             return canned->_reply;
         }

@@ -60,6 +60,7 @@ void load_replies(const bson_t* replies, state& into) {
         canned_reply canned;
         canned._command = string_field(item.get(), "command");
         canned._collection = string_field(item.get(), "collection");
+        canned._db = string_field(item.get(), "db");
         canned._stage = string_field(item.get(), "stage");
         canned._times = int_field(item.get(), "times", -1);
         canned._reply = document_field(item.get(), "reply");

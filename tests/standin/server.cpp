@@ -65,8 +65,19 @@ server::server(command_handler& handler, int port) : _handler(handler) {
 
 server::~server() {
     _stopping = true;
-    for (std::thread& thread : _threads) thread.join();
+    for (connection_thread& connection : _threads) connection.thread.join();
     if (_listen_fd >= 0) ::close(_listen_fd);
+}
+
+void server::join_finished() {
+    for (auto it = _threads.begin(); it != _threads.end();) {
+        if (it->done->load()) {
+            it->thread.join();
+            it = _threads.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void server::touch() {
@@ -87,16 +98,22 @@ void server::run(const server_limits& limits, const std::function<bool()>& stop_
             std::cerr << "tarnelw_standin: idle limit reached, stopping\n";
             break;
         }
+        join_finished();
         pollfd waiting{_listen_fd, POLLIN, 0};
         if (::poll(&waiting, 1, poll_interval_ms) <= 0) continue;
         int fd = ::accept4(_listen_fd, nullptr, nullptr, SOCK_CLOEXEC);
         if (fd < 0) continue;
         touch();
         int64_t id = next_connection_id++;
-        _threads.emplace_back([this, fd, id] { serve_connection(fd, id); });
+        auto done = std::make_shared<std::atomic<bool>>(false);
+        std::thread thread([this, fd, id, done] {
+            serve_connection(fd, id);
+            done->store(true);
+        });
+        _threads.push_back({std::move(thread), std::move(done)});
     }
     _stopping = true;
-    for (std::thread& thread : _threads) thread.join();
+    for (connection_thread& connection : _threads) connection.thread.join();
     _threads.clear();
 }
 

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <chrono>
 #include <functional>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -41,7 +42,15 @@ private:
     std::atomic<bool> _stopping{false};
     std::atomic<int64_t> _last_activity_ms{0};
     std::atomic<int32_t> _next_request_id{1};
-    std::vector<std::thread> _threads;
+    // A connection's thread; `done` is set as it returns, so the accept loop can join it.
+    struct connection_thread {
+        std::thread thread;
+        std::shared_ptr<std::atomic<bool>> done;
+    };
+    // Joins the threads whose connections have ended, so long runs keep no dead threads.
+    void join_finished();
+
+    std::vector<connection_thread> _threads;
 };
 
 }  // namespace standin

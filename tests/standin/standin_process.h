@@ -23,6 +23,8 @@ public:
     standin_process& operator=(const standin_process&) = delete;
 
     int port() const { return _port; }
+    // The server's process id (for stopping it for a while or reading its state).
+    pid_t pid() const { return _pid; }
     // "mongodb://127.0.0.1:<port>/admin"
     std::string uri() const;
 

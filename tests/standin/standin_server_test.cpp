@@ -2,7 +2,16 @@
 #include <gtest/gtest.h>
 #include <mongoc/mongoc.h>
 
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <cstdio>
+#include <fstream>
 #include <memory>
+#include <thread>
 
 #include "bson_read.h"
 #include "document.h"
@@ -417,6 +426,50 @@ TEST(standin_process, refuses_a_bad_fixture) {
     EXPECT_THROW(standin_process(R"({"unknown": 1})"), std::runtime_error);
     EXPECT_THROW(standin_process(R"({"replies": [{"command": "ping", "reply": {"ok": 0, "code": 0}}]})"),
                  std::runtime_error);
+}
+
+// The threads' stacks mapped in the process: a read-write region right above its guard
+// region (/proc/<pid>/maps is in address order).
+std::size_t thread_stacks(pid_t pid) {
+    std::ifstream maps("/proc/" + std::to_string(pid) + "/maps");
+    std::string line;
+    std::string previous_perms;
+    unsigned long previous_end = 0;
+    std::size_t stacks = 0;
+    while (std::getline(maps, line)) {
+        unsigned long start = 0, end = 0;
+        char perms[5] = {};
+        if (std::sscanf(line.c_str(), "%lx-%lx %4s", &start, &end, perms) != 3) continue;
+        if (previous_perms == "---p" && start == previous_end && std::string(perms) == "rw-p") ++stacks;
+        previous_perms = perms;
+        previous_end = end;
+    }
+    return stacks;
+}
+
+void connect_and_close(int port) {
+    const int fd = ::socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    address.sin_port = htons(static_cast<uint16_t>(port));
+    ASSERT_EQ(::connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ::close(fd);
+}
+
+TEST_F(standin_server, joins_the_threads_of_finished_connections) {
+    ASSERT_TRUE(run("admin", R"({"ping": 1})").ok);
+    const std::size_t before = thread_stacks(_server.pid());
+    // A thread that is never joined keeps its stack mapped.
+    for (int i = 0; i < 300; ++i) connect_and_close(_server.port());
+    std::size_t after = 0;
+    for (int i = 0; i < 200; ++i) {
+        after = thread_stacks(_server.pid());
+        if (after < before + 100) break;
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    }
+    EXPECT_LT(after, before + 100) << "stacks: " << before << " before, " << after << " after";
+    EXPECT_TRUE(run("admin", R"({"ping": 1})").ok);
 }
 
 }  // namespace

@@ -33,6 +33,7 @@ struct role_record {
 struct canned_reply {
     std::string _command;
     std::string _collection;  // empty: any
+    std::string _db;          // empty: any; else the database the command runs on
     std::string _stage;       // empty: any; else a stage name the pipeline must hold
     int64_t _times = -1;      // how often it still fires; negative: always
     document _reply;

@@ -1,4 +1,5 @@
 #include <gtest/gtest.h>
+#include <mongoc/mongoc.h>
 
 #include <algorithm>
 
@@ -62,6 +63,28 @@ TEST(config, connection_string_password_from_certfile) {
     config cfg(parsed({"--uri", "mongodb://bob@h:27117/admin?certfile=" + file}));
     EXPECT_EQ(cfg.get_uri().to_string(), "mongodb://bob:line1%5Cnline2@h:27117/admin");
     EXPECT_EQ(cfg.database(), "admin");
+}
+
+TEST(config, backend_timeouts_default_unless_the_connection_string_sets_them) {
+    struct timeout_case {
+        std::vector<std::string> words;
+        std::int32_t selection, connect, socket;
+    };
+    const std::vector<timeout_case> cases = {
+        {{"--uri", "mongodb://h/admin"}, 5000, 5000, 105000},
+        {{"--uri", "mongodb://h/admin", "--max-time-ms", "250"}, 5000, 5000, 5250},
+        {{"--uri", "mongodb://h/admin?socketTimeoutMS=70&serverSelectionTimeoutMS=80&connectTimeoutMS=90"}, 80, 90, 70},
+        {{"--uri", "mongodb://h/admin?sockettimeoutms=70"}, 5000, 5000, 70},
+    };
+    for (const auto& c : cases) {
+        config cfg(parsed(c.words));
+        const mongoc_uri_t* uri = cfg.get_uri().get();
+        EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_SERVERSELECTIONTIMEOUTMS, -1), c.selection) << c.words[1];
+        EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_CONNECTTIMEOUTMS, -1), c.connect) << c.words[1];
+        EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_SOCKETTIMEOUTMS, -1), c.socket) << c.words[1];
+        // The string stays as written.
+        EXPECT_EQ(cfg.get_uri().to_string(), c.words[1]);
+    }
 }
 
 TEST(config, refused_connection_string_is_not_echoed) {

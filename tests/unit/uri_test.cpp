@@ -3,6 +3,7 @@
 #include <stdexcept>
 
 #include "stream_capture.h"
+#include "mongocxx/uri.h"
 #include "utils/uri.h"
 
 namespace tarnelsql::utils {
@@ -48,6 +49,31 @@ TEST(uri, manipulate_uri_reads_certfile_into_the_password) {
         scratch_dir dir;
         std::string file = dir.file("pw", c.file_content);
         EXPECT_EQ(manipulate_uri(with_file(c.uri, file)), with_file(c.expected, file)) << c.name;
+    }
+}
+
+TEST(uri, strings_the_driver_accepts_are_accepted_and_only_the_password_is_rewritten) {
+    const std::vector<rewrite_case> cases = {
+        {"braces and blanks in the password", "x", "mongodb://bob:p{a s}w@h:1/db?a=1", "mongodb://bob:p{a s}w@h:1/db?a=1"},
+        {"several hosts", "x", "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs", "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs"},
+        {"several hosts, password from the file", "s{ }",
+         "mongodb://bob@h1:1,h2:2/db?replicaSet=rs&certfile=@FILE@", "mongodb://bob:s%7B%20%7D@h1:1,h2:2/db?replicaSet=rs"},
+        {"options as written", "s",
+         "mongodb://bob@h/db?readPreference=secondaryPreferred&readPreferenceTags=dc:ny,rack:1&certfile=@FILE@",
+         "mongodb://bob:s@h/db?readPreference=secondaryPreferred&readPreferenceTags=dc:ny,rack:1"},
+        {"IPv6 host", "s", "mongodb://bob@[::1]:27017/?certfile=@FILE@", "mongodb://bob:s@[::1]:27017/"},
+        {"socket path", "s", "mongodb://bob@%2Ftmp%2Fdb.sock/?certfile=@FILE@", "mongodb://bob:s@%2Ftmp%2Fdb.sock/"},
+        {"no database", "s", "mongodb://bob@h:1/?certfile=@FILE@&w=1", "mongodb://bob:s@h:1/?w=1"},
+    };
+    for (const auto& c : cases) {
+        scratch_dir dir;
+        std::string file = dir.file("pw", c.file_content);
+        const std::string rewritten = manipulate_uri(with_file(c.uri, file));
+        EXPECT_EQ(rewritten, with_file(c.expected, file)) << c.name;
+        // The driver reads back what the file holds.
+        if (c.uri.find("certfile") != std::string::npos) {
+            EXPECT_EQ(mongocxx::uri(rewritten).password(), c.file_content) << c.name;
+        }
     }
 }
 
