@@ -71,10 +71,18 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     }
     // Ctrl-C, SIGTERM and SIGHUP remove the engine's data directory; at the prompt Ctrl-C
     // ends the input as end of input does.
+    // The schema file is read before the engine starts: a bad file leaves nothing behind.
+    std::shared_ptr<schema::mock_schema> catalogue;
+    try {
+        catalogue = std::make_shared<schema::mock_schema>(line.schema);
+    } catch (const std::exception& e) {
+        err << "querylathe: " << e.what() << std::endl;
+        return 2;
+    }
     mysql::library::install_signal_handlers(0);
     mysql::library::init(utils::expand(line.lc_messages_dir));
     try {
-        translate_statements(line, out, err);
+        translate_statements(line, std::move(catalogue), out, err);
     } catch (const std::exception& e) {
         err << "querylathe: " << e.what() << std::endl;
         mysql::library::end();
@@ -85,11 +93,11 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     return 0;
 }
 
-void translate_statements(const command_line& line, std::ostream& out, std::ostream& err) {
+void translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue,
+                          std::ostream& out, std::ostream& err) {
     mongocxx::instance driver;
     auto configuration = std::make_shared<config>();
     boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(line.schema);
     session context(io, boost::asio::ip::tcp::socket(io), configuration, catalogue);
 
     const auto translate = [&](const std::string& sql) { querylathe(context, sql, out, err); };

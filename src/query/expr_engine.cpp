@@ -14,6 +14,7 @@
 #include "exception.h"
 #include "query/aggregate_forms.h"
 #include "query/expr.h"
+#include "query/nesting.h"
 #include "query/tree.h"
 #include "session.h"
 
@@ -34,25 +35,17 @@ bool is_star_placeholder(Item* item) {
     return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item) && item->val_int() == 0;
 }
 
-// Expressions are built, named and written by recursion over their arguments, and a name
-// holds the names of all arguments: a statement nested deeper than this is refused before the
-// recursion can exhaust the stack or the names the memory.
-constexpr int max_nesting = 256;
 thread_local int nesting = 0;
 
-class nesting_guard {
-public:
-    nesting_guard() {
-        if (nesting >= max_nesting)
-            throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
-        ++nesting;
-    }
-    ~nesting_guard() { --nesting; }
-    nesting_guard(const nesting_guard&) = delete;
-    nesting_guard& operator=(const nesting_guard&) = delete;
-};
-
 }  // namespace
+
+nesting_guard::nesting_guard(int levels) : _levels(levels) {
+    if (nesting + levels > max_nesting)
+        throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
+    nesting += levels;
+}
+
+nesting_guard::~nesting_guard() { nesting -= _levels; }
 
 expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
                                     clause clause) {
