@@ -34,7 +34,7 @@ int count_selects(const std::string& sql) {
 }  // namespace
 
 const std::string& bounded_statement(const std::string& sql) {
-    if (sql.size() > max_statement_bytes) throw not_supported("Statements of 16 MiB or more");
+    if (sql.size() >= max_statement_bytes) throw not_supported("Statements of 16 MiB or more");
     if (count_selects(sql) > max_selects)
         throw not_supported("Statements with more than " + std::to_string(max_selects) + " SELECTs");
     return sql;
