@@ -36,10 +36,20 @@ bool is_star_placeholder(Item* item) {
 }
 
 thread_local int nesting = 0;
+thread_local std::size_t text_bytes = 0;
 
 }  // namespace
 
+void spend_text_budget(std::size_t bytes) {
+    if (nesting == 0) return;  // a node made outside any expression being built
+    text_bytes += bytes;
+    if (text_bytes > max_text_bytes)
+        throw not_supported("Expressions whose texts together exceed " + std::to_string(max_text_bytes >> 20) +
+                            " MiB");
+}
+
 nesting_guard::nesting_guard(int levels) : _levels(levels) {
+    if (nesting == 0) text_bytes = 0;
     if (nesting + levels > max_nesting)
         throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
     nesting += levels;
@@ -109,6 +119,7 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
     }
     _repr = build_name(true);
     _key = build_key();
+    spend_text_budget(_repr.size() + _key.size());
 }
 
 // The engine gives every literal one item type; the literal's class tells them apart.

@@ -2,6 +2,8 @@
 // Expressions are built, named and written by recursion over their arguments, and a name
 // holds the names of all arguments: a statement nested deeper than this is refused before the
 // recursion can exhaust the stack or the names the memory.
+#include <cstddef>
+
 namespace tarnelsql::query {
 
 constexpr int max_nesting = 256;
@@ -18,5 +20,15 @@ public:
 private:
     int _levels;
 };
+
+// The canonical name and the key of every expression node hold those of its arguments, so
+// their sum grows with nesting times length (a long literal under many functions). An
+// outermost expression whose node texts together exceed this is refused before they exhaust
+// the memory; the count starts anew with each outermost expression.
+constexpr std::size_t max_text_bytes = std::size_t(32) << 20;
+
+// Counts `bytes` more node text of the expression being built on this thread; throws
+// not_supported beyond max_text_bytes.
+void spend_text_budget(std::size_t bytes);
 
 }  // namespace tarnelsql::query

@@ -142,6 +142,8 @@ TEST_F(statement_corpus, long_argument_lists_give_a_pipeline_or_one_error_line) 
         // Beyond what the engine's parser reads in reasonable time, or the gateway takes.
         "SELECT id FROM sales WHERE " + list("id IN (SELECT id FROM sales) OR id = ", 20000, " OR "),
         "SELECT '" + std::string(17 << 20, 'x') + "'",
+        // Every node's name holds its arguments' names: a long literal under many functions.
+        "SELECT " + repeated("LOWER(", "'" + std::string(1 << 20, 'x') + "'", ")", 200) + " FROM sales",
         // CASE inside CASE: the nesting of both counts.
         "SELECT CASE WHEN id = 1 THEN CASE " + list("WHEN id = ", 200, " THEN 1 ") + " END " +
             list("WHEN id = ", 200, " THEN 2 ") + " END FROM sales",
