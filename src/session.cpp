@@ -12,6 +12,7 @@
 #include "schema/schema.h"
 #include "utils/password_mask.h"
 #include "utils/server_version.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -97,7 +98,7 @@ void session::use(const std::string& db) {
     _timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& ec) {
         if (auto self = weak.lock()) self->timer_handler(ec);
     }));
-    LOG(INFO) << "Using db " << _db;
+    LOG(INFO) << "Using db " << utils::log_text(_db, utils::log_name_limit);
     note_activity();
 }
 

@@ -12,6 +12,7 @@
 #include "session.h"
 #include "utils/server_version.h"
 #include "version.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -36,7 +37,7 @@ void query::create_user() {
         throw hash_not_allowed();
     }
     const std::string name = text(user->user);
-    LOG(INFO) << "Creating user " << name;
+    LOG(INFO) << "Creating user " << utils::log_text(name, utils::log_name_limit);
     _session.create_user(name, text(auth->auth_str), text(user->host));
 }
 

@@ -19,6 +19,7 @@
 #include "session.h"
 #include "utils/like.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -114,7 +115,7 @@ query::query(session& session, const std::string& sql, bool build)
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
     }
-    LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
+    LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));

@@ -18,6 +18,7 @@
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -108,12 +109,12 @@ mongocxx::cursor query::get_cursor() {
             LOG(ERROR) << "SHOW CREATE TABLE should be handled internally, not here";
             throw unknown_command("SHOW CREATE TABLE");
         case SQLCOM_END:
-            LOG(ERROR) << "Error parsing query " << utils::mask_passwords(_sql);
+            LOG(ERROR) << "Error parsing query " << utils::log_text(utils::mask_passwords(_sql));
             throw unknown_command(utils::mask_passwords(_sql));
         default: {
             // CREATE TABLE ... SELECT too: it would answer the SELECT's rows and create nothing.
             const std::string kind = kind_text();
-            LOG(ERROR) << "Query " << utils::mask_passwords(_sql) << " parsed as command code " << kind
+            LOG(ERROR) << "Query " << utils::log_text(utils::mask_passwords(_sql)) << " parsed as command code " << kind
                        << ": not supported";
             throw unknown_command(kind);
         }
