@@ -45,8 +45,8 @@ std::size_t quoted_end(const std::string& sql, std::size_t i) {
 }
 
 // The text with each executable comment ("/*!50000 ... */", "/*M!100100 ... */") replaced by
-// its contents when the engine runs it, and by a blank when its version is newer, as the
-// engine's own parser does.
+// its contents when the engine runs it, and by a blank when it skips it, as the engine's own
+// parser decides.
 std::string with_executable_comments(const std::string& sql) {
     std::string out;
     for (std::size_t i = 0; i < sql.size(); ++i) {
@@ -66,7 +66,10 @@ std::string with_executable_comments(const std::string& sql) {
         std::size_t digits = 0;
         while (begin + digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[begin + digits]))) ++digits;
         const bool versioned = digits == 5 || digits == 6;
-        const bool runs = !versioned || std::stol(sql.substr(begin, digits)) <= engine_version;
+        const long version = versioned ? std::stol(sql.substr(begin, digits)) : 0;
+        // "/*!" skips MySQL 5.7 and later (50700 to 99999); "/*M!" is the engine's own.
+        const bool mysql_only = marker == 3 && version >= 50700 && version <= 99999;
+        const bool runs = !versioned || (version <= engine_version && !mysql_only);
         if (versioned) begin += digits;
         std::size_t end = sql.find("*/", begin);
         if (end == std::string::npos) end = sql.size();
