@@ -34,11 +34,19 @@ mongocxx::uri session_uri(const mongocxx::uri& shared) {
     return uri;
 }
 
+// Connection ids of the gateway's sessions, told to the client in the handshake: one
+// for each connection since the start.
+std::uint32_t next_connection_id() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
+      _connection_id(next_connection_id()),
       _client(session_uri(_config->get_uri())),
       _schema(std::make_shared<schema::schema>()),
       _socket(std::move(socket)),
@@ -54,6 +62,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
                  std::shared_ptr<schema::schema> schema)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
+      _connection_id(1),
       _client(_config->get_uri()),
       _db("test"),
       _schema(std::move(schema)),

@@ -19,7 +19,7 @@ using mysql::protocol::handshake::login_request;
 
 void session::do_handshake() {
     _handshake = std::make_shared<mysql::buffer>(0);
-    _handshake->store_handshake();
+    _handshake->store_handshake(_connection_id);
     deliver(_handshake);
     do_read_header();
 }

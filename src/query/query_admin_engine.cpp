@@ -41,9 +41,15 @@ void query::create_user() {
     _session.create_user(name, text(auth->auth_str), text(user->host));
 }
 
+bool query::is_version_comment() const {
+    // An INSERT ... SELECT or a UNION of it, or a select list with more, runs as it is.
+    return _lex.sql_command == SQLCOM_SELECT && !_tree.is_union() && _tree._trees.size() == 1 &&
+           _tree._trees.front()._select_list.size() == 1 && _tree.ihas_select("@@version_comment");
+}
+
 bsoncxx::document::value query::try_single_document() {
     bsoncxx::builder::basic::document answer;
-    if (_tree.ihas_select("@@version_comment")) {
+    if (is_version_comment()) {
         answer.append(kvp("@@version_comment", std::string("TarnelSQL ") + version + "; TarnelW " +
                                                    utils::tarneld_version_string(_session.database())));
     }

@@ -55,6 +55,14 @@ response::pointer query::get_response() {
             case SQLCOM_SHOW_STATUS_FUNC:
             case SQLCOM_SHOW_PLUGINS:
             case SQLCOM_SHOW_EVENTS: return empty();
+            case SQLCOM_INSERT_SELECT: {
+                // The pipeline ends in "$out" and returns no row; reading the cursor to its end
+                // runs it. The backend does not say how many rows it appended.
+                mongocxx::cursor cursor = get_cursor();
+                for (auto it = cursor.begin(); it != cursor.end(); ++it) {
+                }
+                return ok();
+            }
             default:
                 // The source starts the cursor: the backend answers the aggregation here.
                 return std::make_unique<response::cursored>(_session,

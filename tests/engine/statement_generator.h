@@ -17,6 +17,10 @@ public:
     std::string statement();
     // A statement damaged so that the parser is likely to refuse it.
     std::string damaged();
+    // A SELECT whose expressions MySQL reads with conversions: date columns against texts,
+    // conditions read as numbers, texts that begin with "$", NOT and IS TRUE of values,
+    // comparisons with NULL and casts, each in one of the places an expression may stand.
+    std::string conversion_statement();
 
 private:
     struct table {
@@ -49,6 +53,15 @@ private:
     std::string subquery(int depth);
     std::string order_by(const scope& tables, int depth);
     std::string limit();
+
+    // conversion_statement's parts
+    std::string placed(const std::string& condition);
+    std::string date_against_text();
+    std::string condition_as_number();
+    std::string dollar_text();
+    std::string truth_of_value();
+    std::string null_comparison();
+    std::string cast_form();
 
     std::mt19937 _random;
     static const std::vector<table> _tables;

@@ -1,0 +1,2 @@
+-- A SHOW pattern holding a NUL is refused in the error family.
+SHOW TABLES LIKE 'a\0'
