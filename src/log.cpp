@@ -99,6 +99,10 @@ void init_console(bool debug) {
     conf.setToDefault();
     conf.set(el::Level::Global, el::ConfigurationType::ToFile, "false");
     conf.set(el::Level::Global, el::ConfigurationType::ToStandardOutput, debug ? "true" : "false");
+    // Lines that go nowhere are not even built: building them costs more than a statement's
+    // parse. A fatal line still ends the program.
+    conf.set(el::Level::Global, el::ConfigurationType::Enabled, debug ? "true" : "false");
+    conf.set(el::Level::Fatal, el::ConfigurationType::Enabled, "true");
     conf.set(el::Level::Global, el::ConfigurationType::LogFlushThreshold, "1");
     conf.set(el::Level::Debug, el::ConfigurationType::Format, debug_format);
     el::Loggers::reconfigureLogger("default", conf);
@@ -138,6 +142,11 @@ void end() { LOG(INFO) << "TarnelSQL " << version << " ended"; }
 // flushAll would flush a stream that a roll-over on another thread is replacing.
 void flush() {
     if (el::Logger* logger = el::Loggers::getLogger("default", false)) logger->flush();
+}
+
+bool enabled(el::Level level) {
+    static el::Logger* const logger = el::Loggers::getLogger("default");
+    return logger->typedConfigurations()->enabled(level);
 }
 
 void set_thread_name(const std::string& name) {

@@ -37,8 +37,8 @@ void query::prepare_union(const std::string& collection) {
     utils::run_tarneld_command(db, prepare_union_cmd(collection).view());
 }
 
-// The parser ends its statement and its engine context on this thread.
-query::~query() { bind_engine(); }
+// The parser ends the statement's parse when it is still its thread's current one.
+query::~query() = default;
 
 void query::build_pipeline() {
     const utils::secret_scope secrets(utils::holds_password(_sql));

@@ -7,7 +7,6 @@
 #include <deque>
 #include <functional>
 #include <string>
-#include <thread>
 
 #include "bsoncxx/document.h"
 #include "mongocxx/cursor.h"
@@ -136,15 +135,10 @@ public:
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
     std::string kind_text() const;
 
-    // The engine keeps per-thread state, and a session's handlers may run on different
-    // threads: the statement's engine context is bound to the calling thread before each use
-    // (and by the destructor), and released by the handler that used it. Threads that do so
-    // must have been set up with mysql::library::init_thread.
-    void bind_engine();
-    void release_engine();
+    // The parsed statement lives in the engine context of the thread that parsed it, until
+    // that thread parses its next statement: the operations that read it run in the handler
+    // that made the statement, on its thread. Whether that holds for the calling thread:
     bool engine_bound_here() const;
-    // Whether any engine context is bound to the calling thread.
-    static bool engine_context_bound();
 
     // SHOW handlers, KILL, CREATE USER and the single-document answers
     // Each SHOW handler appends one document per row.
@@ -193,8 +187,6 @@ private:
     // running the same UNION never write or drop each other's union collection.
     std::string _union_suffix;
     optional<tmp_collection> _union_collection;
-    // The thread the engine context was last bound to.
-    std::thread::id _engine_thread;
 };
 
 }  // namespace tarnelsql::query

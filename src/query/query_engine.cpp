@@ -109,14 +109,15 @@ query::query(session& session, const std::string& sql, bool build)
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
       _tree(session, &_lex.unit, this),
-      _id(0),
-      _engine_thread(std::this_thread::get_id()) {
+      _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
     }
     if (has_out()) check_write_target();
-    LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
+    if (log::enabled(el::Level::Info)) {
+        LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
+    }
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));

@@ -5,6 +5,7 @@
 #include "sql_lex.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "exception.h"
 #include "log.h"
@@ -29,7 +30,9 @@ std::string query::kind_text() const {
 }
 
 response::pointer query::get_response() {
-    bind_engine();
+    if (!engine_bound_here()) {
+        throw std::logic_error("Check failed: [engine_bound_here()] statement answered away from its parse");
+    }
     try {
         response::documents_t documents = try_internal();
         if (!documents.empty()) return std::make_unique<response::internal_documents>(_session, std::move(documents));
@@ -129,24 +132,6 @@ mongocxx::cursor query::get_cursor() {
     }
 }
 
-void query::bind_engine() {
-    THD* thd = _parser.get_thd();
-    if (!thd) return;
-    if (current_thd == thd && _engine_thread == std::this_thread::get_id()) return;
-    thd->store_globals();
-    _engine_thread = std::this_thread::get_id();
-}
-
-void query::release_engine() {
-    THD* thd = _parser.get_thd();
-    if (thd && current_thd == thd) thd->reset_globals();
-}
-
-bool query::engine_bound_here() const {
-    THD* thd = _parser.get_thd();
-    return thd && current_thd == thd && _engine_thread == std::this_thread::get_id();
-}
-
-bool query::engine_context_bound() { return current_thd != nullptr; }
+bool query::engine_bound_here() const { return _parser.is_current(); }
 
 }  // namespace tarnelsql::query

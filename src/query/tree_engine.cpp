@@ -123,7 +123,7 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query, cons
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
-    if (query) LOG(DEBUG) << "tree: " << utils::shown(to_string());
+    if (query && log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
 tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
@@ -162,7 +162,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
-    LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
+    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 
 void tree::process_from(st_select_lex* select_lex, const query* query) {
