@@ -1,5 +1,6 @@
 #include "json.h"
 
+#include <algorithm>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -145,7 +146,9 @@ private:
     };
 
     std::size_t level() const { return _stack.size() + _padding; }
-    void pad(std::size_t n) { _out.append(4 * n, ' '); }
+    // Indentation stops growing at max_indent levels, so the text of a deeply nested
+    // document stays linear in the document's size.
+    void pad(std::size_t n) { _out.append(4 * std::min(n, max_indent), ' '); }
 
     static std::string quoted(std::string_view text) {
         std::string q;
@@ -207,6 +210,8 @@ private:
         pad(n - 1);
         _out += '}';
     }
+
+    static constexpr std::size_t max_indent = 32;
 
     std::string& _out;
     std::vector<bool> _stack;

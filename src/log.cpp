@@ -6,6 +6,7 @@
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -21,6 +22,8 @@ namespace tarnelsql::log {
 namespace {
 
 const char* const main_thread = "Main Thread";
+
+std::atomic<bool> debug_lines{false};
 const char* const debug_format = "%datetime [%thread] %levshort (%fbase:%line) %msg";
 
 // %1%: the log file's size limit in bytes. The file name is set through the library's
@@ -91,6 +94,7 @@ void start_lines() { LOG(INFO) << "TarnelSQL " << version << " initialized"; }
 }  // namespace
 
 void init_console(bool debug) {
+    debug_lines = debug;
     el::Configurations conf;
     conf.setToDefault();
     conf.set(el::Level::Global, el::ConfigurationType::ToFile, "false");
@@ -107,6 +111,7 @@ void init_console(bool debug) {
 }
 
 void init(const std::string& file, bool debug, int num_rotate, std::size_t size) {
+    debug_lines = debug;
     el::Configurations conf;
     conf.setToDefault();
     conf.parseFromText((boost::format(gateway_configuration) % size).str());
@@ -149,5 +154,7 @@ void set_thread_name(const std::string& name) {
 }
 
 el::base::type::StoragePointer storage() { return el::Helpers::storage(); }
+
+bool debug_enabled() { return debug_lines; }
 
 }  // namespace tarnelsql::log

@@ -30,4 +30,15 @@ void set_thread_name(const std::string& name);
 // The library's storage, for a module that must log into the same configuration.
 el::base::type::StoragePointer storage();
 
+// Whether debug lines are written (the translator's -v, the gateway's --debug).
+bool debug_enabled();
+
 }  // namespace tarnelsql::log
+
+// LOG(DEBUG) evaluates its arguments only when debug lines are written: a debug argument
+// then costs nothing and cannot fail a statement run without them.
+#undef CDEBUG
+#define CDEBUG(writer, dispatchAction, ...)                                                         \
+    for (bool debug_line_written = ::tarnelsql::log::debug_enabled(); debug_line_written;           \
+         debug_line_written = false)                                                                \
+    ELPP_WRITE_LOG(writer, el::Level::Debug, dispatchAction, __VA_ARGS__)

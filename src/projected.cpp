@@ -38,38 +38,59 @@ std::string projected::lh(const query::expr& e) const {
 std::string projected::rh(const query::expr& e) const { return "$" + lh(e); }
 
 bool projected::name_taken(const std::string& key, const std::string& name) const {
-    for (const auto* entries : {&_new, &_projected})
-        for (const auto& entry : *entries)
-            if (entry.first != key && entry.second == name) return true;
+    for (const auto* names : {&_new_names, &_projected_names}) {
+        const auto range = names->equal_range(name);
+        for (auto it = range.first; it != range.second; ++it)
+            if (it->second != key) return true;
+    }
     return false;
+}
+
+void projected::set_pending(const std::string& key, const std::string& name) {
+    const auto it = _new.find(key);
+    if (it != _new.end()) forget_name(_new_names, it->second, key);
+    _new[key] = name;
+    _new_names.emplace(name, key);
+}
+
+void projected::forget_name(names_t& names, const std::string& name, const std::string& key) {
+    const auto range = names.equal_range(name);
+    for (auto it = range.first; it != range.second; ++it) {
+        if (it->second == key) {
+            names.erase(it);
+            return;
+        }
+    }
 }
 
 std::string projected::project(const query::expr& e, const std::string& prefix) {
     const std::string base = prefix.empty() ? e.repr() : prefix + "." + e.repr();
     std::string name = base;
     for (int n = 2; name_taken(e.key(), name); ++n) name = base + "#" + std::to_string(n);
-    _new[e.key()] = name;
+    set_pending(e.key(), name);
     LOG(DEBUG) << utils::shown("projected[" + e.repr() + "] := " + prefix + e.repr());
     return name;
 }
 
 void projected::project_as(const query::expr& e, const std::string& name) {
-    _new[e.key()] = name;
+    set_pending(e.key(), name);
     LOG(DEBUG) << utils::shown("projected[" + e.repr() + "] := " + name);
 }
 
 void projected::project_all() {
     LOG(DEBUG) << "project all";
-    // insert keeps a pending value that is already there
-    _new.insert(_projected.begin(), _projected.end());
+    // a pending value that is already there stays
+    for (const auto& entry : _projected)
+        if (!_new.count(entry.first)) set_pending(entry.first, entry.second);
 }
 
 void projected::unproject(const std::string& name) {
     LOG(DEBUG) << "unproject " << name;
     for (auto it = _new.begin(); it != _new.end();) {
-        if (matches(name, it->second))
+        if (matches(name, it->second)) {
+            forget_name(_new_names, it->second, it->first);
             it = _new.erase(it);
-        else
+        } else
             ++it;
     }
 }
@@ -79,11 +100,13 @@ void projected::imply(const std::string& name) { _implied = name; }
 void projected::mark_available() {
     LOG(DEBUG) << "projected available";
     _projected = _new;
+    _projected_names = _new_names;
     _new.clear();
+    _new_names.clear();
     // Keys are identity keys: the plain name first, then "\x01" and the identity part.
     for (const auto& entry : _projected) {
         const std::string plain = entry.first.substr(0, entry.first.find('\x01'));
-        if (matches("_id", plain)) _new.insert(entry);
+        if (matches("_id", plain)) set_pending(entry.first, entry.second);
     }
 }
 

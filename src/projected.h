@@ -55,7 +55,16 @@ public:
     std::string _implied;
 
 private:
+    // field path -> the keys of the entries that use it, for each of the two maps
+    using names_t = std::multimap<std::string, std::string>;
+
     bool name_taken(const std::string& key, const std::string& name) const;
+    // Records the pending entry and its name in the index.
+    void set_pending(const std::string& key, const std::string& name);
+    static void forget_name(names_t& names, const std::string& name, const std::string& key);
+
+    names_t _projected_names;
+    names_t _new_names;
 };
 
 }  // namespace tarnelsql

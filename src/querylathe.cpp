@@ -79,6 +79,14 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
         out << translator_options() << exit_status_help << std::endl;
         return 1;
     }
+    // The schema file is read before the engine starts: a bad file leaves nothing behind.
+    std::shared_ptr<schema::mock_schema> catalogue;
+    try {
+        catalogue = std::make_shared<schema::mock_schema>(line.schema);
+    } catch (const std::exception& e) {
+        err << "querylathe: " << e.what() << std::endl;
+        return exit_status::cannot_run;
+    }
     // SIGINT, SIGTERM and SIGHUP remove the engine's data directory and end the run (SIGINT
     // with 130); at the prompt Ctrl-C ends the input as end of input does.
     mysql::library::install_signal_handlers();
@@ -88,7 +96,8 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     int status = exit_status::translated;
     try {
         mysql::library::init(utils::expand(line.lc_messages_dir));
-        status = translate_statements(line, out, err) ? exit_status::translated : exit_status::statement_failed;
+        status = translate_statements(line, std::move(catalogue), out, err) ? exit_status::translated
+                                                                             : exit_status::statement_failed;
     } catch (const std::exception& e) {
         err << "querylathe: " << e.what() << std::endl;
         status = exit_status::cannot_run;
@@ -98,11 +107,11 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     return status;
 }
 
-bool translate_statements(const command_line& line, std::ostream& out, std::ostream& err) {
+bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue,
+                          std::ostream& out, std::ostream& err) {
     mongocxx::instance driver;
     auto configuration = std::make_shared<config>();
     boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(line.schema);
     session context(io, boost::asio::ip::tcp::socket(io), configuration, catalogue);
 
     bool all_translated = true;

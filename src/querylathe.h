@@ -2,11 +2,15 @@
 // The translator program: its command line and start-up.
 #include <boost/program_options.hpp>
 #include <iosfwd>
+#include <memory>
 #include <string>
 
 namespace tarnelsql {
 
 class session;
+namespace schema {
+class mock_schema;
+}
 
 // The translator's settings, as given on its command line.
 struct command_line {
@@ -36,11 +40,11 @@ constexpr int cannot_run = 2;        // command line, schema file, engine start 
 // (status 1) or runs. A command-line error is one line on `err` and status 2.
 int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err);
 
-// Builds the driver instance, the configuration, the schema catalogue and the session, then
-// runs the input mode the command line chose. False when a statement of the command line or
-// of standard input failed (the prompt's never count). Throws when the schema file cannot be
-// loaded or `out` cannot be written.
-bool translate_statements(const command_line& line, std::ostream& out, std::ostream& err);
+// Builds the driver instance, the configuration and the session over `catalogue`, then runs
+// the input mode the command line chose. False when a statement of the command line or of
+// standard input failed (the prompt's never count). Throws when `out` cannot be written.
+bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue,
+                          std::ostream& out, std::ostream& err);
 
 // Translates one statement: its printed form on `out` (true), or one error line on `err`.
 bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err);

@@ -12,6 +12,7 @@
 #include "exception.h"
 #include "query/aggregate_forms.h"
 #include "query/expr.h"
+#include "query/nesting.h"
 #include "query/tree.h"
 #include "session.h"
 #include "utils/password_mask.h"
@@ -40,23 +41,8 @@ bool is_star_placeholder(Item* item) {
     return item->type() == Item::CONST_ITEM && dynamic_cast<Item_int*>(item) && !has_name(item) && item->val_int() == 0;
 }
 
-// Expressions are built, named and written by recursion over their arguments, and a name
-// holds the names of all arguments: a statement nested deeper than this is refused before the
-// recursion can exhaust the stack or the names the memory.
-constexpr int max_nesting = 256;
 thread_local int nesting = 0;
-
-class nesting_guard {
-public:
-    nesting_guard() {
-        if (nesting >= max_nesting)
-            throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
-        ++nesting;
-    }
-    ~nesting_guard() { --nesting; }
-    nesting_guard(const nesting_guard&) = delete;
-    nesting_guard& operator=(const nesting_guard&) = delete;
-};
+thread_local std::size_t text_bytes = 0;
 
 // A string literal's whole text (NUL bytes included) in UTF-8, converted from the character set
 // the literal is written in; text that is not valid in it, or not UTF-8 after, is refused.
@@ -79,6 +65,23 @@ std::string utf8_text(const String& literal) {
 }
 
 }  // namespace
+
+void spend_text_budget(std::size_t bytes) {
+    if (nesting == 0) return;  // a node made outside any expression being built
+    text_bytes += bytes;
+    if (text_bytes > max_text_bytes)
+        throw not_supported("Expressions whose texts together exceed " + std::to_string(max_text_bytes >> 20) +
+                            " MiB");
+}
+
+nesting_guard::nesting_guard(int levels) : _levels(levels) {
+    if (nesting == 0) text_bytes = 0;
+    if (nesting + levels > max_nesting)
+        throw not_supported("Expressions nested more than " + std::to_string(max_nesting) + " levels deep");
+    nesting += levels;
+}
+
+nesting_guard::~nesting_guard() { nesting -= _levels; }
 
 expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
                                     clause clause) {
@@ -146,6 +149,7 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
     }
     _repr = build_name(true);
     _key = build_key();
+    spend_text_budget(_repr.size() + _key.size());
 }
 
 // The engine gives every literal one item type; the literal's class tells them apart.

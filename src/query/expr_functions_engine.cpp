@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "log.h"
 #include "query/expr.h"
+#include "query/nesting.h"
 #include "session.h"
 
 // Function items: the kind from the engine's classification, the arguments, then the
@@ -116,6 +117,22 @@ expr::type renamed_kind(const std::string& name, expr::type by_name) {
     return it == renamed.end() ? by_name : it->second;
 }
 
+// A CASE or COALESCE is written out one level deeper per branch: its arguments hold that
+// many levels of nesting besides their own.
+nesting_guard written_depth(expr::type kind, unsigned argument_count) {
+    const int count = static_cast<int>(argument_count);
+    const std::string bound = std::to_string(max_nesting);
+    switch (kind) {
+        case expr::type::HYB_CASE:
+            if (count / 2 > max_nesting) throw not_supported("CASE with more than " + bound + " WHEN branches");
+            return nesting_guard(count / 2);
+        case expr::type::HYB_COALESCE:
+            if (count > max_nesting) throw not_supported("COALESCE with more than " + bound + " arguments");
+            return nesting_guard(count > 0 ? count - 1 : 0);
+        default: return nesting_guard(0);
+    }
+}
+
 bool negated(Item_func* item) {
     auto* opt_neg = dynamic_cast<Item_func_opt_neg*>(item);
     return opt_neg && opt_neg->negated;
@@ -169,6 +186,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
         default: _type = type::FUNC_UNKNOWN; break;
     }
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
+    const nesting_guard branches = written_depth(_type, item->argument_count());
     gather_arguments(tree, clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);

@@ -14,6 +14,7 @@
 #include "exception.h"
 #include "log.h"
 #include "query/query.h"
+#include "query/statement_bounds.h"
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
@@ -103,7 +104,7 @@ static std::mt19937_64& random_source() {
 
 query::query(session& session, const std::string& sql, bool build)
     : _session(session),
-      _sql(sql),
+      _sql(bounded_statement(sql)),
       _parser(session.database_selected() ? session.database_name() : std::string()),
       _lex(*_parser.get_lex(sql)),
       _parsed(false),

@@ -19,6 +19,68 @@ namespace {
 
 bool is_space(char c) { return std::isspace(static_cast<unsigned char>(c)) != 0; }
 
+// The engine's version: its parser runs an executable comment marked up to this version.
+constexpr long engine_version = 101118;
+
+// The end of the quoted text opened at `i` (its closing quote), a doubled quote or a
+// backslash escape inside it included; the text's last character when it is not closed.
+std::size_t quoted_end(const std::string& sql, std::size_t i) {
+    const char c = sql[i];
+    std::size_t end = i + 1;
+    while (end < sql.size()) {
+        if (sql[end] == '\\' && c != '`') {
+            end += 2;
+            continue;
+        }
+        if (sql[end] == c) {
+            if (end + 1 < sql.size() && sql[end + 1] == c) {
+                end += 2;
+                continue;
+            }
+            break;
+        }
+        ++end;
+    }
+    return std::min(end, sql.size() - 1);
+}
+
+// The text with each executable comment ("/*!50000 ... */", "/*M!100100 ... */") replaced by
+// its contents when the engine runs it, and by a blank when it skips it, as the engine's own
+// parser decides.
+std::string with_executable_comments(const std::string& sql) {
+    std::string out;
+    for (std::size_t i = 0; i < sql.size(); ++i) {
+        const char c = sql[i];
+        if (c == '\'' || c == '"' || c == '`') {
+            const std::size_t end = quoted_end(sql, i);
+            out.append(sql, i, end - i + 1);
+            i = end;
+            continue;
+        }
+        const std::size_t marker = sql.compare(i, 3, "/*!") == 0 ? 3 : sql.compare(i, 4, "/*M!") == 0 ? 4 : 0;
+        if (marker == 0) {
+            out += c;
+            continue;
+        }
+        std::size_t begin = i + marker;
+        std::size_t digits = 0;
+        while (begin + digits < sql.size() && std::isdigit(static_cast<unsigned char>(sql[begin + digits]))) ++digits;
+        const bool versioned = digits == 5 || digits == 6;
+        const long version = versioned ? std::stol(sql.substr(begin, digits)) : 0;
+        // "/*!" skips MySQL 5.7 and later (50700 to 99999); "/*M!" is the engine's own.
+        const bool mysql_only = marker == 3 && version >= 50700 && version <= 99999;
+        const bool runs = !versioned || (version <= engine_version && !mysql_only);
+        if (versioned) begin += digits;
+        std::size_t end = sql.find("*/", begin);
+        if (end == std::string::npos) end = sql.size();
+        out += ' ';
+        if (runs) out.append(sql, begin, end - begin);
+        out += ' ';
+        i = end == sql.size() ? end : end + 1;
+    }
+    return out;
+}
+
 // The text's items at top-level commas, with comments replaced by a blank. The engine has
 // parsed the statement, so quotes and parentheses are balanced.
 std::vector<std::string> split_items(const std::string& sql) {
@@ -28,23 +90,7 @@ std::vector<std::string> split_items(const std::string& sql) {
         const char c = sql[i];
         std::string& item = items.back();
         if (c == '\'' || c == '"' || c == '`') {
-            // A quoted text, a doubled quote or a backslash escape inside it included.
-            std::size_t end = i + 1;
-            while (end < sql.size()) {
-                if (sql[end] == '\\' && c != '`') {
-                    end += 2;
-                    continue;
-                }
-                if (sql[end] == c) {
-                    if (end + 1 < sql.size() && sql[end + 1] == c) {
-                        end += 2;
-                        continue;
-                    }
-                    break;
-                }
-                ++end;
-            }
-            end = std::min(end, sql.size() - 1);
+            const std::size_t end = quoted_end(sql, i);
             item.append(sql, i, end - i + 1);
             i = end;
         } else if (c == '#' || (c == '-' && sql.compare(i, 2, "--") == 0 &&
@@ -86,10 +132,8 @@ std::string unquoted(std::string name) {
     return name;
 }
 
-set_assignment read_assignment(const std::string& item) {
-    set_assignment a;
-    // The name ends at the first "=" or ":=" outside quotes; a quoted name holds neither.
-    std::size_t eq = std::string::npos;
+// Where the first "=" or ":=" outside quotes begins; a quoted name holds neither.
+std::size_t assignment_operator(const std::string& item) {
     char quote = 0;
     for (std::size_t i = 0; i < item.size(); ++i) {
         const char c = item[i];
@@ -98,10 +142,30 @@ set_assignment read_assignment(const std::string& item) {
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
         } else if (c == '=' || (c == ':' && i + 1 < item.size() && item[i + 1] == '=')) {
-            eq = i;
-            break;
+            return i;
         }
     }
+    return std::string::npos;
+}
+
+// "@name := value" inside a value assigns the user variable too (SET @a := @b := 5 sets
+// both); "=" there is a comparison. The user variable's name, when `value` starts so.
+optional<std::string> chained_variable(const std::string& value) {
+    if (value.size() < 2 || value[0] != '@' || value[1] == '@') return {};
+    const std::size_t op = assignment_operator(value);
+    if (op == std::string::npos || value[op] != ':') return {};
+    const std::string name = unquoted(boost::algorithm::trim_copy(value.substr(1, op - 1)));
+    const bool quoted = value[1] == '`' || value[1] == '\'' || value[1] == '"';
+    const bool plain = std::all_of(name.begin(), name.end(), [](char c) {
+        return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$' || c == '.';
+    });
+    if (name.empty() || !(quoted || plain)) return {};
+    return name;
+}
+
+set_assignment read_assignment(const std::string& item) {
+    set_assignment a;
+    const std::size_t eq = assignment_operator(item);
     std::string head = boost::algorithm::trim_copy(item.substr(0, eq));
     if (eq != std::string::npos) {
         const std::size_t value_begin = item[eq] == ':' ? eq + 2 : eq + 1;
@@ -121,14 +185,27 @@ set_assignment read_assignment(const std::string& item) {
 }  // namespace
 
 std::vector<set_assignment> set_assignments(const std::string& sql) {
-    std::vector<std::string> items = split_items(sql);
+    std::vector<std::string> items = split_items(with_executable_comments(sql));
     if (!drop_word(items.front(), "SET")) return {};
     for (const char* scope : {"SESSION", "LOCAL", "GLOBAL"}) {
         if (drop_word(items.front(), scope)) break;
     }
     std::vector<set_assignment> result;
     for (const auto& item : items) {
-        if (!item.empty()) result.push_back(read_assignment(item));
+        if (item.empty()) continue;
+        set_assignment a = read_assignment(item);
+        std::vector<set_assignment> chain;
+        while (a.user_variable) {
+            const auto next = chained_variable(a.value);
+            if (!next) break;
+            chain.push_back(a);
+            a.name = *next;
+            a.value = boost::algorithm::trim_copy(a.value.substr(assignment_operator(a.value) + 2));
+        }
+        // Every variable of a chain gets the last value.
+        for (auto& link : chain) link.value = a.value;
+        result.insert(result.end(), chain.begin(), chain.end());
+        result.push_back(a);
     }
     return result;
 }

@@ -17,7 +17,15 @@ using bsoncxx::builder::basic::kvp;
 const std::string prefix = "system.information_schema.";
 constexpr int max_raw_type = 255;
 
-std::string text_of(bsoncxx::document::view doc) { return bsoncxx::to_json(doc, bsoncxx::ExtendedJsonMode::k_legacy); }
+// For error lines; a document that cannot be written as JSON (invalid UTF-8) must not throw
+// from the handler that reports it.
+std::string text_of(bsoncxx::document::view doc) {
+    try {
+        return bsoncxx::to_json(doc, bsoncxx::ExtendedJsonMode::k_legacy);
+    } catch (const std::exception&) {
+        return "(a document that cannot be written as JSON)";
+    }
+}
 
 // Each field with 1, then "_id" with 0.
 bsoncxx::document::value build_projection(const std::unordered_set<std::string>& fields) {
@@ -81,9 +89,10 @@ void schema::initialize(mongocxx::database db) {
     for (const auto& doc : tables) {
         try {
             const int64_t rows = get_element(doc, "table_rows", bsoncxx::type::k_int64).get_int64().value;
+            // A negative count would wrap to a huge one and make the table the fact table.
+            if (rows < 0) throw std::runtime_error("value of table_rows is negative: " + std::to_string(rows));
             const std::string table = get_text(doc, "table_name");
             const std::string database = get_text(doc, "table_schema");
-            // A negative count wraps to a very large one.
             fresh.set_collection_size(database, table, static_cast<std::size_t>(rows));
         } catch (const std::exception& e) {
             LOG(ERROR) << "Unable to find collection size from " << text_of(doc) << ": " << e.what();

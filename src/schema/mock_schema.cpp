@@ -6,7 +6,9 @@
 #include <cstdio>
 #include <cstring>
 #include <fstream>
+#include <iterator>
 #include <limits>
+#include <sstream>
 
 namespace tarnelsql {
 namespace schema {
@@ -16,6 +18,27 @@ using boost::property_tree::ptree;
 
 const std::string stream_origin = "schema";
 
+// An empty text value as the reader holds it.
+const std::string empty_text(1, '\0');
+
+// A schema file is three levels deep; the JSON reader recurses once per level.
+constexpr int max_depth = 16;
+
+// `text` quoted, control characters escaped so that a message stays one line.
+std::string quoted(const std::string& text) {
+    std::string result = "\"";
+    for (unsigned char c : text) {
+        if (c < 0x20 || c == 0x7f) {
+            char escaped[8];
+            std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
+            result += escaped;
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    return result + "\"";
+}
+
 // One array member of the top level, or one member of a row, with the words that say
 // where it is for an error message.
 class reader {
@@ -24,22 +47,22 @@ public:
 
     const ptree& array(const ptree& top, const std::string& key) const {
         const ptree& node = member(top, key, "the top level");
-        // The reader keeps a scalar as data without children; an empty array has neither.
-        if (node.empty() && !node.data().empty()) fail("\"" + key + "\" is not an array");
+        // A scalar is data without children; an empty array has neither.
+        if (!is_container(node)) fail("\"" + key + "\" is not an array");
         return node;
     }
 
     int64_t integer(const ptree& row, const std::string& key, const std::string& where) const {
         const ptree& node = member(row, key, where);
-        auto value = node.empty() ? node.get_value_optional<int64_t>() : boost::none;
+        auto value = is_container(node) ? boost::none : node.get_value_optional<int64_t>();
         if (!value) fail("\"" + key + "\" in " + where + " is not an integer: " + shown(node));
         return *value;
     }
 
     std::string text(const ptree& row, const std::string& key, const std::string& where) const {
         const ptree& node = member(row, key, where);
-        if (!node.empty()) fail("\"" + key + "\" in " + where + " is not a text: " + shown(node));
-        return node.data();
+        if (is_container(node)) fail("\"" + key + "\" in " + where + " is not a text: " + shown(node));
+        return value_of(node);
     }
 
     [[noreturn]] void fail(const std::string& problem) const { throw file_error(_origin + ": " + problem); }
@@ -52,20 +75,13 @@ private:
         return *child;
     }
 
-    // The value quoted, control characters escaped so that the message stays one line.
+    // An empty text is read as one NUL (see prepared()), so empty data is an empty container.
+    static bool is_container(const ptree& node) { return !node.empty() || node.data().empty(); }
+    static std::string value_of(const ptree& node) { return node.data() == empty_text ? std::string() : node.data(); }
+
     static std::string shown(const ptree& node) {
-        if (!node.empty()) return "an object or array";
-        std::string result = "\"";
-        for (unsigned char c : node.data()) {
-            if (c < 0x20 || c == 0x7f) {
-                char escaped[8];
-                std::snprintf(escaped, sizeof escaped, "\\x%02x", c);
-                result += escaped;
-            } else {
-                result += static_cast<char>(c);
-            }
-        }
-        return result + "\"";
+        if (is_container(node)) return "an object or array";
+        return quoted(value_of(node));
     }
 
     std::string _origin;
@@ -75,10 +91,46 @@ std::string row_name(const std::string& array, std::size_t index) {
     return "row " + std::to_string(index + 1) + " of \"" + array + "\"";
 }
 
+// The reader keeps every value as text: an empty text and an empty array or object would
+// all read as an empty node. An empty text value is written as the text "\u0000" (one NUL)
+// instead, so an empty node is always an empty array or object. Arrays and objects nested
+// deeper than any schema file needs are refused before the recursive reader sees them.
+std::string prepared(const std::string& text, const std::string& origin) {
+    std::string out;
+    out.reserve(text.size());
+    int depth = 0;
+    for (std::size_t i = 0; i < text.size(); ++i) {
+        const char c = text[i];
+        if (c == '"') {
+            std::size_t end = i + 1;
+            while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+            const std::size_t after = text.find_first_not_of(" \t\r\n", end + 1);
+            const bool is_key = after != std::string::npos && text[after] == ':';
+            if (end == i + 1 && !is_key) {
+                out += "\"\\u0000\"";
+            } else {
+                out.append(text, i, end + 1 - i);
+            }
+            i = end;
+            continue;
+        }
+        if (c == '[' || c == '{') {
+            if (++depth > max_depth)
+                throw file_error(origin + ": nested more than " + std::to_string(max_depth) + " levels deep");
+        } else if (c == ']' || c == '}') {
+            --depth;
+        }
+        out += c;
+    }
+    return out;
+}
+
 ptree parse(std::istream& json, const std::string& origin) {
+    const std::string text{std::istreambuf_iterator<char>(json), std::istreambuf_iterator<char>()};
+    std::istringstream stream(prepared(text, origin));
     ptree tree;
     try {
-        boost::property_tree::read_json(json, tree);
+        boost::property_tree::read_json(stream, tree);
     } catch (const boost::property_tree::json_parser_error& e) {
         throw file_error(origin + ": not valid JSON: line " + std::to_string(e.line()) + ": " + e.message());
     }
@@ -89,7 +141,7 @@ ptree parse(std::istream& json, const std::string& origin) {
 
 mock_schema::mock_schema(const std::string& filename) {
     if (filename.empty()) return;
-    const std::string origin = "schema file \"" + filename + "\"";
+    const std::string origin = "schema file " + quoted(filename);
     std::ifstream file(filename);
     if (!file.is_open()) throw file_error(origin + ": cannot be read: " + std::strerror(errno));
     // Opening a directory succeeds; its first read fails.

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "bsoncxx/json.h"
 #include "exception.h"
+#include "json.h"
 #include "log.h"
 #include "projected.h"
 #include "stage/stage.h"
@@ -168,7 +168,7 @@ void stage::append_elem_match_inner(sub_document doc, const query::expr::exprs& 
     if (exprs.empty()) return;
     bsoncxx::builder::basic::array arr;
     append_args(arr, exprs.begin(), exprs.end());
-    LOG(DEBUG) << "elem_match_inner: " << utils::shown(bsoncxx::to_json(arr.view().as_document()));
+    LOG(DEBUG) << "elem_match_inner: " << utils::shown(to_json(arr.view().as_document()));
 
     if (prefix.empty()) {
         const auto first = arr.view().begin();

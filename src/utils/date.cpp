@@ -6,7 +6,9 @@
 #include <date/date.h>
 #include <date/tz.h>
 
-#include <array>
+#include <cctype>
+#include <cstring>
+#include <iterator>
 #include <optional>
 #include <sstream>
 #include <stdexcept>
@@ -19,20 +21,35 @@ namespace {
 
 using sys_milliseconds = date::sys_time<std::chrono::milliseconds>;
 
-std::optional<sys_milliseconds> parse_datetime(const std::string& format, const std::string& text) {
+// `text` under `format`, and the text left after it.
+std::optional<sys_milliseconds> parse_datetime(const std::string& format, const std::string& text, std::string& rest) {
     std::istringstream in(text);
     sys_milliseconds tp;
     in >> date::parse(format, tp);
     if (in.fail() || in.bad()) return std::nullopt;
+    rest.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     return tp;
 }
 
+bool starts_with_any(const std::string& text, const char* characters) {
+    return !text.empty() && std::strchr(characters, text.front()) != nullptr;
+}
+
+// As MySQL reads a date literal: the date, then after a blank or a "T" the time as hh:mm:ss
+// with a fraction, hh:mm or hh. Words after it are ignored; a time that does not read (a
+// field out of range, a part too many) makes the whole text unreadable, not midnight.
 sys_milliseconds parse_datetime(const std::string& text) {
-    const std::array<const char*, 2> formats = {"%F %T", "%F"};
-    for (const char* format : formats) {
-        if (auto tp = parse_datetime(format, text)) return *tp;
+    std::string rest;
+    for (const char* format : {"%F %T", "%FT%T", "%F %R", "%FT%R", "%F %H", "%FT%H"}) {
+        const auto tp = parse_datetime(format, text, rest);
+        if (tp && !starts_with_any(rest, "0123456789:.")) return *tp;
     }
-    throw cannot_parse_date(text);
+    const auto day = parse_datetime("%F", text, rest);
+    if (!day) throw cannot_parse_date(text);
+    const std::size_t next = rest.find_first_not_of(" \t\n\r\fT");
+    if (next != std::string::npos && std::isdigit(static_cast<unsigned char>(rest[next])))
+        throw cannot_parse_date(text);
+    return *day;
 }
 
 // The day that holds tp; floor() rounds towards minus infinity, also before 1970.

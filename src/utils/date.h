@@ -11,8 +11,9 @@ class time_zone;
 
 namespace tarnelsql::utils {
 
-// "YYYY-MM-DD hh:mm:ss[.fff]" or "YYYY-MM-DD", read as UTC; text after the last field
-// is ignored. Each throws cannot_parse_date when neither form reads.
+// "YYYY-MM-DD", then after a blank or a "T" optionally "hh:mm:ss[.fff]", "hh:mm" or "hh",
+// read as UTC; words after the last field are ignored. Each throws cannot_parse_date when
+// the date does not read or a time is there and does not read.
 bsoncxx::types::b_date to_b_datetime(const std::string& text);
 // Midnight of the text's day.
 bsoncxx::types::b_date to_b_date(const std::string& text);

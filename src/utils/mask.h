@@ -8,8 +8,8 @@
 namespace tarnelsql::utils {
 
 // A copy of `doc` in which the value of every member "pwd", "key" or "credentials", and of
-// every "mysql_hash" directly inside a member "customData", at any depth and inside arrays
-// too, is the mask text.
+// every "mysql_hash" anywhere below a member "customData" (arrays included), at any depth,
+// is the mask text.
 bsoncxx::document::value masked(bsoncxx::document::view doc);
 
 }  // namespace tarnelsql::utils

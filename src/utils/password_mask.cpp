@@ -79,9 +79,23 @@ size_t literal_end(std::string_view s, size_t quote) {
 size_t secret_at(std::string_view s, size_t pos) {
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
-        if (word_at(s, p, "with")) p = skip_space(s, skip_name(s, skip_space(s, p + 4)));
-        if (!word_at(s, p, "by")) return std::string_view::npos;
-        p = skip_space(s, p + 2);
+        // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
+        bool plugin = false;
+        for (const std::string_view word : {"with", "via"}) {
+            if (!plugin && word_at(s, p, word)) {
+                p = skip_space(s, skip_name(s, skip_space(s, p + word.size())));
+                plugin = true;
+            }
+        }
+        if (word_at(s, p, "by")) {
+            p = skip_space(s, p + 2);
+        } else if (plugin && word_at(s, p, "as")) {
+            p = skip_space(s, p + 2);
+        } else if (plugin && word_at(s, p, "using")) {
+            p = skip_space(s, p + 5);
+        } else {
+            return std::string_view::npos;
+        }
         if (word_at(s, p, "password")) p = skip_space(s, p + 8);
         return literal_quote(s, p);
     }

@@ -6,7 +6,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <algorithm>
+#include <filesystem>
+#include <fstream>
 #include <memory>
+#include <random>
 #include <string>
 #include <typeinfo>
 #include <vector>
@@ -25,8 +29,9 @@ const std::string schema_file = std::string(TEST_DATA_DIR) + "/golden/schema.jso
 
 bool is_one_line(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
 
-// What the translator made of the statement; empty when that is an acceptable answer.
-std::string fault_of(session& s, const std::string& sql) {
+// What the translator made of the statement; empty when that is an acceptable answer. With
+// `strict` an error outside the family (printed as "EXCEPTION: ...") is a fault too.
+std::string fault_of(session& s, const std::string& sql, bool strict) {
     try {
         const query::query statement(s, sql, true);
         const std::string text = statement.to_string();
@@ -36,6 +41,7 @@ std::string fault_of(session& s, const std::string& sql) {
         if (!is_one_line(e.to_string())) return "error of more than one line: " + e.to_string();
         return {};
     } catch (const std::runtime_error& e) {
+        if (strict) return std::string("EXCEPTION: ") + e.what();
         if (!is_one_line(e.what())) return std::string("runtime error of more than one line: ") + e.what();
         return {};
     } catch (const std::exception& e) {
@@ -47,7 +53,7 @@ std::string fault_of(session& s, const std::string& sql) {
 
 class statement_corpus : public testing::Test {
 protected:
-    void check_all(const std::vector<std::string>& statements) {
+    void check_all(const std::vector<std::string>& statements, bool strict = false) {
         boost::asio::io_context io;
         auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
         session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
@@ -58,7 +64,7 @@ protected:
             s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
             s.explicit_order = i % 7 == 2 ? 1 : 0;
             s.group_first = i % 3 == 0 ? 1 : 0;
-            const std::string fault = fault_of(s, sql);
+            const std::string fault = fault_of(s, sql, strict);
             if (fault.empty()) continue;
             // A few are enough to read; the count tells the rest.
             if (++faults <= 20) ADD_FAILURE() << fault << "\n  statement: " << sql;
@@ -137,6 +143,74 @@ TEST_F(statement_corpus, deep_and_long_statements_give_a_pipeline_or_one_error_l
         "SELECT '" + std::string(1 << 20, 'x') + "'",
         "SELECT `" + std::string(1 << 16, 'c') + "` FROM sales",
     });
+}
+
+// Long flat lists: each is built, named and printed without a recursion per element, or
+// refused with one error line.
+TEST_F(statement_corpus, long_argument_lists_give_a_pipeline_or_one_error_line) {
+    const auto list = [](const std::string& item, int count, const std::string& separator) {
+        std::string text;
+        for (int i = 0; i < count; ++i) text += (i ? separator : "") + item + std::to_string(i);
+        return text;
+    };
+    check_all({
+        "SELECT CASE " + list("WHEN id = 1 THEN ", 10000, " ") + " END FROM sales",
+        "SELECT CASE id " + list("WHEN 1 THEN ", 10000, " ") + " ELSE 0 END FROM sales",
+        "SELECT COALESCE(" + list("amount + ", 15000, ", ") + ") FROM sales",
+        "SELECT CONCAT(" + list("name, ", 20000, ", ") + ") FROM sales",
+        "SELECT id FROM sales WHERE " + list("id = ", 20000, " OR "),
+        "SELECT id FROM sales WHERE id NOT IN (" + list("", 20000, ", ") + ")",
+        "SELECT CASE WHEN " + list("id = ", 20000, " OR ") + " THEN 1 END FROM sales",
+        "SELECT id FROM sales WHERE id IN (" + list("amount + ", 5000, ", ") + ")",
+        "SELECT COUNT(*) FROM sales GROUP BY " + list("amount + ", 10000, ", "),
+        "SELECT " + list("IF(id = 1, 1, ", 300, " ") + "0" + std::string(300, ')') + " FROM sales",
+        // Beyond what the engine's parser reads in reasonable time, or the gateway takes.
+        "SELECT id FROM sales WHERE " + list("id IN (SELECT id FROM sales) OR id = ", 20000, " OR "),
+        "SELECT '" + std::string(17 << 20, 'x') + "'",
+        // Every node's name holds its arguments' names: a long literal under many functions.
+        "SELECT " + repeated("LOWER(", "'" + std::string(1 << 20, 'x') + "'", ")", 200) + " FROM sales",
+        // CASE inside CASE: the nesting of both counts.
+        "SELECT CASE WHEN id = 1 THEN CASE " + list("WHEN id = ", 200, " THEN 1 ") + " END " +
+            list("WHEN id = ", 200, " THEN 2 ") + " END FROM sales",
+    }, true);
+}
+
+// Seeded mutations of the golden statements: each mutated text gives a pipeline or one error
+// line of the error family, never "EXCEPTION: ...". The same statements on every run.
+TEST_F(statement_corpus, mutated_golden_statements_give_a_pipeline_or_one_error_line) {
+    std::vector<std::string> golden;
+    for (const auto& entry : std::filesystem::recursive_directory_iterator(std::string(TEST_DATA_DIR) + "/golden")) {
+        if (entry.path().extension() != ".sql") continue;
+        std::ifstream file(entry.path());
+        std::string line, sql;
+        while (std::getline(file, line))
+            if (line.compare(0, 3, "-- ") != 0) sql += line + "\n";
+        golden.push_back(sql);
+    }
+    std::sort(golden.begin(), golden.end());
+    ASSERT_FALSE(golden.empty());
+    const std::vector<std::string> pieces = {
+        "(", ")", ",", "'", "\"", "`", "*", "NULL", "SELECT ", " CASE WHEN 1 THEN ", " END", " AND ", " OR ",
+        "/*!50000 ", "*/", "--", "#", ";", "\\", "0x", "1e999", "-", "'2021-03-04 25:00'", "@a := ",
+        " COALESCE(", " IN (", " GROUP BY 1", " ORDER BY 1", " LIMIT 1", "\xff", std::string(1, '\0'),
+    };
+    std::mt19937 random(20261217);
+    const auto pick = [&](std::size_t n) { return std::uniform_int_distribution<std::size_t>(0, n - 1)(random); };
+    std::vector<std::string> statements;
+    for (int i = 0; i < 3000; ++i) {
+        std::string sql = golden[pick(golden.size())];
+        for (std::size_t edits = 1 + pick(3); edits > 0 && !sql.empty(); --edits) {
+            const std::size_t at = pick(sql.size());
+            switch (pick(4)) {
+                case 0: sql.erase(at, 1 + pick(8)); break;
+                case 1: sql.insert(at, pieces[pick(pieces.size())]); break;
+                case 2: sql.insert(at, sql.substr(pick(sql.size()), 1 + pick(40))); break;
+                default: sql.resize(at); break;
+            }
+        }
+        statements.push_back(sql);
+    }
+    check_all(statements, true);
 }
 
 }  // namespace

@@ -58,6 +58,23 @@ const set_case set_cases[] = {
     {"SET @groupFirst = 99999999999", {100000, 1, 0, 0}, 1231},
     // Assignments before a refused one keep their values.
     {"SET @groupFirst = 3, @maxTimeMS = 0", {100000, 1, 0, 3}, 1231},
+    // Executable comments: what the engine runs is applied, a newer version's text is not.
+    {"/*!40101 SET @groupFirst = 2 */", {100000, 1, 0, 2}, 0},
+    {"SET @maxTimeMS = 5000 /*!50000 , @groupFirst = 1 */", {5000, 1, 0, 1}, 0},
+    {"SET @maxTimeMS = 5000 /*M!100100 , @groupFirst = 1 */", {5000, 1, 0, 1}, 0},
+    {"SET /*! @explicitTableOrder = 3, */ @groupFirst = 4", {100000, 1, 3, 4}, 0},
+    {"SET @maxTimeMS = 5000 /*!999999 , @groupFirst = 1 */", {5000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = 5000 /*!101119 , @groupFirst = 1 */", {5000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = 5000 /*!101118 , @groupFirst = 1 */", {5000, 1, 0, 1}, 0},
+    // MySQL 5.7 and later: skipped by the engine unless marked as its own.
+    {"SET @maxTimeMS = 5000 /*!50700 , @groupFirst = 1 */", {5000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = 5000 /*!80000 , @groupFirst = 1 */", {5000, 1, 0, 0}, 0},
+    {"SET @maxTimeMS = 5000 /*M!50700 , @groupFirst = 1 */", {5000, 1, 0, 1}, 0},
+    {"SET @other = '/*!50000 x */', @groupFirst = 5", {100000, 1, 0, 5}, 0},
+    // A chained ":=" assigns every variable of the chain; "=" inside a value compares.
+    {"SET @a := @maxTimeMS := 5007", {5007, 1, 0, 0}, 0},
+    {"SET @groupFirst := @explicitTableOrder := 2, @b = 1", {100000, 1, 2, 2}, 0},
+    {"SET @a := @maxTimeMS = 5007", {100000, 1, 0, 0}, 0},
     {"SET PASSWORD = PASSWORD('secret')", {100000, 1, 0, 0}, 1235},
     {"SET @groupFirst = 1, PASSWORD FOR bob = PASSWORD('x')", {100000, 1, 0, 0}, 1235},
 };

@@ -274,5 +274,22 @@ TEST_F(statements, insert_select_runs_one_aggregation_that_writes_the_target) {
     EXPECT_TRUE(_servers->gateway.wait_for_log("Insert from "));
 }
 
+// Long flat lists are refused with one error on a worker thread; the gateway keeps serving.
+TEST_F(statements, long_argument_lists_are_refused_and_the_gateway_goes_on) {
+    std::string coalesce = "SELECT COALESCE(i";
+    for (int n = 0; n < 5000; ++n) coalesce += ", i";
+    std::string whens = "SELECT CASE";
+    for (int n = 0; n < 6000; ++n) whens += " WHEN i = " + std::to_string(n) + " THEN " + std::to_string(n);
+    const auto result = run(coalesce + ") FROM t1;\n" + whens + " END FROM t1;\nSELECT i FROM t1 WHERE i = 42;\n");
+    EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 1: COALESCE with more than 256 arguments not supported"),
+              std::string::npos)
+        << result.err;
+    EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 2: CASE with more than 256 WHEN branches not supported"),
+              std::string::npos)
+        << result.err;
+    EXPECT_EQ(result.out, "i\n42\n");
+    EXPECT_EQ(run("SELECT i FROM t1 WHERE i = -7;\n").out, "i\n-7\n");
+}
+
 }  // namespace
 }  // namespace gateway_test

@@ -224,7 +224,8 @@ const char* const columns_bad = R"(,
 const char* const tables_all = R"(
     {"table_schema": "test", "table_name": "orders", "table_rows": {"$numberLong": "42"}},
     {"table_schema": "test", "table_name": "customers", "table_rows": {"$numberLong": "7"}},
-    {"table_schema": "test", "table_name": "lines", "table_rows": 5.5})";
+    {"table_schema": "test", "table_name": "lines", "table_rows": 5.5},
+    {"table_schema": "test", "table_name": "negative", "table_rows": {"$numberLong": "-3"}})";
 
 std::string info_schema_fixture(const std::string& columns, const std::string& tables, const std::string& extra = "") {
     return R"({"databases": {"test": {"system.information_schema.columns": [)" + columns +
@@ -250,6 +251,7 @@ TEST_F(backend_catalogue, loaded_with_bad_documents_skipped_and_logged) {
     EXPECT_TRUE(c.compare("test", "customers", "test", "orders"));
     EXPECT_FALSE(c.compare("test", "orders", "test", "customers"));
     EXPECT_THROW(c.ensure_collection("test", "lines"), unknown_table);
+    EXPECT_THROW(c.ensure_collection("test", "negative"), unknown_table);
 
     // The server returns the projected fields in an order of its own, so each line is
     // checked against the document text it shows, which must name the skipped document.
@@ -269,6 +271,7 @@ TEST_F(backend_catalogue, loaded_with_bad_documents_skipped_and_logged) {
         {size_start, "element table_rows should be of type int64 but double detected, in document ", "",
          R"("table_name" : "lines")"},
     };
+    EXPECT_TRUE(contains(log, "value of table_rows is negative: -3")) << log;
     for (const auto& l : lines) {
         const auto reason = log.find(": " + l.reason);
         ASSERT_NE(reason, std::string::npos) << l.reason << "\n" << log;

@@ -95,6 +95,13 @@ TEST(mask, secrets_masked_at_any_depth_and_inside_arrays) {
               R"({ "users" : [ { "user" : "bob", "credentials" : "********", "customData" : { "mysql_hash" : )"
               R"("********" }, "mysql_hash" : "outside customData", "nested" : { "key" : "********" } }, )"
               R"([ { "pwd" : "********" } ] ], "ok" : 1 })");
+    // Below customData the hash is masked however deep, in arrays too.
+    const auto nested = make_document(kvp(
+        "customData", make_document(kvp("old", make_document(kvp("mysql_hash", "A"))),
+                                    kvp("list", make_array(make_document(kvp("mysql_hash", "B")))))));
+    EXPECT_EQ(compact(utils::masked(nested)),
+              R"({ "customData" : { "old" : { "mysql_hash" : "********" }, "list" : [ { "mysql_hash" : )"
+              R"("********" } ] } })");
     // The original is left as it was.
     EXPECT_EQ(std::string(reply.view()["users"][0u]["customData"]["mysql_hash"].get_utf8().value), "ABC");
 }

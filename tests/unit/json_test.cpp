@@ -259,3 +259,31 @@ TEST(json, doubles_read_back_to_the_same_value) {
 }
 
 }  // namespace
+
+// {"a": {"a": ... {"a": 1}}} nested `depth` levels, built from the inside out.
+bsoncxx::document::value nested(int depth) {
+    auto doc = make_document(kvp("a", 1));
+    for (int i = 1; i < depth; ++i) doc = make_document(kvp("a", doc.view()));
+    return doc;
+}
+
+// Indentation stops growing at 32 levels: the text of a deep document stays linear in its size.
+TEST(json, deep_documents_print_in_text_linear_in_their_size) {
+    for (const int depth : {10, 32, 33, 200, 2000}) {
+        SCOPED_TRACE(depth);
+        const auto doc = nested(depth);
+        const std::string text = to_json(doc.view());
+        std::size_t widest = 0, lines = 0;
+        for (std::size_t begin = 0; begin < text.size(); ++lines) {
+            const std::size_t end = std::min(text.find('\n', begin), text.size());
+            const std::string line = text.substr(begin, end - begin);
+            widest = std::max(widest, line.find_first_not_of(' '));
+            begin = end + 1;
+        }
+        EXPECT_EQ(widest, 4u * std::min(depth, 32));
+        EXPECT_EQ(lines, 2u * depth + 1);
+        EXPECT_LT(text.size(), 300u * depth);
+    }
+    // Up to 32 levels the form is unchanged.
+    EXPECT_EQ(to_json(nested(2).view()), "{\n    \"a\" : {\n        \"a\" : 1\n    }\n}");
+}

@@ -56,6 +56,23 @@ TEST_F(logging, console_is_silent_without_verbose) {
     EXPECT_EQ(::testing::internal::GetCapturedStdout(), "");
 }
 
+// A debug argument may be costly or throw: it is evaluated only when the line is written.
+TEST_F(logging, debug_arguments_are_evaluated_only_when_written) {
+    int evaluated = 0;
+    const auto argument = [&evaluated]() -> std::string {
+        ++evaluated;
+        throw std::runtime_error("the document cannot be written as JSON");
+    };
+    ::testing::internal::CaptureStdout();
+    log::init_console(false);
+    EXPECT_NO_THROW(LOG(DEBUG) << argument());
+    EXPECT_EQ(evaluated, 0);
+    log::init_console(true);
+    EXPECT_THROW(LOG(DEBUG) << argument(), std::runtime_error);
+    EXPECT_EQ(evaluated, 1);
+    ::testing::internal::GetCapturedStdout();
+}
+
 TEST_F(logging, console_with_verbose) {
     ::testing::internal::CaptureStdout();
     log::init_console(true);

@@ -25,6 +25,17 @@ const mask_case cases[] = {
     {"CREATE USER bob IDENTIFIED WITH mysql_native_password BY 'secret'",
      "CREATE USER bob IDENTIFIED WITH mysql_native_password BY '********'"},
     {"SELECT OLD_PASSWORD('secret')", "SELECT OLD_PASSWORD('********')"},
+    // A plugin's AS or USING text is a stored hash or a password.
+    {"CREATE USER u IDENTIFIED WITH mysql_native_password AS '*94BDCEBE19083CE2A1F959FD02F964C7AF4CFC29'",
+     "CREATE USER u IDENTIFIED WITH mysql_native_password AS '********'"},
+    {"CREATE USER u IDENTIFIED VIA mysql_native_password USING '*94BDCEBE19083CE2A1F959FD02F964C7AF4CFC29'",
+     "CREATE USER u IDENTIFIED VIA mysql_native_password USING '********'"},
+    {"ALTER USER u identified via `ed25519` as \"hash\" ACCOUNT LOCK",
+     "ALTER USER u identified via `ed25519` as \"********\" ACCOUNT LOCK"},
+    {"CREATE USER u IDENTIFIED WITH 'mysql_native_password' USING _utf8mb4'x'",
+     "CREATE USER u IDENTIFIED WITH 'mysql_native_password' USING _utf8mb4'********'"},
+    // Without a plugin AS is no password clause.
+    {"SELECT 1 IDENTIFIED AS 'x'", "SELECT 1 IDENTIFIED AS 'x'"},
     // Quotes inside the value, escaped either way.
     {"CREATE USER a IDENTIFIED BY 'it''s \\' secret' x", "CREATE USER a IDENTIFIED BY '********' x"},
     {"CREATE USER a IDENTIFIED BY _utf8mb4'secret'", "CREATE USER a IDENTIFIED BY _utf8mb4'********'"},

@@ -82,6 +82,29 @@ TEST_F(projected_map, different_expressions_with_one_name_get_suffixes) {
     EXPECT_EQ(p.project(*a1, "g"), "g.t||a");
 }
 
+// The names in use are looked up in an index: a name given up by renaming, unprojecting or
+// leaving the available entries is free again, one still held anywhere is not.
+TEST_F(projected_map, names_given_up_are_free_again) {
+    const auto a1 = std::make_shared<expr>(s, query::collection("db1", "t", "t"), nullptr, "a");
+    const auto a2 = std::make_shared<expr>(s, query::collection("db2", "t", "t"), nullptr, "a");
+    const auto a3 = std::make_shared<expr>(s, query::collection("db3", "t", "t"), nullptr, "a");
+    EXPECT_EQ(p.project(*a1, "g"), "g.t||a");
+    p.project_as(*a1, "elsewhere");
+    EXPECT_EQ(p.project(*a2, "g"), "g.t||a");
+    p.unproject("g");
+    EXPECT_EQ(p.project(*a3, "g"), "g.t||a");
+    p.mark_available();
+    // available now: a1 "elsewhere", a3 "g.t||a"
+    EXPECT_EQ(p.project(*a2, "g"), "g.t||a#2");
+    p.project_as(*a3, "moved");
+    p.mark_available();
+    p.mark_available();
+    // nothing is held any more
+    EXPECT_EQ(p.project(*a1, "g"), "g.t||a");
+    p.project_all();
+    EXPECT_EQ(p.project(*a2, "g"), "g.t||a#2");
+}
+
 TEST_F(projected_map, unproject_by_name_and_path) {
     const auto a = field("a"), b = field("b"), c = field("c");
     p.project_as(*a, "_id");

@@ -94,6 +94,23 @@ TEST_F(schema_file, malformed_files_fail_with_a_message_naming_the_file_and_the_
          "\"table_rows\" in row 1 of \"tables\" is negative: -5"},
         {"table name an array", file_of(good_column, table_row("5", "[\"t\"]")),
          "\"table_name\" in row 1 of \"tables\" is not a text: an object or array"},
+        // Empty arrays, objects and texts are told apart.
+        {"columns an empty text", "{\"columns\": \"\", \"tables\": []}", "\"columns\" is not an array"},
+        {"tables an empty text", "{\"columns\": [], \"tables\" : \"\"}", "\"tables\" is not an array"},
+        {"name an empty object", file_of(column_row("2", "{}"), ""),
+         "\"raw_column_name\" in row 1 of \"columns\" is not a text: an object or array"},
+        {"name an empty array", file_of(column_row("2", "[ ]"), ""),
+         "\"raw_column_name\" in row 1 of \"columns\" is not a text: an object or array"},
+        {"schema an empty array", file_of(good_column, R"({"table_rows": 1, "table_name": "t", "table_schema": []})"),
+         "\"table_schema\" in row 1 of \"tables\" is not a text: an object or array"},
+        {"type an empty array", file_of(column_row("[]", "\"a\""), ""),
+         "\"raw_type\" in row 1 of \"columns\" is not an integer: an object or array"},
+        {"type an empty text", file_of(column_row("\"\"", "\"a\""), ""),
+         "\"raw_type\" in row 1 of \"columns\" is not an integer: \"\""},
+        // Refused before the recursive reader sees it.
+        {"deeply nested", "{\"columns\": " + std::string(100000, '[') + std::string(100000, ']') + ", \"tables\": []}",
+         "nested more than 16 levels deep"},
+        {"deeply nested objects", std::string(20, '{'), "nested more than 16 levels deep"},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.title);
@@ -142,6 +159,27 @@ TEST_F(schema_file, loads_rows_in_document_order) {
     // A column row without a table row leaves the count at 0.
     EXPECT_TRUE(schema.compare("test", "no_rows", "test", "only_rows"));
     EXPECT_TRUE(schema.columns({"test", "no_rows", ""}).at("tags").array);
+}
+
+TEST_F(schema_file, empty_texts_and_brackets_inside_texts_are_texts) {
+    const std::string brackets(100, '[');
+    const mock_schema schema(write("texts.json", file_of(column_row("2", "\"" + brackets + "\"") + ", " +
+                                                             column_row("16", "\"e\"", "\"\""),
+                                                         "")));
+    EXPECT_EQ(schema.get_type("test", "t", brackets), type::k_utf8);
+    EXPECT_EQ(schema.get_actual_field_name("test", "t", brackets), brackets);
+    EXPECT_EQ(schema.get_type("test", "", "e"), type::k_int32);
+}
+
+TEST_F(schema_file, the_file_name_in_an_error_is_one_line) {
+    const std::string path = write("bad\nname.json", "{}");
+    try {
+        mock_schema schema(path);
+        FAIL() << "loaded";
+    } catch (const file_error& e) {
+        EXPECT_EQ(std::string(e.what()),
+                  "schema file \"" + (_dir / "bad\\x0aname.json").string() + "\": the top level lacks \"columns\"");
+    }
 }
 
 TEST_F(schema_file, objects_in_place_of_arrays_are_walked_member_by_member) {

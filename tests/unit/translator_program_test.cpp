@@ -94,6 +94,9 @@ TEST_F(translator_program, start_up_failures_end_with_one_line) {
         {{"--schema"}, "querylathe: "},
         {{"--schema", (scratch.path() / "missing.json").string(), "SELECT 1"}, "querylathe: schema file"},
         {{"--schema", scratch.file("bad.json", "{\"columns\": 5}"), "SELECT 1"}, "querylathe: schema file"},
+        {{"--schema", scratch.file("deep.json", "{\"columns\": " + std::string(100000, '[') + std::string(100000, ']') + "}"),
+          "SELECT 1"},
+         "querylathe: schema file"},
     };
     for (const auto& f : failures) {
         const auto r = run_program(f.args, "", env());
@@ -104,6 +107,8 @@ TEST_F(translator_program, start_up_failures_end_with_one_line) {
         EXPECT_EQ(r.out, "");
     }
     EXPECT_EQ(engine_dirs_left(), 0u);
+    // The schema file is read before the engine starts.
+    EXPECT_FALSE(std::filesystem::exists(scratch.path() / "tarnelsql"));
 }
 
 TEST_F(translator_program, help_starts_nothing) {
