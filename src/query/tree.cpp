@@ -35,7 +35,8 @@ void tree::collect_atoms(const expr::const_pointer& e) {
     if (!e->is_fact_only()) {
         for (const auto& argument : e->args()) collect_atoms(argument);
     }
-    if (!e->is_window()) _atoms_has_agg = true;
+    // A window function over aggregates (AVG(COUNT(*)) OVER ()) reads a grouping too.
+    if (!e->is_window() || aggs.size() > 1) _atoms_has_agg = true;
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {

@@ -88,6 +88,9 @@ private:
     std::map<step, query::expr::exprs> _to_match;
     bool _contains_window = false;
     query::select_list_t _window_list;
+    // Identity keys of the window functions and of the functions they apply: only the
+    // window stage computes these; any other aggregate is an accumulator of the grouping.
+    std::set<std::string> _window_functions;
     bool _project_override = false;
     // The aliases of the tree's dimensions in FROM order.
     std::vector<std::string> _from_order;

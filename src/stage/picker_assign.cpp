@@ -59,6 +59,9 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
 void picker::collect_window_functions(const query::tree& tree) {
     for (const auto& item : tree._select_list) {
         if (!item.expression->is_window()) continue;
+        const query::expr::const_pointer window = item.expression->get_contained_window();
+        _window_functions.insert(window->key());
+        if (window->arg_count() > 0) _window_functions.insert(window->arg(0)->key());
         if (item.expression->top_level_window()) {
             _window_list.push_back(item);
             continue;
