@@ -87,6 +87,13 @@ void picker::place_atom(const query::tree& tree, const query::atom& atom) {
     if (atom.clauses.test(clause::GROUP)) insert(group_fact ? step::group_fact : step::group_mix, e);
     if (atom.clauses.test(clause::HAVING)) insert(is_group_fact_exist ? step::match_fact_having : step::match_mix, e);
     if (atom.clauses.test(clause::ORDER)) insert(step::sort, e);
+    // An aggregate named only in HAVING or ORDER BY and grouped after the join: the join
+    // passes on the fields it reads.
+    const bool grouped_after_join = !tree._dimensions.empty() && !is_group_fact_exist;
+    if (e->is_type_agg() && grouped_after_join && !_window_functions.count(e->key()) &&
+        (atom.clauses.test(clause::HAVING) || atom.clauses.test(clause::ORDER))) {
+        for (const auto& field : e->get_fields()) insert(step::group_mix, field);
+    }
     if (atom.clauses.test(clause::WINDOW)) insert(step::window, e);
 }
 
