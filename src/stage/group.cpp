@@ -51,7 +51,9 @@ stage& group::build() {
         }
         if (e->is_type_agg()) {
             const std::string name = output_name(*e);
-            append_kvp(doc, name, *e);
+            // Always an accumulator: a derived table's item that prints alike (its own
+            // COUNT(*)) is a value of one row, not this grouping's aggregate.
+            doc.append(kvp(name, [&](sub_document accumulator) { build_expr(accumulator, *e); }));
             _projected.project_as(*e, name);
         } else if (!_projected.already_projected(*e)) {
             // A field that is no group key: one value of the group carries it on.
