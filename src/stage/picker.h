@@ -82,6 +82,8 @@ private:
     std::map<std::string, joined_t> _join_joined;
     std::map<std::string, aliases> _join_outer;
     aliases _all_outer;
+    // The tables joined by a LEFT JOIN, by alias.
+    aliases _left_joined;
     std::multimap<step, query::expr::const_pointer> _stage_to_expr;
     std::multimap<step, query::filter> _stage_to_filter;
     std::multimap<std::pair<step, std::string>, query::filter> _stage_collection_to_filter;

@@ -29,6 +29,9 @@ picker::picker(const query::tree& tree, bool group_first) {
 
     for (const auto& [name, atom] : tree._atoms) place_atom(tree, atom);
 
+    for (const auto& f : tree._filters) {
+        if (f.outer()) _left_joined.insert(f.join_collection().alias);
+    }
     query::filters dim_filters;
     query::filters selectors;
     aliases seen_collections{tree.fact().alias};
@@ -116,6 +119,16 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
 void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                           query::filters& selectors, aliases& seen_collections) {
     const query::collection fact = tree.fact();
+    if (filter.is_join() && !filter.outer() && filter.join_collection().empty()) {
+        // A WHERE condition between tables: on an outer-joined table it must drop the
+        // rows the join keeps without a match, so it is tested after the join.
+        for (const auto& c : filter.get_collections()) {
+            if (_left_joined.count(c.alias)) {
+                insert_filter(step::join_having, filter);
+                return;
+            }
+        }
+    }
     if (filter.is_join()) {
         if (!filter.involves(fact)) {
             dim_filters.push_back(filter);
