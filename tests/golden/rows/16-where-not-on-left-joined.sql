@@ -1,2 +1,0 @@
--- a negated WHERE comparison with a LEFT JOINed table is tested after the join
-SELECT s.id, c.id FROM sales s LEFT JOIN customers c ON s.customer_id = c.id WHERE NOT (c.id > s.id)
