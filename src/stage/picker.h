@@ -68,6 +68,10 @@ private:
     void insert(step sstep, const query::expr::const_pointer& expr);
     void insert_fields(step sstep, const query::expr::const_pointer& expr);
     bool _is_group_fact_exist_helper(const query::tree& tree, bool group_first) const;
+    // A WHERE condition between tables that reads a LEFT JOINed table.
+    bool where_on_left_joined(const query::filter& filter) const;
+    // The condition is tested on the joined rows, after the join.
+    bool tests_joined_rows(const query::filter& filter) const;
     void place_atom(const query::tree& tree, const query::atom& atom);
     void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                       query::filters& selectors, aliases& seen_collections);

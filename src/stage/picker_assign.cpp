@@ -22,6 +22,9 @@ picker::picker(const query::tree& tree, bool group_first) {
         }
     }
 
+    for (const auto& f : tree._filters) {
+        if (f.outer()) _left_joined.insert(f.join_collection().alias);
+    }
     is_group_fact_exist = _is_group_fact_exist_helper(tree, group_first);
 
     collect_window_functions(tree);
@@ -29,9 +32,6 @@ picker::picker(const query::tree& tree, bool group_first) {
 
     for (const auto& [name, atom] : tree._atoms) place_atom(tree, atom);
 
-    for (const auto& f : tree._filters) {
-        if (f.outer()) _left_joined.insert(f.join_collection().alias);
-    }
     query::filters dim_filters;
     query::filters selectors;
     aliases seen_collections{tree.fact().alias};
@@ -55,6 +55,15 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
     }
     for (const auto& [name, atom] : tree._atoms) {
         if (atom.expression->is_type_agg() && !atom.expression->is_fact_only()) return false;
+    }
+    // A row condition tested after the join would see one row of each group only, and a
+    // join on a field that is no key would match that one row's value for the group.
+    std::set<std::string> keys;
+    for (const auto& key : _group_key_list) keys.insert(key.expression->key());
+    for (const auto& f : tree._filters) {
+        if (f.has_agg()) continue;
+        if (tests_joined_rows(f)) return false;
+        if (f.is_join() && f.involves(tree.fact()) && !keys.count(f.this_side(tree.fact())->key())) return false;
     }
     return group_first;
 }
@@ -119,15 +128,10 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
 void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                           query::filters& selectors, aliases& seen_collections) {
     const query::collection fact = tree.fact();
-    if (filter.is_join() && !filter.outer() && filter.join_collection().empty()) {
-        // A WHERE condition between tables: on an outer-joined table it must drop the
-        // rows the join keeps without a match, so it is tested after the join.
-        for (const auto& c : filter.get_collections()) {
-            if (_left_joined.count(c.alias)) {
-                insert_filter(step::join_having, filter);
-                return;
-            }
-        }
+    if (where_on_left_joined(filter)) {
+        // It must drop the rows the join keeps without a match: tested after the join.
+        insert_filter(step::join_having, filter);
+        return;
     }
     if (filter.is_join()) {
         if (!filter.involves(fact)) {
@@ -168,6 +172,21 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
         sstep = step::match_mix;
     }
     insert_filter(sstep, filter);
+}
+
+bool picker::where_on_left_joined(const query::filter& filter) const {
+    // A join condition written in WHERE has no ON table of its own.
+    if (!filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
+    for (const auto& c : filter.get_collections()) {
+        if (_left_joined.count(c.alias)) return true;
+    }
+    return false;
+}
+
+bool picker::tests_joined_rows(const query::filter& filter) const {
+    if (where_on_left_joined(filter)) return true;
+    // A condition on two or more tables that is not a join condition.
+    return !filter.is_join() && filter.get_collections().size() > 1;
 }
 
 }  // namespace tarnelsql::stage
