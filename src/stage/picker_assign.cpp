@@ -56,14 +56,9 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
     for (const auto& [name, atom] : tree._atoms) {
         if (atom.expression->is_type_agg() && !atom.expression->is_fact_only()) return false;
     }
-    // A row condition tested after the join would see one row of each group only, and a
-    // join on a field that is no key would match that one row's value for the group.
-    std::set<std::string> keys;
-    for (const auto& key : _group_key_list) keys.insert(key.expression->key());
+    // A row condition tested after the join would see one row of each group only.
     for (const auto& f : tree._filters) {
-        if (f.has_agg()) continue;
-        if (tests_joined_rows(f)) return false;
-        if (f.is_join() && f.involves(tree.fact()) && !keys.count(f.this_side(tree.fact())->key())) return false;
+        if (!f.has_agg() && tests_joined_rows(f)) return false;
     }
     return group_first;
 }
