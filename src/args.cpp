@@ -4,12 +4,16 @@
 #include <unistd.h>
 
 #include <cctype>
+#include <cerrno>
+#include <cstring>
+#include <stdexcept>
 #include <fstream>
 #include <iostream>
 #include <limits>
 #include <thread>
 
 #include "mysql/auth.h"
+#include "utils/korvex_dirs.h"
 #include "utils/mask.h"
 #include "utils/text.h"
 #include "version.h"
@@ -21,6 +25,30 @@ namespace tarnelsql {
 namespace {
 
 const char* const defaults_file = "${KORVEX_BASEDIR}/etc/tarnel/tarnelsql.conf";
+const char* const default_config_file = "${KORVEX_LOCALDIR}/tarnelsql/tarnelsql.conf";
+const char* const default_log_file = "${KORVEX_LOGDIR}/tarnelsql/tarnelsql.log";
+const char* const default_messages_dir = "${KORVEX_BASEDIR}/share/tarnelsql/english";
+
+// A path default: kept as written and expanded after parsing, shown as it will be used.
+po::typed_value<std::string>* path_value(const char* path) {
+    return po::value<std::string>()->default_value(path, utils::expand(path));
+}
+
+// The ranges verify() accepts; 0 for "listen" lets the system pick a free port.
+struct int_range {
+    const char* option;
+    int args::*member;
+    int low;
+    int high;
+    const char* what;
+};
+
+const int_range int_ranges[] = {
+    {"listen", &args::port, 0, 65535, "a port number"},
+    {"max-time-ms", &args::max_time_ms, 1, std::numeric_limits<int>::max(), "a number of milliseconds"},
+    {"log-rotate", &args::log_rotate, 0, 100, "a number of files"},
+};
+constexpr int max_threads = 1024;
 
 int default_threads() {
     unsigned n = std::thread::hardware_concurrency();
@@ -60,7 +88,7 @@ args::args() : _generic("Generic options"), _config("Configuration"), _cmdline("
         ("version,V", "Display version number and exit")
         ("generate-password-hash", po::value<std::string>()->implicit_value("-"),
          "Generate a password hash that can be used for the TarnelSQL root password")
-        ("config,c", po::value<std::string>()->default_value("${KORVEX_LOCALDIR}/tarnelsql/tarnelsql.conf"),
+        ("config,c", path_value(default_config_file),
          "name of configuration file.");
     _config.add_options()
         ("listen,l", po::value<int>()->default_value(27133), "Port to listen on for incoming MySQL connections.")
@@ -73,11 +101,11 @@ args::args() : _generic("Generic options"), _config("Configuration"), _cmdline("
          "Hash used for the root password. Leaving this empty disables root logins. Use "
          "--generate-password-hash to generate")
         ("debug", po::bool_switch(), "Enable debug log messages.")
-        ("log-file", po::value<std::string>()->default_value("${KORVEX_LOGDIR}/tarnelsql/tarnelsql.log"),
+        ("log-file", path_value(default_log_file),
          "log file name")
         ("log-rotate", po::value<int>()->default_value(4), "number of files to keep when rotating logs")
         ("log-size", po::value<file_size_t>()->default_value(file_size_t(2097152), "2M"), "Maximum size of log file")
-        ("lc-messages-dir", po::value<std::string>()->default_value("${KORVEX_BASEDIR}/share/tarnelsql/english"),
+        ("lc-messages-dir", path_value(default_messages_dir),
          "directory that contains the errmsg.sys file");
     _cmdline.add(_generic).add(_config);
 }
@@ -90,7 +118,9 @@ bool args::parse(int argc, const char* const argv[]) {
     read_values();
 
     if (has("help")) {
-        std::cout << "TarnelSQL " << version << "\n\n" << _cmdline << std::endl;
+        std::cout << "TarnelSQL " << version << "\n\n"
+                  << _cmdline << "\n"
+                  << utils::korvex_fallbacks_help() << std::endl;
         return true;
     }
     if (has("version")) {
@@ -127,7 +157,14 @@ bool store_file(const std::string& name, const po::options_description& options,
 }  // namespace
 
 bool args::parse_config_file() {
-    if (!store_file(config_file, _config, _vm)) std::cerr << "Cannot open config file: " << config_file << "\n";
+    if (!store_file(config_file, _config, _vm)) {
+        // A file named on the command line must be there; the default one may be missing.
+        if (!_vm["config"].defaulted()) {
+            throw std::runtime_error("cannot open the configuration file " + config_file + ": " +
+                                     std::strerror(errno));
+        }
+        std::cerr << "Cannot open config file: " << config_file << "\n";
+    }
     std::string defaults_name = utils::expand(defaults_file);
     if (!store_file(defaults_name, _config, _vm)) std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
     po::notify(_vm);
@@ -140,6 +177,18 @@ bool args::verify() {
     if (_num_threads <= 0) {
         std::cerr << "Error: " << "For proper operation at least one thread is required" << std::endl;
         return false;
+    }
+    if (_num_threads > max_threads) {
+        std::cerr << "Error: --threads must be at most " << max_threads << ", not " << _num_threads << std::endl;
+        return false;
+    }
+    for (const int_range& range : int_ranges) {
+        const int value = this->*range.member;
+        if (value < range.low || value > range.high) {
+            std::cerr << "Error: --" << range.option << " must be " << range.what << " from " << range.low
+                      << " to " << range.high << ", not " << value << std::endl;
+            return false;
+        }
     }
     if (root_pwhash.empty() || mysql::protocol::auth::is_sha1(root_pwhash)) return true;
     // The refused value is never shown.
@@ -186,7 +235,9 @@ void args::read_password() {
     {
         no_echo guard;
         if (guard.active()) std::cerr << "Password: " << std::flush;
-        std::getline(std::cin, line);
+        if (!std::getline(std::cin, line)) {
+            throw std::runtime_error("no password on standard input: type it, or give it as a line");
+        }
     }
     password = line;
 }

@@ -106,4 +106,8 @@ cannot_parse_date::cannot_parse_date(std::string date) : exception(1367, "TLX22"
     _what = "Cannot parse date: " + date;
 }
 
+different_column_count::different_column_count() : exception(1222, "21000") {
+    _what = "The used SELECT statements have a different number of columns";
+}
+
 }  // namespace tarnelsql

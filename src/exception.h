@@ -134,4 +134,10 @@ public:
     explicit cannot_parse_date(std::string date);
 };
 
+// MySQL's own error for the members of a UNION that select unequal numbers of columns.
+class different_column_count : public exception {
+public:
+    different_column_count();
+};
+
 }  // namespace tarnelsql

@@ -13,6 +13,7 @@
 
 int main(int argc, char** argv) {
     using namespace tarnelsql;
+    mongocxx::instance::no_shared_counters();
     args options;
     try {
         if (options.parse(argc, argv)) return 0;

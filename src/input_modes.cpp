@@ -15,19 +15,35 @@
 
 namespace tarnelsql {
 
+namespace {
+
+// A line end is LF or CRLF; a line of only blanks and tabs counts as empty.
+bool is_empty_line(std::string& line) {
+    if (!line.empty() && line.back() == '\r') line.pop_back();
+    return line.find_first_not_of(" \t") == std::string::npos;
+}
+
+}  // namespace
+
 void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate) {
     std::string pending;
+    const auto close_statement = [&] {
+        if (pending.empty()) return;
+        translate(pending);
+        out << "\n" << std::flush;
+        pending.clear();
+    };
     std::string line;
     while (std::getline(in, line, '\n')) {
-        if (!line.empty()) {
+        if (is_empty_line(line)) {
+            close_statement();
+        } else {
             pending += line;
             pending += "\n";
-        } else if (!pending.empty()) {
-            translate(pending);
-            out << "\n" << std::flush;
-            pending.clear();
         }
     }
+    // End of input closes the statement still open.
+    close_statement();
 }
 
 std::vector<std::string> completion(const std::string& buffer) {

@@ -10,9 +10,9 @@ namespace tarnelsql {
 
 using translate_fn = std::function<void(const std::string& sql)>;
 
-// Consecutive non-empty lines form one statement, each followed by "\n"; an empty line
-// translates it and writes one more line end to `out`. Text still pending when the input
-// ends is not translated.
+// Consecutive non-empty lines form one statement, each followed by "\n"; an empty line (or
+// one of only blanks and tabs) translates it and writes one more line end to `out`, and so
+// does the end of input. Lines end with LF or CRLF; the CR is not part of the statement.
 void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate);
 
 // The keywords offered for a buffer: "i" gives "insert"; "s" gives "select", "set", "show".

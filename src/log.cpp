@@ -2,6 +2,10 @@
 
 #include <boost/format.hpp>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include <filesystem>
 #include <iostream>
 #include <string>
@@ -19,13 +23,13 @@ namespace {
 const char* const main_thread = "Main Thread";
 const char* const debug_format = "%datetime [%thread] %levshort (%fbase:%line) %msg";
 
-// %1%: the log file, %2%: its size limit in bytes.
+// %1%: the log file's size limit in bytes. The file name is set through the library's
+// interface, never pasted into this text, so no character of it can change a setting.
 const char* const gateway_configuration =
     "\n\n"
     "* Global:\n"
-    "  Filename            = \"%1%\"\n"
     "  Format              = \"%%datetime [%%thread] %%levshort %%msg\"\n"
-    "  Max_Log_File_Size   = %2%\n"
+    "  Max_Log_File_Size   = %1%\n"
     "  Log_Flush_Threshold = 5         ## Flush after 5 lines\n"
     "  Subsecond_Precision = 3\n"
     "\n"
@@ -38,6 +42,23 @@ const char* const gateway_configuration =
     "\n"
     "* Verbose:\n"
     "  Enabled             = false\n";
+
+// The log holds every statement: make its directory 0750 and the file itself 0640 before the
+// library opens it (the library would use 0773 and 0644 less the umask).
+void create_log_file(const char* filename) noexcept {
+    namespace fs = std::filesystem;
+    std::error_code ec;
+    const fs::path parent = fs::path(filename).parent_path();
+    if (!parent.empty() && !fs::exists(parent, ec)) {
+        fs::path partial;
+        for (const fs::path& part : parent) {
+            partial /= part;
+            mkdir(partial.c_str(), 0750);  // an existing one stays as it is
+        }
+    }
+    const int fd = open(filename, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0640);
+    if (fd >= 0) close(fd);
+}
 
 // Moves a full log file out of the way: x.log.N goes, each x.log.k becomes x.log.k+1 and
 // the file itself becomes x.log.1. Runs inside the logging call that filled the file, so a
@@ -62,6 +83,7 @@ void rotate(const char* filename, int num) noexcept {
     } catch (const std::exception& e) {
         std::cerr << "Cannot rotate log file " << filename << ": " << e.what() << std::endl;
     }
+    create_log_file(filename);
 }
 
 void start_lines() { LOG(INFO) << "TarnelSQL " << version << " initialized"; }
@@ -73,6 +95,10 @@ void init_console(bool debug) {
     conf.setToDefault();
     conf.set(el::Level::Global, el::ConfigurationType::ToFile, "false");
     conf.set(el::Level::Global, el::ConfigurationType::ToStandardOutput, debug ? "true" : "false");
+    // Lines that go nowhere are not even built: building them costs more than a statement's
+    // parse. A fatal line still ends the program.
+    conf.set(el::Level::Global, el::ConfigurationType::Enabled, debug ? "true" : "false");
+    conf.set(el::Level::Fatal, el::ConfigurationType::Enabled, "true");
     conf.set(el::Level::Global, el::ConfigurationType::LogFlushThreshold, "1");
     conf.set(el::Level::Debug, el::ConfigurationType::Format, debug_format);
     el::Loggers::reconfigureLogger("default", conf);
@@ -83,7 +109,8 @@ void init_console(bool debug) {
 void init(const std::string& file, bool debug, int num_rotate, std::size_t size) {
     el::Configurations conf;
     conf.setToDefault();
-    conf.parseFromText((boost::format(gateway_configuration) % file % size).str());
+    conf.parseFromText((boost::format(gateway_configuration) % size).str());
+    conf.set(el::Level::Global, el::ConfigurationType::Filename, file);
     conf.set(el::Level::Debug, el::ConfigurationType::Enabled, debug ? "true" : "false");
     el::Loggers::addFlag(el::LoggingFlag::LogDetailedCrashReason);
     el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
@@ -96,6 +123,7 @@ void init(const std::string& file, bool debug, int num_rotate, std::size_t size)
     std::error_code ec;
     auto current = std::filesystem::file_size(file, ec);
     if (!ec && size > 0 && current >= size) rotate(file.c_str(), num_rotate);
+    create_log_file(file.c_str());
     el::Loggers::reconfigureLogger("default", conf);
     start_lines();
     LOG(DEBUG) << "build-tag: " << tag;
@@ -105,7 +133,16 @@ void init(const std::string& file, bool debug, int num_rotate, std::size_t size)
 
 void end() { LOG(INFO) << "TarnelSQL " << version << " ended"; }
 
-void flush() { el::Loggers::flushAll(); }
+// Through the logger, under the lock its writes and its file roll-over take: the registry's
+// flushAll would flush a stream that a roll-over on another thread is replacing.
+void flush() {
+    if (el::Logger* logger = el::Loggers::getLogger("default", false)) logger->flush();
+}
+
+bool enabled(el::Level level) {
+    static el::Logger* const logger = el::Loggers::getLogger("default");
+    return logger->typedConfigurations()->enabled(level);
+}
 
 void set_thread_name(const std::string& name) {
     if (!name.empty()) el::Helpers::setThreadName(name);

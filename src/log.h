@@ -21,6 +21,9 @@ void end();
 
 void flush();
 
+// Whether lines of `level` are written anywhere; for lines whose text costs to build.
+bool enabled(el::Level level);
+
 // The name "%thread" shows for the calling thread; an empty name is ignored.
 void set_thread_name(const std::string& name);
 

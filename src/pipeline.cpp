@@ -61,6 +61,8 @@ void pipeline::build_simple_match(const std::string& field, const std::string& v
 
 void pipeline::build_regex_match(const std::string& field, const std::string& value) {
     check_field(field);
+    // A regular expression of the server ends at its first NUL.
+    if (value.find('\0') != std::string::npos) throw not_supported("LIKE pattern holding a NUL character");
     _pipeline.match(make_document(kvp(field, bsoncxx::types::b_regex(value, "i"))));
 }
 
@@ -97,7 +99,13 @@ void pipeline::build_union_pipeline() {
     build_sort(stage::step::uunion);
     build_skip();
     build_limit();
-    build_project_all();
+    if (!_tree->has_out()) {
+        build_project_all();
+        return;
+    }
+    // INSERT ... SELECT with UNION: the rows are appended once, here.
+    build_project();
+    build_out();
 }
 
 void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
@@ -107,7 +115,8 @@ void pipeline::build_subselect(bsoncxx::builder::basic::sub_document doc) {
     stage::match match(stage::step::early_match, *_tree, _picker, _projected);
     match.build();
     doc.append(kvp("$q", bsoncxx::types::b_document{match.view()}));
-    doc.append(kvp("$p", _tree->_select_list.front().expression->get_name()));
+    // The column the item reads, not the alias it is shown under.
+    doc.append(kvp("$p", _tree->_select_list.front().expression->get_field_name()));
 }
 
 void pipeline::build_derived_table() {

@@ -2,7 +2,11 @@
 
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
 #include <iostream>
+#include <stdexcept>
 
 #include "config.h"
 #include "exception.h"
@@ -23,6 +27,11 @@ namespace {
 
 const char* const default_messages_dir = "${KORVEX_BASEDIR}/share/tarnelsql/english";
 
+const char* const exit_status_help =
+    "\nExit status: 0 when every statement gave a pipeline, 1 when one or more did not (each has\n"
+    "its error line; all are translated), 2 when the run could not start or its output could\n"
+    "not be written, 130 on Ctrl-C outside the prompt.";
+
 }  // namespace
 
 po::options_description translator_options() {
@@ -33,7 +42,8 @@ po::options_description translator_options() {
         ("schema", po::value<std::string>(), "read schema from file")
         ("noninteractive", po::bool_switch(), "read statements from standard input")
         ("sql,s", po::value<std::string>(), "Set SQL statement")
-        ("lc-messages-dir", po::value<std::string>()->default_value(default_messages_dir),
+        ("lc-messages-dir",
+         po::value<std::string>()->default_value(default_messages_dir, utils::expand(default_messages_dir)),
          "directory with errmsg.sys file");
     return options;
 }
@@ -62,56 +72,78 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
         line = parse_command_line(argc, argv);
     } catch (const std::exception& e) {
         err << "querylathe: " << e.what() << std::endl;
-        return 2;
+        return exit_status::cannot_run;
     }
     log::init_console(line.debug);
     if (line.help) {
-        out << translator_options() << std::endl;
+        out << translator_options() << exit_status_help << std::endl;
         return 1;
     }
-    // Ctrl-C, SIGTERM and SIGHUP remove the engine's data directory; at the prompt Ctrl-C
-    // ends the input as end of input does.
-    mysql::library::install_signal_handlers(0);
-    mysql::library::init(utils::expand(line.lc_messages_dir));
+    // SIGINT, SIGTERM and SIGHUP remove the engine's data directory and end the run (SIGINT
+    // with 130); at the prompt Ctrl-C ends the input as end of input does.
+    mysql::library::install_signal_handlers();
+    // A closed pipe then fails the write, which ends the run, instead of killing the process
+    // before it removed the engine's data directory.
+    std::signal(SIGPIPE, SIG_IGN);
+    int status = exit_status::translated;
     try {
-        translate_statements(line, out, err);
+        mysql::library::init(utils::expand(line.lc_messages_dir));
+        status = translate_statements(line, out, err) ? exit_status::translated : exit_status::statement_failed;
     } catch (const std::exception& e) {
         err << "querylathe: " << e.what() << std::endl;
-        mysql::library::end();
-        return 2;
+        status = exit_status::cannot_run;
     }
     mysql::library::end();
     log::end();
-    return 0;
+    return status;
 }
 
-void translate_statements(const command_line& line, std::ostream& out, std::ostream& err) {
+bool translate_statements(const command_line& line, std::ostream& out, std::ostream& err) {
     mongocxx::instance driver;
     auto configuration = std::make_shared<config>();
     boost::asio::io_context io;
     auto catalogue = std::make_shared<schema::mock_schema>(line.schema);
     session context(io, boost::asio::ip::tcp::socket(io), configuration, catalogue);
 
-    const auto translate = [&](const std::string& sql) { querylathe(context, sql, out, err); };
+    bool all_translated = true;
+    const auto translate = [&](const std::string& sql) {
+        // The previous statement's trailing line end may be what failed, so look before too.
+        check_written(out);
+        all_translated = querylathe(context, sql, out, err) && all_translated;
+        check_written(out);
+    };
     if (line.has_sql) {
         translate(line.sql);
     } else if (line.noninteractive) {
         run_noninteractive(std::cin, out, translate);
+        check_written(out << std::flush);
     } else {
+        // A person at the prompt sees each error; the status stays 0 as in MySQL's client.
         run_interactive(utils::expand("~/.querylathe_history"), translate);
+        return true;
     }
+    return all_translated;
 }
 
-void querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err) {
+bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err) {
     try {
         const query::query statement(session, sql, true);
         const std::string text = statement.to_string();
         out << text << "\n" << std::flush;
+        return true;
     } catch (const tarnelsql::exception& e) {
         err << e.to_string() << "\n" << std::flush;
     } catch (const std::exception& e) {
         err << "EXCEPTION: " << e.what() << "\n" << std::flush;
     }
+    return false;
+}
+
+void check_written(std::ostream& out) {
+    if (out.good()) return;
+    const int cause = errno;
+    throw std::runtime_error(std::string("cannot write the output: ") +
+                             (cause != 0 ? std::strerror(cause) : "write error"));
 }
 
 }  // namespace tarnelsql

@@ -12,6 +12,7 @@
 #include "schema/schema.h"
 #include "utils/password_mask.h"
 #include "utils/server_version.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -33,11 +34,19 @@ mongocxx::uri session_uri(const mongocxx::uri& shared) {
     return uri;
 }
 
+// Connection ids of the gateway's sessions, told to the client in the handshake: one
+// for each connection since the start.
+std::uint32_t next_connection_id() {
+    static std::atomic<std::uint32_t> last{0};
+    return ++last;
+}
+
 }  // namespace
 
 session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socket, std::shared_ptr<config> config)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
+      _connection_id(next_connection_id()),
       _client(session_uri(_config->get_uri())),
       _schema(std::make_shared<schema::schema>()),
       _socket(std::move(socket)),
@@ -53,6 +62,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
                  std::shared_ptr<schema::schema> schema)
     : max_time_ms(checked(config)->default_max_time_ms()),
       _config(std::move(config)),
+      _connection_id(1),
       _client(_config->get_uri()),
       _db("test"),
       _schema(std::move(schema)),
@@ -97,7 +107,7 @@ void session::use(const std::string& db) {
     _timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& ec) {
         if (auto self = weak.lock()) self->timer_handler(ec);
     }));
-    LOG(INFO) << "Using db " << _db;
+    LOG(INFO) << "Using db " << utils::log_text(_db, utils::log_name_limit);
     note_activity();
 }
 

@@ -83,6 +83,8 @@ public:
 
     std::string username() const;
     std::string client() const { return _endpoint; }
+    // The id the handshake gave this connection, CONNECTION_ID()'s answer.
+    std::uint32_t connection_id() const { return _connection_id; }
     // The backend's handle on `name`; "" and "information_schema" mean the current database.
     mongocxx::database database(const std::string& name) const;
     mongocxx::database database() const { return database(_db); }
@@ -117,6 +119,7 @@ public:
     int group_first = 0;
 
     std::shared_ptr<config> _config;
+    const std::uint32_t _connection_id;
     mongocxx::client _client;
     std::string _db;
     // The current statement, kept until its answer has been written.

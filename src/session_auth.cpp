@@ -9,6 +9,7 @@
 #include "session.h"
 #include "utils/backend.h"
 #include "bsoncxx/builder.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -18,7 +19,7 @@ using mysql::protocol::handshake::login_request;
 
 void session::do_handshake() {
     _handshake = std::make_shared<mysql::buffer>(0);
-    _handshake->store_handshake();
+    _handshake->store_handshake(_connection_id);
     deliver(_handshake);
     do_read_header();
 }
@@ -30,7 +31,7 @@ void session::handle_authentication() {
     } catch (const tarnelsql::exception& e) {
         answer = std::make_unique<response::error>(*this, e);
     } catch (const std::exception& e) {
-        LOG(ERROR) << _endpoint << " Exception while authenticating: " << e.what();
+        LOG(ERROR) << _endpoint << " Exception while authenticating: " << utils::log_text(e.what());
         answer = std::make_unique<response::error>(*this, access_denied(_username, true));
     }
     answer->reply_to(_read_buf);
@@ -65,7 +66,7 @@ response::pointer session::authenticate(const login_request& request, const auth
     backend_authenticate(request.username);
     _authenticated = true;
     _username = request.username;
-    LOG(INFO) << _endpoint << " Logged in as " << _username;
+    LOG(INFO) << _endpoint << " Logged in as " << utils::log_text(_username, utils::log_name_limit);
     use(request.database.empty() ? std::string(DEFAULT_DATABASE) : request.database);
     return std::make_unique<response::ok>(*this);
 }
@@ -82,6 +83,10 @@ bool session::check_pw(const std::string& challenge, const auth::bytes& auth_dat
 }
 
 auth::auth_t session::get_pwhash(const std::string& username) {
+    // No user store holds a longer name (128 characters of at most 4 bytes) or one that is not
+    // UTF-8: such a name is refused before it reaches the backend and its log lines.
+    constexpr std::size_t max_user_name_bytes = 512;
+    if (username.size() > max_user_name_bytes || !utils::is_utf8(username)) throw access_denied(username, true);
     std::string text;
     if (username == "root") {
         text = _config->get_root_pwhash();
@@ -112,7 +117,8 @@ bool session::backend_authenticate(const std::string& username) {
 }
 
 void session::renew_backend_login() {
-    LOG(INFO) << _endpoint << " renewing the backend login of " << _username << " after a lost connection";
+    LOG(INFO) << _endpoint << " renewing the backend login of " << utils::log_text(_username, utils::log_name_limit)
+              << " after a lost connection";
     backend_authenticate(_username);
     _backend_login_lost = false;
 }

@@ -160,9 +160,6 @@ response::pointer error_for(session& s, const std::exception& e) {
 
 void session::execute(const mysql::buffer::pointer& request) {
     run_command(request);
-    // The next handler of this session may run on another thread: the statement's engine
-    // context is not left bound to this one.
-    if (_query) _query->release_engine();
     note_activity();
 }
 

@@ -1,8 +1,12 @@
 #include "mongocxx/instance.h"
 
 #include <mongoc/mongoc.h>
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include <atomic>
+#include <cstdlib>
+#include <string>
 
 #include "mongocxx/exception.h"
 
@@ -19,7 +23,15 @@ instance::instance() {
         throw exception(error_code::k_instance_already_created, "only one driver instance may be created");
     }
     mongoc_init();
+    no_shared_counters();
     current_instance = this;
+}
+
+void instance::no_shared_counters() {
+    // The variable keeps mongoc_init from making the file; a file already made loses its name
+    // at once (the mapping stays this process's own).
+    setenv("MONGOC_DISABLE_SHM", "1", 1);
+    shm_unlink(("/mongoc-" + std::to_string(getpid())).c_str());
 }
 
 instance::~instance() {

@@ -13,6 +13,12 @@ public:
 
     // The process's instance, created on first use when none was created before.
     static instance& current();
+
+    // Keeps libmongoc's counters out of /dev/shm: a process ended by a signal would leave
+    // /dev/shm/mongoc-<pid>, and a later process with that id would warn on standard error.
+    // The constructor calls it after set-up; a program calls it first thing as well, since the
+    // library may have set itself up as it was loaded.
+    static void no_shared_counters();
 };
 
 }  // namespace mongocxx

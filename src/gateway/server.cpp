@@ -13,11 +13,12 @@ server::server(std::shared_ptr<config> configuration, int port)
     : _config(std::move(configuration)),
       _acceptor(_io, boost::asio::ip::tcp::endpoint(boost::asio::ip::make_address("127.0.0.1"),
                                                     static_cast<unsigned short>(port))),
-      _signals(_io, SIGINT, SIGTERM) {}
+      _signals(_io, SIGINT, SIGTERM, SIGHUP) {}
 
 void server::do_accept() {
     _acceptor.async_accept([this](const boost::system::error_code& ec, boost::asio::ip::tcp::socket socket) {
-        if (ec == boost::asio::error::operation_aborted) return;
+        // Closed by the shutdown: a new accept would fail at once, over and over.
+        if (ec == boost::asio::error::operation_aborted || _stopping) return;
         if (!ec) {
             try {
                 auto s = std::make_shared<session>(_io, std::move(socket), _config);
@@ -37,6 +38,7 @@ void server::run(int threads) {
     _signals.async_wait([this](const boost::system::error_code& ec, int signo) {
         if (ec) return;
         LOG(INFO) << "Signal " << signo << " received, shutting down";
+        _stopping = true;
         boost::system::error_code ignored;
         _acceptor.close(ignored);
         _io.stop();

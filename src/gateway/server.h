@@ -4,6 +4,7 @@
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
+#include <atomic>
 #include <memory>
 
 namespace tarnelsql {
@@ -17,7 +18,7 @@ public:
     // Listens on 127.0.0.1:`port`; throws boost::system::system_error when it cannot.
     server(std::shared_ptr<config> configuration, int port);
 
-    // Runs `threads` workers until SIGINT or SIGTERM arrives, then stops them.
+    // Runs `threads` workers until SIGINT, SIGTERM or SIGHUP arrives, then stops them.
     void run(int threads);
     unsigned short port() const { return _acceptor.local_endpoint().port(); }
 
@@ -28,6 +29,7 @@ private:
     boost::asio::io_context _io;
     boost::asio::ip::tcp::acceptor _acceptor;
     boost::asio::signal_set _signals;
+    std::atomic<bool> _stopping{false};
 };
 
 }  // namespace gateway

@@ -57,20 +57,37 @@ void remove_contents(int dirfd, int depth) noexcept {
     }
 }
 
+// Owned by us or root, and not writable by others unless sticky.
+bool nobody_else_can_change(const struct stat& st) {
+    if (st.st_uid != geteuid() && st.st_uid != 0) return false;
+    return (st.st_mode & S_ISVTX) || !(st.st_mode & S_IWOTH);
+}
+
 }  // namespace
 
 fs::path get_basedir() {
     const char* datadir = std::getenv("KORVEX_DATADIR");
-    // An empty value would put the engine's files under the working directory.
-    if (datadir && *datadir) return fs::path(datadir) / "tarnelsql" / "tmp";
-    return fs::temp_directory_path() / "tarnelsql";
+    // An empty value would put the engine's files under the working directory. A relative one
+    // is made absolute here: the engine would resolve it against its own base directory.
+    if (datadir && *datadir) return fs::absolute(fs::path(datadir) / "tarnelsql" / "tmp");
+    return temporary_directory() / "tarnelsql";
 }
+
+fs::path temporary_directory() { return fs::absolute(fs::temp_directory_path()); }
 
 bool is_safe_basedir(const fs::path& dir) {
     struct stat st;
     if (lstat(dir.c_str(), &st) != 0 || !S_ISDIR(st.st_mode)) return false;
-    if (st.st_uid != geteuid() && st.st_uid != 0) return false;
-    return (st.st_mode & S_ISVTX) || !(st.st_mode & S_IWOTH);
+    if (!nobody_else_can_change(st)) return false;
+    // Whoever can rename an entry of a directory above could swap the base directory itself.
+    boost::system::error_code ec;
+    const fs::path resolved = fs::canonical(fs::absolute(dir), ec);
+    if (ec) return false;
+    for (fs::path above = resolved.parent_path(); !above.empty(); above = above.parent_path()) {
+        if (stat(above.c_str(), &st) != 0 || !nobody_else_can_change(st)) return false;
+        if (above == above.root_path()) break;
+    }
+    return true;
 }
 
 basedir prepare_basedir(const fs::path& wanted) {
@@ -94,7 +111,7 @@ basedir prepare_basedir(const fs::path& wanted) {
 
     LOG(WARNING) << "Base directory " << wanted.string()
                  << " is a link, or others can change what is in it; using a private directory";
-    std::string name = (fs::temp_directory_path() / "tarnelsql-XXXXXX").string();
+    std::string name = (temporary_directory() / "tarnelsql-XXXXXX").string();
     if (!mkdtemp(name.data())) throw_errno("Cannot create a private base directory", name);
     return {fs::path(name), true};
 }

@@ -16,9 +16,10 @@ public:
     // The engine has its English messages built in, so `lc_messages_dir` (passed on as
     // --lc-messages-dir when not empty) need not hold errmsg.sys.
     static void init(const std::string& lc_messages_dir);
-    // Stops the engine and removes its data directory.
+    // Ends the calling thread's engine context, stops the engine and removes its data directory.
     static void end();
-    // For a thread other than the starting one: before its first parser, and before it ends.
+    // For a thread other than the starting one: before its first parser, and before it ends
+    // (which also ends the thread's engine context, mysql/thread_context.h).
     static void init_thread();
     static void end_thread();
 

@@ -14,6 +14,7 @@
 
 #include "log.h"
 #include "mysql/datadir.h"
+#include "mysql/thread_context.h"
 
 namespace fs = boost::filesystem;
 
@@ -116,6 +117,8 @@ void library::init(const std::string& lc_messages_dir) {
 
 void library::end() {
     if (!_initialized) return;
+    // The starting thread's context must go before the engine it belongs to.
+    thread_context::end_on_this_thread();
     _initialized = false;
     mysql_library_end();
     remove_datadir();
@@ -123,7 +126,10 @@ void library::end() {
 
 void library::init_thread() { mysql_thread_init(); }
 
-void library::end_thread() { mysql_thread_end(); }
+void library::end_thread() {
+    thread_context::end_on_this_thread();
+    mysql_thread_end();
+}
 
 void library::remove_datadir() {
     if (!removal_armed) return;

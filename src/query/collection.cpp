@@ -49,6 +49,10 @@ std::string collection::full_name() const {
     return name;
 }
 
+std::string collection::backend_db(const std::string& current) const {
+    return db.empty() || db == information_schema ? current : db;
+}
+
 std::size_t collection::hash() const {
     return std::hash<std::string>{}("db:" + db + ";name:" + name + ";alias:" + alias);
 }

@@ -32,6 +32,9 @@ public:
     // The collection's name inside its database handle; information-schema tables live
     // in "system.information_schema.".
     std::string full_name() const;
+    // The database the backend reads the collection in: `current` for none and for the
+    // information schema, whose tables every database holds.
+    std::string backend_db(const std::string& current) const;
     std::size_t hash() const;
 
     std::string db;

@@ -351,7 +351,15 @@ private:
                            const tree* tree, clause clause);
     void process_func(Item_func* item);
     void process_dt_add_second(Item_date_add_interval* item);
+    // Rewrites of arguments that the pipeline would otherwise drop (expr_arguments.cpp).
+    void read_interval_text();
+    void drop_trim_remove();
+    void drop_week_mode();
+    void cut_to_length(unsigned length);
+    void round_to_scale(unsigned scale);
     void check_like_escape(Item_func* item) const;
+    // Refuses =, <>, <, <=, >, >= and BETWEEN with a NULL operand.
+    void check_null_comparison(Item_func* item) const;
     void merge_argument_collections();
     void set_fact_only(const tree* tree);
     void finish();
@@ -363,6 +371,8 @@ private:
     void set_bson(double value);
     void construct_var(Item_func* item, std::string value);
     void determine_const_value();
+    // The text constants of a comparison with a date, read as dates.
+    void convert_date_texts();
 
     // result types
     void set_result_type();

@@ -1,5 +1,6 @@
 // Constants of expression nodes: literals, and negations, square roots and date casts
 // folded over constant arguments. Computing a constant never fails a statement.
+#include <algorithm>
 #include <cmath>
 #include <cstdint>
 
@@ -46,6 +47,32 @@ void expr::set_bson(bool value) { _bson = bsoncxx::types::value(bsoncxx::types::
 
 void expr::set_bson(double value) { _bson = bsoncxx::types::value(bsoncxx::types::b_double{value}); }
 
+void expr::convert_date_texts() {
+    switch (_type) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE: case type::FUNC_GT: case type::FUNC_LE:
+        case type::FUNC_LT: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_IN:
+        case type::FUNC_NIN:
+            break;
+        default: return;
+    }
+    const bool against_date = std::any_of(_args.begin(), _args.end(), [](const const_pointer& a) {
+        return !a->is_constant() && a->get_result_type() == bsoncxx::type::k_date;
+    });
+    if (!against_date) return;
+    // A date never equals nor orders against a text: MySQL reads the text as a date, and so
+    // does the pipeline wherever the comparison is written. A text that is no date stays.
+    for (auto& arg : _args) {
+        if (arg->get_type() != type::STRING) continue;
+        auto cast = std::make_shared<expr>(*arg, type::CAST_DATETIME, exprs{arg});
+        if (!cast->bson()) continue;
+        // Named as the cast it stands for, not by the text it copied.
+        cast->_value.clear();
+        cast->_repr = cast->build_name(true);
+        cast->_key = cast->build_key();
+        arg = cast;
+    }
+}
+
 void expr::determine_const_value() {
     if (!all_args_constant(args_begin(), args_end())) return;
     try {
@@ -66,14 +93,27 @@ void expr::determine_const_value() {
                 auto first = _args.empty() ? optional<bsoncxx::types::value>() : _args.front()->bson();
                 _bson.reset();
                 if (!first) break;
+                optional<double> operand;
                 if (first->type() == bsoncxx::type::k_int32)
-                    set_bson(std::sqrt(static_cast<double>(first->get_int32().value)));
+                    operand = static_cast<double>(first->get_int32().value);
                 else if (first->type() == bsoncxx::type::k_int64)
-                    set_bson(std::sqrt(static_cast<double>(first->get_int64().value)));
+                    operand = static_cast<double>(first->get_int64().value);
                 else if (first->type() == bsoncxx::type::k_double)
-                    set_bson(std::sqrt(first->get_double().value));
+                    operand = first->get_double().value;
+                else if (first->type() == bsoncxx::type::k_null)
+                    _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                if (!operand) break;
+                // As in MySQL the root of a negative number is NULL, never NaN.
+                if (std::isnan(*operand) || *operand < 0)
+                    _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                else
+                    set_bson(std::sqrt(*operand));
                 break;
             }
+            case type::FUNC_COLLATE:
+                // A collation changes no value.
+                if (!_args.empty() && _args.front()->bson()) _bson = _args.front()->bson();
+                break;
             case type::CAST_DATE:
                 _bson.reset();
                 if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_date(_args.front()->value()));

@@ -9,13 +9,12 @@
 #include "sql_lex.h"
 #include "sql_window.h"
 
-#include <cstring>
-
 #include "exception.h"
 #include "query/aggregate_forms.h"
 #include "query/expr.h"
 #include "query/tree.h"
 #include "session.h"
+#include "utils/password_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -28,6 +27,13 @@ namespace {
 std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
 
 bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
+
+// The statement text of an item, as the engine prints it, passwords hidden.
+std::string item_text(Item* item) {
+    StringBuffer<256> buffer;
+    item->print(&buffer, QT_ORDINARY);
+    return utils::mask_passwords(std::string_view(buffer.ptr(), buffer.length()));
+}
 
 // COUNT(*) counts over an unnamed integer constant that stands for the star.
 bool is_star_placeholder(Item* item) {
@@ -52,32 +58,53 @@ public:
     nesting_guard& operator=(const nesting_guard&) = delete;
 };
 
+// A string literal's whole text (NUL bytes included) in UTF-8, converted from the character set
+// the literal is written in; text that is not valid in it, or not UTF-8 after, is refused.
+std::string utf8_text(const String& literal) {
+    CHARSET_INFO* from = literal.charset();
+    const auto well_formed = [](CHARSET_INFO* cs, const String& s) {
+        return Well_formed_prefix(cs, s.ptr(), s.length()).length() == s.length();
+    };
+    const auto refuse = [](CHARSET_INFO* cs) {
+        return not_supported("String literal that is not valid " + text(cs->cs_name) + " text");
+    };
+    String converted;
+    uint errors = 0;
+    CHARSET_INFO* utf8 = &my_charset_utf8mb4_bin;
+    if (!well_formed(from, literal) || converted.copy(literal.ptr(), literal.length(), from, utf8, &errors) || errors)
+        throw refuse(from);
+    // A binary literal is copied as it is.
+    if (!well_formed(utf8, converted)) throw refuse(utf8);
+    return std::string(converted.ptr(), converted.length());
+}
+
 }  // namespace
 
 expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
                                     clause clause) {
     const nesting_guard guard;
-    if (clause != SELECT && tree && (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM)) {
-        auto* ident = static_cast<Item_ident*>(item);
-        std::string name = text(ident->field_name);
-        std::string qualifier = text(ident->table_name);
-        if (!qualifier.empty() && !tree->is_alias_in_scope(qualifier)) {
-            // Read as the dotted path, t.x is the select item `t.x` as well.
-            const std::string db = text(ident->db_name);
-            if (!tree->get_collections_for_path(db.empty() ? qualifier : db).empty()) {
-                name = (db.empty() ? "" : db + ".") + qualifier + "." + name;
-                qualifier.clear();
-            }
-        }
-        auto found = tree->find_in_select(name);
-        if (found != tree->select_end()) {
-            if (qualifier.empty() || qualifier == found->expression->get_collection().alias) {
-                found->expression->set_clause(clause);
-                return found->expression;
-            }
-        }
+    if (clause == SELECT || !tree || (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM))
+        return std::make_shared<expr>(session, item, std::move(collection), tree, clause);
+    const auto reuse = [clause](const select_list_t::const_iterator& found) {
+        found->expression->set_clause(clause);
+        return found->expression;
+    };
+    // Names resolve as MySQL resolves them: ORDER BY reads a select-list alias before a column of
+    // FROM; HAVING too, unless GROUP BY names that column; the other clauses read a column before
+    // an alias (WHERE sees an alias only where no column has its name). A name with a table
+    // qualifier is always a column.
+    auto* ident = static_cast<Item_ident*>(item);
+    const std::string name = text(ident->field_name);
+    const bool alias_first = clause == ORDER || (clause == HAVING && !tree->is_group_column(name));
+    if (text(ident->table_name).empty() && (alias_first || !tree->has_column(name))) {
+        const auto found = tree->find_alias(name, to_string(clause));
+        if (found != tree->select_end()) return reuse(found);
     }
-    return std::make_shared<expr>(session, item, std::move(collection), tree, clause);
+    auto node = std::make_shared<expr>(session, item, std::move(collection), tree, clause);
+    // The select-list item of this very column stands for it, so its clauses meet on one node.
+    const auto same = node->is_field() ? tree->find_column_item(*node) : tree->select_end();
+    if (same != tree->select_end()) return reuse(same);
+    return node;
 }
 
 expr::expr(session& session, Item* item, collection collection, const tree* tree, clause clause)
@@ -108,6 +135,9 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
             determine_const_value();
             break;
     }
+    // A refusal names what was written, as it does for a select-list item.
+    if ((_type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN || _type == type::FUNC_WINDOW) && !has_name(item))
+        _name = item_text(item);
     set_result_type();
     set_fact_only(tree);
     if (clause == WHERE && is_join_condition()) {
@@ -127,8 +157,7 @@ void expr::construct_literal(Item* item) {
         _type = type::STRING;
         String buffer;
         String* s = item->val_str(&buffer);
-        std::string value = s ? std::string(s->ptr(), strnlen(s->ptr(), s->length())) : std::string();
-        set_bson(value);
+        set_bson(s ? utf8_text(*s) : std::string());
     } else if (dynamic_cast<Item_int*>(item)) {
         construct_int(item);
     } else if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
@@ -140,7 +169,8 @@ void expr::construct_literal(Item* item) {
 }
 
 void expr::construct_int(Item* item) {
-    if (_name == "TRUE" || _name == "FALSE") {
+    // TRUE and FALSE are the engine's boolean literals, whatever alias names them.
+    if (item->is_bool_literal()) {
         _type = type::BOOL;
         set_bson(item->val_int() == 1);
         return;
@@ -172,6 +202,8 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
     if (!qualifier.empty()) {
         resolve_qualified(text(ident->db_name), qualifier, column, tree, clause);
     } else if (tree->num_collections() < 2) {
+        // Without FROM (and no outer SELECT to lend its tables) a name is no column.
+        if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(clause));
         _collection = tree->fact();
     } else {
         auto candidates = tree->get_collections_for_field(column);
@@ -189,9 +221,10 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
     }
 }
 
-// t.x is the column x of the table t of this SELECT or of one it is nested in; otherwise,
-// when some table of FROM has a column path that begins with t, the path "t.x" of that table
-// (d.t.x the path "d.t.x"). Anything else names no column.
+// t.x is the column x of the table t of this SELECT or of one it is nested in; otherwise the
+// column path "t.x" (d.t.x the path "d.t.x"): in a join, of the one table that has that whole
+// path, as the quoted `t.x` is; with one table, of that table when one of its paths begins with
+// t, as an unqualified column the catalogue does not know is. Anything else names no column.
 void expr::resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
                              const tree* tree, clause clause) {
     const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
@@ -200,7 +233,9 @@ void expr::resolve_qualified(const std::string& db_qualifier, const std::string&
         return;
     }
     const std::string written = (db_qualifier.empty() ? "" : db_qualifier + ".") + qualifier + "." + column;
-    const auto owners = tree->get_collections_for_path(db_qualifier.empty() ? qualifier : db_qualifier);
+    const auto owners = tree->num_collections() < 2
+                            ? tree->get_collections_for_path(db_qualifier.empty() ? qualifier : db_qualifier)
+                            : tree->get_collections_for_field(written);
     if (owners.size() > 1) throw ambiguous_column(written, to_string(clause));
     if (owners.empty()) throw unknown_column(written, to_string(clause));
     _collection = owners.front();
@@ -296,8 +331,10 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
         tree->has_window = true;
     }
     Window_spec* window = item->window_spec;
-    if (!window) throw operator_not_implemented("WINDOW ALIASES", "");
+    // A named window, bare or refined, is not looked up: its keys would be lost.
+    if (!window || window->window_reference()) throw operator_not_implemented("WINDOW ALIASES", "");
     if (Window_frame* frame = window->window_frame) {
+        if (frame->exclusion != Window_frame::EXCL_NONE) throw not_supported("Window frame EXCLUDE");
         if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);
         if (frame->top_bound) _window_spec._top_bound.update(tree, frame->top_bound);
         _window_spec._range = frame->units == Window_frame::UNITS_RANGE;
@@ -336,7 +373,14 @@ void expr::construct_var(Item_func* item, std::string value) {
         case STRING_RESULT: case ROW_RESULT: case TIME_RESULT: {
             String buffer;
             String* s = item->val_str(&buffer);
-            if (s && !item->null_value) set_bson(std::string(s->ptr(), s->length()));
+            if (!s || item->null_value) {
+                // An unset user variable is NULL, and stands where it is used as the NULL literal does.
+                _type = type::NNULL;
+                _collection = {};
+                _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                return;
+            }
+            set_bson(std::string(s->ptr(), s->length()));
             break;
         }
         case REAL_RESULT: case DECIMAL_RESULT: set_bson(item->val_real()); break;

@@ -5,9 +5,7 @@
 #include "item_timefunc.h"
 #include "sql_class.h"
 
-#include <functional>
 #include <map>
-#include <thread>
 
 #include "exception.h"
 #include "log.h"
@@ -172,7 +170,21 @@ void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
     }
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
     gather_arguments(tree, clause, item->arguments(), item->argument_count());
+    check_null_comparison(item);
     process_func(item);
+    convert_date_texts();
+}
+
+void expr::check_null_comparison(Item_func* item) const {
+    switch (item->functype()) {
+        case Item_func::EQ_FUNC: case Item_func::NE_FUNC: case Item_func::LT_FUNC: case Item_func::LE_FUNC:
+        case Item_func::GE_FUNC: case Item_func::GT_FUNC: case Item_func::BETWEEN: break;
+        default: return;
+    }
+    // MySQL answers NULL for every row, where a query for null would match the rows holding null.
+    for (const auto& arg : _args) {
+        if (arg->is_null()) throw not_supported("Comparison with NULL other than IS [NOT] NULL or <=>");
+    }
 }
 
 void expr::check_like_escape(Item_func* item) const {
@@ -227,18 +239,21 @@ void expr::process_func(Item_func* item) {
             _else_expr_num = with_else ? count - 1 : -1;
             break;
         }
+        case type::STR_TRIM: case type::STR_LTRIM: case type::STR_RTRIM: drop_trim_remove(); break;
+        case type::DT_WEEK: drop_week_mode(); break;
+        case type::CAST_CHAR:
+            if (auto* cast = dynamic_cast<Item_char_typecast*>(item); cast && cast->has_explicit_length())
+                cut_to_length(cast->get_cast_length());
+            break;
+        case type::CAST_DECIMAL: round_to_scale(item->decimals); break;
         case type::DATABASE: set_bson(_session.database_name()); break;
         case type::USER: case type::CURRENT_USER: set_bson(_session.username()); break;
-        case type::CONNECTION_ID:
-            set_bson(static_cast<long>(std::hash<std::thread::id>()(std::this_thread::get_id()) & 0xff));
-            break;
-        case type::ISTRUE: case type::ISNOTTRUE: case type::ISFALSE: case type::ISNOTFALSE: {
+        case type::CONNECTION_ID: set_bson(static_cast<long>(_session.connection_id())); break;
+        // IS [NOT] TRUE and IS [NOT] FALSE keep their kinds: MySQL tests the operand's truth
+        // (2 IS TRUE), which an equality with a boolean would not.
+        case type::ISTRUE: case type::ISNOTTRUE: case type::ISFALSE: case type::ISNOTFALSE:
             one_argument("Expecting a single argument for IS [NOT] {TRUE|FALSE}");
-            bool truth = _type == type::ISTRUE || _type == type::ISNOTTRUE;
-            _type = (_type == type::ISTRUE || _type == type::ISFALSE) ? type::FUNC_EQ : type::FUNC_NE;
-            _args.push_back(std::make_shared<expr>(_session, _collection, truth));
             break;
-        }
         default: break;
     }
 }
@@ -246,6 +261,7 @@ void expr::process_func(Item_func* item) {
 void expr::process_dt_add_second(Item_date_add_interval* item) {
     if (_args.size() != 2) LOG(FATAL) << "Check failed: [_args.size() == 2]";
     _type = date_add_kind(item->int_type);
+    if (_type != type::DT_ADD_YEAR_MONTH && _args[1]->get_type() == type::STRING) read_interval_text();
     _args.push_back(std::make_shared<expr>(_session, _collection, item->date_sub_interval ? -1 : 1));
 }
 

@@ -9,6 +9,7 @@
 #include "query/expr.h"
 #include "session.h"
 #include "utils/type_width.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -206,7 +207,7 @@ expr::type expr::get_unknown_func_type(const std::string& name) {
         // The kinds without an operator word (columns, literals, variables) are no functions.
         if (kinds[i].func_name && iequals(name, kinds[i].func_name)) return static_cast<type>(i);
     }
-    LOG(INFO) << "Unknown function: " << name;
+    LOG(INFO) << "Unknown function: " << utils::log_text(name, utils::log_name_limit);
     return type::FUNC_UNKNOWN;
 }
 

@@ -50,6 +50,14 @@ std::string trim(const std::string& text) {
     return text.substr(begin, end - begin);
 }
 
+// A name becomes a document key, which a NUL would end: the NUL of a text shows as "\0".
+std::string without_nul(const std::string& text) {
+    if (text.find('\0') == std::string::npos) return text;
+    std::string shown;
+    for (char c : text) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
+    return shown;
+}
+
 }  // namespace
 
 std::string expr::build_args(bool escape_dots) const {
@@ -71,7 +79,7 @@ std::string expr::build_name(bool escape_dots) const {
         if (is_field() && !_is_fact_only) return _collection.alias + "||" + path;
         return path + build_args(escape_dots);
     }
-    if (_type == type::STRING) return "'" + replace_dots(v) + "'";
+    if (_type == type::STRING) return "'" + replace_dots(without_nul(v)) + "'";
     return replace_dots(v) + build_args(escape_dots);
 }
 

@@ -14,6 +14,19 @@ namespace {
 
 bool field_or_available(const expr& e, const projected& projected) { return e.is_field() || projected.exists(e); }
 
+// A boolean against a number other than 0 and 1: MySQL compares 1 or 0 with it, which a
+// query operator on the boolean cannot say.
+bool boolean_against_number(const expr& a, const expr& b) {
+    if (a.is_constant() || a.get_result_type() != bsoncxx::type::k_bool || !b.bson()) return false;
+    const auto value = *b.bson();
+    switch (value.type()) {
+        case bsoncxx::type::k_int32: return value.get_int32().value != 0 && value.get_int32().value != 1;
+        case bsoncxx::type::k_int64: return value.get_int64().value != 0 && value.get_int64().value != 1;
+        case bsoncxx::type::k_double: return true;
+        default: return false;
+    }
+}
+
 }  // namespace
 
 expr::const_iterator expr::arg_field() const {
@@ -53,6 +66,8 @@ bool expr::is_query_comparison(const projected& projected) const {
         case type::FUNC_GT: case type::FUNC_LE: case type::FUNC_LT:
             if (_args.size() != 2)
                 LOG(FATAL) << "Check failed: [_args.size() == 2] comparison with " << _args.size() << " arguments";
+            if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]))
+                return false;
             return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
         case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN:
             if (_args.size() != 3)
@@ -61,6 +76,10 @@ bool expr::is_query_comparison(const projected& projected) const {
         case type::FUNC_IN: case type::FUNC_NIN:
             if (_args.size() < 2)
                 LOG(FATAL) << "Check failed: [args.size() >= 2] IN with " << _args.size() << " arguments";
+            // NOT IN with a NULL in the list is never true: no query operator says so.
+            if (_type == type::FUNC_NIN &&
+                std::any_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_null(); }))
+                return false;
             return field_or_available(*_args[0], projected) &&
                    std::all_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_constant(); });
         default: return false;

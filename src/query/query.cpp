@@ -37,18 +37,21 @@ void query::prepare_union(const std::string& collection) {
     utils::run_tarneld_command(db, prepare_union_cmd(collection).view());
 }
 
-// The parser ends its statement and its engine context on this thread.
-query::~query() { bind_engine(); }
+// The parser ends the statement's parse when it is still its thread's current one.
+query::~query() = default;
 
 void query::build_pipeline() {
     const utils::secret_scope secrets(utils::holds_password(_sql));
     if (_tree._trees.empty()) throw std::logic_error("Check failed: [_tree._trees.size() >= 1] Must have at least one tree");
     check_translatable();
+    // Each member pipeline gets the stages its own SELECT calls for.
+    st_select_lex* select = first_member();
     for (const auto& member : _tree._trees) {
         pipeline p(_session, member);
-        build_statement_stages(p);
+        build_statement_stages(p, select);
         p.build_pipeline();
         _pipelines.push_back(std::move(p));
+        select = next_member(select);
     }
     if (is_union()) {
         _union.emplace(_session, _tree);
@@ -56,9 +59,9 @@ void query::build_pipeline() {
     }
 }
 
-void query::build_statement_stages(pipeline& p) {
-    p.set_optimizer(_session.tarnelw_optimizer != 0 && !is_information_schema());
-    build_information_schema(p);
+void query::build_statement_stages(pipeline& p, st_select_lex* select) {
+    p.set_optimizer(_session.tarnelw_optimizer != 0 && !is_information_schema(select));
+    build_information_schema(p, select);
 }
 
 bool query::is_union() const { return _union.has_value() || _pipelines.size() >= 2; }

@@ -8,7 +8,6 @@
 #include <functional>
 #include <optional>
 #include <string>
-#include <thread>
 
 #include "bsoncxx/document.h"
 #include "mongocxx/cursor.h"
@@ -86,26 +85,28 @@ public:
     bsoncxx::document::view response_structure() const { return _response_structure.document.view(); }
     std::string response_structure_schema() const { return _response_structure.schema; }
 
-    // Where the statement reads and writes.
-    TABLE_LIST* get_read_table() const;
-    bool is_read_table(std::function<bool(const std::string&)> p, bool default_) const;
-    bool is_schema(const std::string& schema) const;
-    bool is_information_schema() const;
-    bool is_mysql_schema() const;
-    bool is_dual() const;
+    // Where the statement reads and writes. The tests that take a SELECT judge that SELECT
+    // (a member of a UNION, a derived table's SELECT); without one, the first SELECT.
+    TABLE_LIST* get_read_table(st_select_lex* select = nullptr) const;
+    bool is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select = nullptr) const;
+    bool is_schema(const std::string& schema, st_select_lex* select = nullptr) const;
+    bool is_information_schema(st_select_lex* select = nullptr) const;
+    bool is_mysql_schema(st_select_lex* select = nullptr) const;
+    bool is_dual(st_select_lex* select = nullptr) const;
     bool read_table_matches(const std::string& name) const;
     collection get_read_collection(st_select_lex* select) const;
     collection get_read_collection() const;
+    // The target of an INSERT ... SELECT; empty_collection for every other statement.
     collection get_write_collection() const;
     bool has_out() const;
-    std::string get_schema(const std::string& table) const;
+    std::string get_schema(const std::string& table, st_select_lex* select = nullptr) const;
     std::string get_schema_db() const;
     std::string get_schema_table() const;
-    // The information-schema matches, or {"$limit": 1} for a statement that reads no table.
-    void build_information_schema(pipeline& p);
+    // The information-schema matches, or {"$limit": 1} for a SELECT that reads no table.
+    void build_information_schema(pipeline& p, st_select_lex* select = nullptr);
     // The stages the statement puts before a member's own: the optimizer switch, then
     // build_information_schema.
-    void build_statement_stages(pipeline& p);
+    void build_statement_stages(pipeline& p, st_select_lex* select = nullptr);
     bool validate_name(bsoncxx::document::view doc) const;
 
     // The union collection and command.
@@ -138,15 +139,10 @@ public:
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
     std::string kind_text() const;
 
-    // The engine keeps per-thread state, and a session's handlers may run on different
-    // threads: the statement's engine context is bound to the calling thread before each use
-    // (and by the destructor), and released by the handler that used it. Threads that do so
-    // must have been set up with mysql::library::init_thread.
-    void bind_engine();
-    void release_engine();
+    // The parsed statement lives in the engine context of the thread that parsed it, until
+    // that thread parses its next statement: the operations that read it run in the handler
+    // that made the statement, on its thread. Whether that holds for the calling thread:
     bool engine_bound_here() const;
-    // Whether any engine context is bound to the calling thread.
-    static bool engine_context_bound();
 
     // SHOW handlers, KILL, CREATE USER and the single-document answers
     // Each SHOW handler appends one document per row.
@@ -169,6 +165,14 @@ private:
     // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
     // that the engine turns into information-schema reads become pipelines.
     void check_translatable() const;
+    // Refuses an INSERT ... SELECT whose target lies in another database than the one its
+    // final pipeline runs in: "$out" appends in the aggregation's own database.
+    void check_write_target() const;
+    // Whether the answer is the gateway's own version comment: a plain SELECT of it alone.
+    bool is_version_comment() const;
+    // The SELECTs of the statement's unit in order, one per member tree; null after the last.
+    st_select_lex* first_member() const;
+    static st_select_lex* next_member(st_select_lex* select);
 
     static std::atomic<std::int64_t> _last_id;
 
@@ -187,8 +191,6 @@ private:
     // running the same UNION never write or drop each other's union collection.
     std::string _union_suffix;
     optional<tmp_collection> _union_collection;
-    // The thread the engine context was last bound to.
-    std::thread::id _engine_thread;
 };
 
 }  // namespace tarnelsql::query

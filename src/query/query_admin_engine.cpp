@@ -12,6 +12,7 @@
 #include "session.h"
 #include "utils/server_version.h"
 #include "version.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -36,13 +37,19 @@ void query::create_user() {
         throw hash_not_allowed();
     }
     const std::string name = text(user->user);
-    LOG(INFO) << "Creating user " << name;
+    LOG(INFO) << "Creating user " << utils::log_text(name, utils::log_name_limit);
     _session.create_user(name, text(auth->auth_str), text(user->host));
+}
+
+bool query::is_version_comment() const {
+    // An INSERT ... SELECT or a UNION of it, or a select list with more, runs as it is.
+    return _lex.sql_command == SQLCOM_SELECT && !_tree.is_union() && _tree._trees.size() == 1 &&
+           _tree._trees.front()._select_list.size() == 1 && _tree.ihas_select("@@version_comment");
 }
 
 bsoncxx::document::value query::try_single_document() {
     bsoncxx::builder::basic::document answer;
-    if (_tree.ihas_select("@@version_comment")) {
+    if (is_version_comment()) {
         answer.append(kvp("@@version_comment", std::string("TarnelSQL ") + version + "; TarnelW " +
                                                    utils::tarneld_version_string(_session.database())));
     }

@@ -18,6 +18,7 @@
 #include "session.h"
 #include "utils/like.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -107,13 +108,15 @@ query::query(session& session, const std::string& sql, bool build)
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
       _tree(session, &_lex.unit, this),
-      _id(0),
-      _engine_thread(std::this_thread::get_id()) {
+      _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
     }
-    LOG(INFO) << _session.client() << " " << utils::mask_passwords(_sql) << ";";
+    if (has_out()) check_write_target();
+    if (log::enabled(el::Level::Info)) {
+        LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
+    }
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));
@@ -143,23 +146,42 @@ void query::check_translatable() const {
     }
 }
 
-TABLE_LIST* query::get_read_table() const { return tarnelsql::query::get_read_table(_session, _lex.first_select_lex()); }
+void query::check_write_target() const {
+    const collection target = get_write_collection();
+    // A UNION's rows are appended by the union pipeline, which runs in the current database.
+    const std::string current = _session.database_name();
+    const std::string source =
+        _tree.is_union() ? current : get_read_collection(_lex.first_select_lex()).backend_db(current);
+    if (target.db != source) {
+        throw not_supported("INSERT into `" + target.db + "`.`" + target.name + "` from a SELECT run in database `" +
+                            source + "`");
+    }
+}
 
-bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_) const {
-    const TABLE_LIST* entry = get_read_table();
+st_select_lex* query::first_member() const { return _lex.unit.first_select(); }
+
+st_select_lex* query::next_member(st_select_lex* select) { return select ? select->next_select() : nullptr; }
+
+TABLE_LIST* query::get_read_table(st_select_lex* select) const {
+    return tarnelsql::query::get_read_table(_session, select ? select : _lex.first_select_lex());
+}
+
+bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select) const {
+    const TABLE_LIST* entry = get_read_table(select);
     if (entry && entry->table_name.str) return p(get_table(text(entry->db), text(entry->table_name)));
     return default_;
 }
 
-bool query::is_schema(const std::string& schema) const {
-    return is_read_table([&](const std::string& name) { return get_schema(name) == get_db(schema); }, false);
+bool query::is_schema(const std::string& schema, st_select_lex* select) const {
+    return is_read_table([&](const std::string& name) { return get_schema(name, select) == get_db(schema); }, false,
+                         select);
 }
 
-bool query::is_information_schema() const { return is_schema("information_schema"); }
+bool query::is_information_schema(st_select_lex* select) const { return is_schema("information_schema", select); }
 
-bool query::is_mysql_schema() const { return is_schema("mysql"); }
+bool query::is_mysql_schema(st_select_lex* select) const { return is_schema("mysql", select); }
 
-bool query::is_dual() const {
+bool query::is_dual(st_select_lex* select) const {
     return is_read_table(
         [](const std::string& name) {
             static const std::string dual = "DUAL";
@@ -171,7 +193,7 @@ bool query::is_dual() const {
             }
             return true;
         },
-        true);
+        true, select);
 }
 
 bool query::read_table_matches(const std::string& name) const {
@@ -180,7 +202,7 @@ bool query::read_table_matches(const std::string& name) const {
 
 collection query::get_read_collection(st_select_lex* select) const {
     TABLE_LIST* entry = tarnelsql::query::get_read_table(_session, select);
-    if (!is_dual() && entry && !is_schema("mysql")) return collection(entry);
+    if (!is_dual(select) && entry && !is_mysql_schema(select)) return collection(entry);
     return metadata_collection;
 }
 
@@ -190,16 +212,17 @@ collection query::get_read_collection() const {
 }
 
 collection query::get_write_collection() const {
-    for (TABLE_LIST* t = _lex.first_select_lex()->get_table_list(); t; t = t->next_local) {
-        if (t->mdl_request.type == MDL_SHARED_WRITE) return collection(t);
-    }
-    return empty_collection;
+    // The statement's kind decides, not a table's lock: a locking read marks its tables
+    // written too. The target heads the statement's tables.
+    if (_lex.sql_command != SQLCOM_INSERT_SELECT || !_lex.query_tables) return empty_collection;
+    return collection(_lex.query_tables);
 }
 
 bool query::has_out() const { return get_write_collection() != empty_collection; }
 
-std::string query::get_schema(const std::string& table) const {
-    for (TABLE_LIST* t = _lex.first_select_lex()->get_table_list(); t; t = t->next_local) {
+std::string query::get_schema(const std::string& table, st_select_lex* select) const {
+    if (!select) select = _lex.first_select_lex();
+    for (TABLE_LIST* t = select->get_table_list(); t; t = t->next_local) {
         if (get_table(text(t->db), text(t->table_name)) == table) return get_db(text(t->db));
     }
     return get_db(_session.database_name());
@@ -227,8 +250,8 @@ std::string query::get_schema_table() const {
     return get_table(text(list->db), text(list->table_name));
 }
 
-void query::build_information_schema(pipeline& p) {
-    if (is_information_schema()) {
+void query::build_information_schema(pipeline& p, st_select_lex* select) {
+    if (is_information_schema(select)) {
         st_select_lex* first = _lex.first_select_lex();
         if (schema_table(_lex)) {
             p.build_simple_match("TABLE_SCHEMA", get_schema_db());
@@ -244,7 +267,7 @@ void query::build_information_schema(pipeline& p) {
                                                                 : "TABLE_NAME";
             p.build_regex_match(field, regex);
         }
-    } else if (is_dual()) {
+    } else if (is_dual(select)) {
         p.build_dual();
     }
 }
@@ -255,19 +278,18 @@ bsoncxx::document::value query::prepare_union_cmd(const std::string& out) const 
     }
     bsoncxx::builder::basic::document cmd;
     cmd.append(kvp("aggregation_union", [&](sub_array members) {
-        st_select_lex* select = _lex.unit.first_select();
+        st_select_lex* select = first_member();
         for (const auto& p : _pipelines) {
             // Each member reads the collection its own SELECT chose, in that table's database.
             const collection read = select ? get_read_collection(select) : collection();
-            const std::string db =
-                read.db.empty() || read.db == "information_schema" ? _session.database_name() : read.db;
+            const std::string db = read.backend_db(_session.database_name());
             members.append([&](sub_document member) {
                 member.append(kvp("db", db), kvp("collection", read.full_name()),
                               kvp("pipeline", [&](sub_array stages) {
                                   for (const auto& stage : p.view()) stages.append(stage.get_value());
                               }));
             });
-            if (select) select = select->next_select();
+            select = next_member(select);
         }
     }));
     cmd.append(kvp("distinct", _tree._distinct), kvp("out", out));

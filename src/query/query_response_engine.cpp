@@ -5,6 +5,7 @@
 #include "sql_lex.h"
 
 #include <sstream>
+#include <stdexcept>
 
 #include "exception.h"
 #include "log.h"
@@ -19,6 +20,7 @@
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -29,7 +31,9 @@ std::string query::kind_text() const {
 }
 
 response::pointer query::get_response() {
-    bind_engine();
+    if (!engine_bound_here()) {
+        throw std::logic_error("Check failed: [engine_bound_here()] statement answered away from its parse");
+    }
     try {
         response::documents_t documents = try_internal();
         if (!documents.empty()) return std::make_unique<response::internal_documents>(_session, std::move(documents));
@@ -55,6 +59,14 @@ response::pointer query::get_response() {
             case SQLCOM_SHOW_STATUS_FUNC:
             case SQLCOM_SHOW_PLUGINS:
             case SQLCOM_SHOW_EVENTS: return empty();
+            case SQLCOM_INSERT_SELECT: {
+                // The pipeline ends in "$out" and returns no row; reading the cursor to its end
+                // runs it. The backend does not say how many rows it appended.
+                mongocxx::cursor cursor = get_cursor();
+                for (auto it = cursor.begin(); it != cursor.end(); ++it) {
+                }
+                return ok();
+            }
             default: {
                 // The source starts the cursor: the backend answers the aggregation here.
                 std::unique_ptr<response::document_source> source =
@@ -114,36 +126,18 @@ mongocxx::cursor query::get_cursor() {
             LOG(ERROR) << "SHOW CREATE TABLE should be handled internally, not here";
             throw unknown_command("SHOW CREATE TABLE");
         case SQLCOM_END:
-            LOG(ERROR) << "Error parsing query " << utils::mask_passwords(_sql);
+            LOG(ERROR) << "Error parsing query " << utils::log_text(utils::mask_passwords(_sql));
             throw unknown_command(utils::mask_passwords(_sql));
         default: {
             // CREATE TABLE ... SELECT too: it would answer the SELECT's rows and create nothing.
             const std::string kind = kind_text();
-            LOG(ERROR) << "Query " << utils::mask_passwords(_sql) << " parsed as command code " << kind
+            LOG(ERROR) << "Query " << utils::log_text(utils::mask_passwords(_sql)) << " parsed as command code " << kind
                        << ": not supported";
             throw unknown_command(kind);
         }
     }
 }
 
-void query::bind_engine() {
-    THD* thd = _parser.get_thd();
-    if (!thd) return;
-    if (current_thd == thd && _engine_thread == std::this_thread::get_id()) return;
-    thd->store_globals();
-    _engine_thread = std::this_thread::get_id();
-}
-
-void query::release_engine() {
-    THD* thd = _parser.get_thd();
-    if (thd && current_thd == thd) thd->reset_globals();
-}
-
-bool query::engine_bound_here() const {
-    THD* thd = _parser.get_thd();
-    return thd && current_thd == thd && _engine_thread == std::this_thread::get_id();
-}
-
-bool query::engine_context_bound() { return current_thd != nullptr; }
+bool query::engine_bound_here() const { return _parser.is_current(); }
 
 }  // namespace tarnelsql::query

@@ -72,6 +72,62 @@ tree::select_list_t::const_iterator tree::ifind_in_select(const std::string& sel
     return list.end();
 }
 
+tree::select_list_t::const_iterator tree::find_alias(const std::string& name, const std::string& clause) const {
+    const auto end = select_end();
+    auto found = end;
+    for (auto it = select_begin(); it != end; ++it) {
+        if (!iequals(it->alias, name)) continue;
+        if (found == end) {
+            found = it;
+        } else if (found->expression->key() != it->expression->key()) {
+            throw ambiguous_column(name, clause);
+        }
+    }
+    return found;
+}
+
+tree::select_list_t::const_iterator tree::find_column_item(const expr& field) const {
+    const std::string path = field.value(1);
+    // A column of the derived table stands in this select list as the derived table's own item.
+    expr::const_pointer derived_item;
+    if (_subquery_from && !_subquery_from_alias.empty() && field.get_collection().alias == _subquery_from_alias) {
+        const auto found = _subquery_from->find_in_select(path);
+        if (found == _subquery_from->select_end()) return select_end();
+        derived_item = found->expression;
+    }
+    const auto same = [&](const expr::const_pointer& item) {
+        if (derived_item) return item == derived_item;
+        return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
+    };
+    for (auto it = select_begin(); it != select_end(); ++it) {
+        if (iequals(it->alias, path) && same(it->expression)) return it;
+    }
+    return select_end();
+}
+
+bool tree::has_column(const std::string& name) const {
+    const auto holds = [&](const collection& c) {
+        if (c.empty()) return false;
+        if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->ihas_select(name);
+        if (!_session.schema()) return false;
+        try {
+            const auto columns = _session.schema()->columns(c);
+            const auto named = [&](const auto& column) { return iequals(column.first, name); };
+            return std::any_of(columns.begin(), columns.end(), named);
+        } catch (const unknown_table&) {
+            return false;
+        }
+    };
+    if (holds(_collection)) return true;
+    return std::any_of(_dimensions.begin(), _dimensions.end(), holds);
+}
+
+bool tree::is_group_column(const std::string& name) const {
+    return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
+        return key.expression->is_field() && iequals(key.expression->value(1), name);
+    });
+}
+
 bool tree::has_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
         if (it->alias.compare(0, prefix.size(), prefix) == 0) return true;

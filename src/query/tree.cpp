@@ -21,6 +21,16 @@ void tree::process_insert_select(const std::string& collection_name) {
     if (!collection_name.empty()) _out_collection = collection_name;
 }
 
+void tree::process_union_insert(const std::string& collection_name) {
+    // A member's * passes its documents' own fields, which no position names.
+    for (const auto& member : _trees) {
+        for (const auto& item : member._select_list) {
+            if (item.internal) throw not_supported("SELECT * in an INSERT ... SELECT with UNION");
+        }
+    }
+    process_insert_select(collection_name);
+}
+
 void tree::set_collection(const collection& c) { _collection = collection(c.db, c.name, c.alias); }
 
 void tree::collect_atoms(const expr::const_pointer& e) {
@@ -58,13 +68,10 @@ void tree::process_order(st_order* order_item, order_list_t& order_list, expr::c
     for (const auto& entry : order_list) collect_atoms(entry.first);
 }
 
+// A name that stands for a select-list alias is that item's own node (expr::make_expr), so a
+// reference node is always a column and is not looked up among the aliases.
 bool tree::expr_has_agg(const expr::const_pointer& e) const {
     bool result = e->is_type_agg();
-    if (e->get_type() == expr::type::REF) {
-        const auto it = find_in_select(e->get_name());
-        // A reference that is itself the select-list node would only find itself again.
-        if (it != select_end() && it->expression != e) result = expr_has_agg(it->expression);
-    }
     if (result) return true;
     for (const auto& argument : e->args()) {
         if (expr_has_agg(argument)) result = true;
@@ -95,7 +102,8 @@ void tree::add_fields_to_unwind(const expr::exprs& fields) {
     for (const auto& field : fields) {
         if (field->get_collection() != _collection) continue;
         for (const auto& path :
-             _session.schema()->arrays(_session.database_name(), _collection.name, field->get_field_name())) {
+             _session.schema()->arrays(_collection.backend_db(_session.database_name()), _collection.name,
+                                       field->get_field_name())) {
             _fields_to_unwind.insert(path);
         }
     }

@@ -64,6 +64,8 @@ public:
     select_list_t::const_iterator select_begin() const;
     select_list_t::const_iterator select_end() const;
     int num_collections() const { return 1 + static_cast<int>(_dimensions.size()); }
+    // A SELECT without FROM: its names can be no column.
+    bool reads_no_table() const { return _trees.empty() && _collection.empty(); }
     bool is_dimension(const collection& c) const;
     bool is_outer_join() const;
     bool in_unwind(const std::string& field) const { return _fields_to_unwind.count(field) > 0; }
@@ -77,6 +79,15 @@ public:
     bool ihas_select(const std::string& select) const { return ifind_in_select(select) != select_end(); }
     bool has_select_begins_with(const std::string& prefix) const;
     bool ihas_select_begins_with(const std::string& prefix) const;
+    // The item of master()'s select list whose alias is `name`, case ignored; select_end() when
+    // none is. Two items of that alias that are different expressions: ambiguous_column.
+    select_list_t::const_iterator find_alias(const std::string& name, const std::string& clause) const;
+    // The select-list item named by the column of `field` that is that very column, if any.
+    select_list_t::const_iterator find_column_item(const expr& field) const;
+    // Some table of FROM has the column, case ignored; a table the catalogue does not know has none.
+    bool has_column(const std::string& name) const;
+    // A GROUP BY key is the column of that name, case ignored.
+    bool is_group_column(const std::string& name) const;
     // The fact or the dimension with this alias; otherwise, when `strict`, a collection with
     // an empty name, else the table `alias` in `db`. The database is not compared.
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
@@ -127,6 +138,10 @@ public:
     const tree* _outer = nullptr;
 
 private:
+    // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
+    // gateway answers with no rows: its * stands for no column.
+    bool _mysql_schema = false;
+
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;
     void process_from(st_select_lex* select_lex, const query* query);
@@ -144,6 +159,8 @@ private:
 
     // Engine-free steps (tree.cpp, select_list.cpp).
     void process_insert_select(const std::string& collection_name);
+    // The unit tree of an INSERT ... SELECT with UNION writes the target; its members do not.
+    void process_union_insert(const std::string& collection_name);
     void set_collection(const collection& c);
     void expand_star(const collection& c);
     void finish_select_list();

@@ -61,6 +61,24 @@ std::string unsupported_table_feature(TABLE_LIST* t) {
     return {};
 }
 
+// A locking read would be answered as a plain read, its lock never taken.
+void refuse_locking_read(st_select_lex* select_lex) {
+    switch (select_lex->select_lock) {
+    case st_select_lex::FOR_UPDATE:
+        throw not_supported(select_lex->skip_locked ? "SELECT ... FOR UPDATE SKIP LOCKED" : "SELECT ... FOR UPDATE");
+    case st_select_lex::IN_SHARE_MODE:
+        throw not_supported(select_lex->skip_locked ? "SELECT ... LOCK IN SHARE MODE SKIP LOCKED"
+                                                    : "SELECT ... LOCK IN SHARE MODE");
+    default: break;
+    }
+}
+
+// A member of a UNION, whose rows reach the target only through the union pipeline.
+bool is_union_member(st_select_lex* select_lex) {
+    st_select_lex_unit* unit = select_lex->master_unit();
+    return unit && unit->first_select() && unit->first_select()->next_select();
+}
+
 void refuse_set_operation(st_select_lex* select_lex) {
     switch (select_lex->get_linkage()) {
     case INTERSECT_TYPE: throw not_supported("INTERSECT");
@@ -72,6 +90,7 @@ void refuse_set_operation(st_select_lex* select_lex) {
 }  // namespace
 
 void tree::refuse_unsupported(st_select_lex* select_lex) const {
+    refuse_locking_read(select_lex);
     refuse_set_operation(select_lex);
     if (select_lex->tvc) throw not_supported("VALUES");
     if (select_lex->get_with_clause() || select_lex->master_unit()->with_clause) throw not_supported("WITH");
@@ -92,8 +111,9 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query, cons
         process_from(select_lex, nullptr);
     } else if (first) {
         set_collection(query->get_read_collection(select_lex));
-        if (query->has_out()) process_insert_select(query->get_write_collection().name);
-        if (!query->is_mysql_schema()) process_from(select_lex, query);
+        if (query->has_out() && !is_union_member(select_lex)) process_insert_select(query->get_write_collection().name);
+        _mysql_schema = query->is_mysql_schema(select_lex);
+        if (!_mysql_schema) process_from(select_lex, query);
     }
     process_options(select_lex);
     process_select_list(select_lex->item_list);
@@ -103,7 +123,7 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query, cons
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
-    if (query) LOG(DEBUG) << "tree: " << utils::shown(to_string());
+    if (query && log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
 tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
@@ -112,21 +132,37 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     if (!first) throw std::logic_error("Check failed: [((first)) != nullptr]");
     if (unit->with_clause) throw not_supported("WITH");
     for (st_select_lex* select = first; select; select = select->next_select()) {
+        // The gateway answers a read of the mysql schema with no rows only for the whole
+        // statement; a member would read the metadata collection instead.
+        if (query && first->next_select() && query->is_mysql_schema(select)) {
+            throw not_supported("The mysql schema in a UNION");
+        }
         _trees.emplace_back(session, select, query);
     }
     if (_trees.size() > 1) {
+        for (const auto& member : _trees) {
+            if (member._select_list.size() != _trees.front()._select_list.size()) throw different_column_count();
+        }
         for (const auto& item : _trees.front()._select_list) {
             _select_list.emplace_back(item.alias,
                                       std::make_shared<expr>(session, _collection, &_trees.front(), item.alias),
                                       false);
         }
+        // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and
+        // LIMIT, reading them by position.
+        if (query && query->has_out()) process_union_insert(query->get_write_collection().name);
+    }
+    // The union command has one "distinct" for all members: UNION ALL members after the last
+    // distinct UNION would lose their duplicates.
+    if (unit->union_distinct && unit->union_distinct->next_select()) {
+        throw not_supported("UNION ALL after a distinct UNION");
     }
     _distinct = unit->union_distinct != nullptr;
     st_select_lex* global = unit->global_parameters();
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
-    LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
+    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 
 void tree::process_from(st_select_lex* select_lex, const query* query) {
@@ -180,6 +216,8 @@ void tree::process_select_list(List<Item>& item_list) {
             star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
                    std::string(ident->field_name.str) == "*";
             const std::string table = text(ident->table_name.str, ident->table_name.length);
+            // d.* of a derived table d is its columns only.
+            if (!table.empty() && table == _subquery_from_alias) qualified = true;
             if (!table.empty() && table != _subquery_from_alias) {
                 const std::string db_qualifier = text(ident->db_name.str, ident->db_name.length);
                 const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
@@ -203,6 +241,9 @@ void tree::process_select_list(List<Item>& item_list) {
             _select_list.emplace_back(text(item->name.str, item->name.length), node, false);
             continue;
         }
+        if (_mysql_schema) continue;
+        // MySQL: "No tables used".
+        if (reads_no_table()) throw not_supported("SELECT * without FROM");
         expand_star(c);
         if (!qualified) {
             for (const auto& dimension : _dimensions) expand_star(dimension);

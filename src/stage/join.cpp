@@ -189,8 +189,8 @@ void join::project(sub_document doc) {
             const std::string key = utils::unique_name(used, e->build_name(false));
             doc.append(kvp(key, "$" + e->get_collection().alias + "." + e->value(0)));
             _projected.project_as(*e, key);
-        } else if (e->get_name() == "_id") {
-            // the fact's own _id is not passed on by name
+        } else if (e->is_field() && e->value() == "$_id") {
+            // the fact's own _id column is not passed on; an item only named _id is
         } else if (!star_items) {
             const std::string key = utils::unique_name(used, e->repr());
             append_kvp(doc, key, *e);

@@ -122,6 +122,7 @@ std::vector<std::string> picker::dump() const {
 }
 
 void picker::log_assignment() const {
+    if (!log::enabled(el::Level::Debug)) return;
     for (const auto& line : dump()) LOG(DEBUG) << utils::shown(line);
 }
 

@@ -8,6 +8,7 @@
 #include "projected.h"
 #include "query/tree.h"
 #include "stage/picker.h"
+#include "utils/text.h"
 
 namespace tarnelsql::stage {
 
@@ -18,6 +19,10 @@ project::project(const pipeline& pipeline, const query::tree& tree, picker& pick
 
 stage& project::build() {
     LOG(DEBUG) << "Building " << to_string();
+    if (_tree.is_union()) {
+        build_union_names();
+        return *this;
+    }
     const query::select_list_t list = _picker.get_select_list(_tree);
     bool ordinary = false;
     for (const auto& item : list) ordinary = ordinary || !item.internal;
@@ -57,6 +62,17 @@ stage& project::build() {
     }
     _projected.mark_available();
     return *this;
+}
+
+void project::build_union_names() {
+    std::set<std::string> names;
+    int position = 0;
+    for (const auto& item : _tree._select_list) {
+        check_name(item.alias);
+        if (!names.insert(item.alias).second) throw not_supported("Two output fields named '" + item.alias + "'");
+        _project.append(kvp(item.alias, "$" + utils::get_field_name(position++)));
+    }
+    if (!names.count("_id")) _project.append(kvp("_id", 0));
 }
 
 bool project::build_item(const std::string& name, const query::expr& e) {

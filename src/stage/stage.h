@@ -75,6 +75,10 @@ public:
     void build_comparison(sub_document doc, const query::expr& e);
     void build_not(sub_document doc, const query::expr& e);
     void build_in(sub_document doc, const query::expr& e);
+    // IN and NOT IN in aggregation form; a NULL in the list gives NULL where MySQL does.
+    void build_in_list(sub_document doc, const query::expr& e);
+    // The IN list after the tested value, without its NULL members, as one array.
+    void append_list(sub_array arr, const query::expr& e);
     void build_between(sub_document doc, const query::expr& e, bool negate);
     // The "$inBetween" form of a date range; false when it does not apply.
     bool build_in_between(sub_document doc, const query::expr& e);
@@ -140,10 +144,23 @@ protected:
     void check_field_name(const query::expr& e) const;
     // lh(e) after check_field_name(e).
     std::string checked_lh(const query::expr& e) const;
+    // The operand at `it` where a number is read: a condition or a boolean becomes 1 or 0,
+    // as MySQL reads it ({"$cond": [condition, 1, 0]}).
+    void append_number(sub_array arr, query::expr::const_iterator it);
+    void append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
+    // Whether the argument at `it` of `parent` is read as a number (arithmetic, numeric
+    // aggregates, a condition compared with a number).
+    bool reads_number(const query::expr& parent, query::expr::const_iterator it) const;
 
 private:
     // One operand as an array element (the rules of append_args).
     void append_operand(sub_array arr, const query::expr& a);
+    // A text that begins with "$" would read as a field path or a variable in aggregation
+    // form: such a constant is written as {"$literal": text} there.
+    bool reads_as_path(const bsoncxx::types::value& value) const;
+    void append_constant(sub_array arr, const bsoncxx::types::value& value);
+    // CAST(x AS SIGNED): a number is rounded first, as MySQL does.
+    void build_cast_signed(sub_document ret, const query::expr& exp);
     void build_date_add_ms(sub_document ret, const query::expr& exp);
     void build_date_add_month(sub_document ret, const query::expr& exp, int factor);
     void build_date_add_year_month(sub_document ret, const query::expr& exp);
@@ -163,6 +180,11 @@ private:
     void check_condition(const query::expr& e) const;
     // A value used as a condition: true when neither NULL nor 0 nor false.
     void append_truth(sub_array arr, query::expr::const_iterator flag);
+    void write_truth(sub_document doc, query::expr::const_iterator flag);
+    // NOT of a value: {"$in": [value, [0, false]]}, true for 0 and false only.
+    void append_falsity(sub_document doc, query::expr::const_iterator value);
+    // IS [NOT] TRUE and IS [NOT] FALSE by MySQL's truth of the operand.
+    void build_truth_test(sub_document doc, const query::expr& e);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
 };

@@ -38,7 +38,11 @@ void stage::build_aggregation_function(sub_document ret, const query::expr& exp)
     check_accumulator(exp, _step, _build_expr_level);
     // One operand only: the forms with more (GROUP_CONCAT(a, b)) are refused when the
     // statement is read.
-    append_kvp(ret, func_name(exp), *exp.arg(0));
+    if (reads_number(exp, exp.args_begin())) {
+        append_number_kvp(ret, func_name(exp), exp.args_begin());
+    } else {
+        append_kvp(ret, func_name(exp), *exp.arg(0));
+    }
 }
 
 void stage::build_count_distinct(sub_document ret, const query::expr& exp) {

@@ -34,9 +34,11 @@ query::expr::map stage::get_elem_match(query::expr::exprs& exprs, step sstep) {
         // A bare column or constant tests no array element; the builder reports it.
         if (e->arg_count() == 0) continue;
         const auto a = e->arg(0);
-        const auto paths = catalogue->arrays_of_subdocs(s.database_name(), a->get_collection().name, a->get_field_name());
+        // The table's own database: the same table gives the same rows however it is named.
+        const std::string db = a->get_collection().backend_db(s.database_name());
+        const auto paths = catalogue->arrays_of_subdocs(db, a->get_collection().name, a->get_field_name());
         if (sstep == step::unwind) {
-            const std::string path = innermost_unwound(_tree, *catalogue, s.database_name(), *a);
+            const std::string path = innermost_unwound(_tree, *catalogue, db, *a);
             if (paths.count(path)) groups[path].push_back(e);
             continue;
         }

@@ -1,4 +1,5 @@
 // Operands, the generic operator form, comparisons, NOT, IS NULL, IN and BETWEEN.
+#include <algorithm>
 #include <memory>
 #include <stdexcept>
 
@@ -88,9 +89,17 @@ query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
 
 }  // namespace
 
+void stage::append_constant(sub_array arr, const bsoncxx::types::value& value) {
+    if (reads_as_path(value)) {
+        arr.append([&](sub_document literal) { literal.append(kvp("$literal", value)); });
+    } else {
+        arr.append(value);
+    }
+}
+
 void stage::append_operand(sub_array arr, const query::expr& a) {
     if (const auto value = a.bson()) {
-        arr.append(*value);
+        append_constant(arr, *value);
     } else if (_projected.exists(a)) {
         check_field_name(a);
         arr.append(_projected.rh(a));
@@ -104,7 +113,7 @@ void stage::append_operand(sub_array arr, const query::expr& a) {
         check_field_name(a);
         arr.append(_projected.rh(a));
     } else if (a.get_type() == type::FUNC_USERVAR || a.get_type() == type::FUNC_SYSVAR) {
-        arr.append(a.value(0));
+        append_constant(arr, bsoncxx::types::value(bsoncxx::types::b_utf8{a.value(0)}));
     } else if (a.is_constant()) {
         throw std::runtime_error("constant expression cannot be handled here");
     } else {
@@ -124,13 +133,49 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
         return;
     }
     if (e.get_type() == type::FUNC_IN || e.get_type() == type::FUNC_NIN) {
+        build_in_list(doc, e);
+        return;
+    }
+    doc.append(kvp(func_name(e), [&](sub_array arr) {
+        for (auto it = e.args_begin(); it != e.args_end(); ++it) {
+            if (reads_number(e, it)) {
+                append_number(arr, it);
+            } else {
+                append_arg(arr, it);
+            }
+        }
+    }));
+}
+
+void stage::append_list(sub_array arr, const query::expr& e) {
+    arr.append([&](sub_array list) {
+        for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
+            if (!(*it)->is_null()) append_arg(list, it);
+        }
+    });
+}
+
+void stage::build_in_list(sub_document doc, const query::expr& e) {
+    const bool with_null = std::any_of(e.args_begin() + 1, e.args_end(), [](const auto& a) { return a->is_null(); });
+    if (!with_null) {
         doc.append(kvp(func_name(e), [&](sub_array arr) {
             append_arg(arr, e.args_begin());
-            arr.append([&](sub_array list) { append_args(list, e.args_begin() + 1, e.args_end()); });
+            append_list(arr, e);
         }));
         return;
     }
-    doc.append(kvp(func_name(e), [&](sub_array arr) { append_args(arr, e.args_begin(), e.args_end()); }));
+    // As in MySQL a NULL in the list makes the answer NULL where no member is equal:
+    // x IN (NULL, 1) is true or NULL, x NOT IN (NULL, 1) false or NULL, never true.
+    doc.append(kvp("$cond", [&](sub_array cond) {
+        cond.append([&](sub_document found) {
+            found.append(kvp("$in", [&](sub_array arr) {
+                append_arg(arr, e.args_begin());
+                append_list(arr, e);
+            }));
+        });
+        cond.append(e.get_type() == type::FUNC_IN);
+        cond.append(bsoncxx::types::b_null{});
+    }));
 }
 
 void stage::build_logical(sub_document doc, const query::expr& e) { append_func_args(doc, e); }
@@ -164,24 +209,21 @@ void stage::build_not(sub_document doc, const query::expr& e) {
         build_subselect(doc, *argument, "$nin");
         return;
     }
-    if (argument->is_field() || _projected.exists(*argument)) {
-        // As in MySQL: NOT of a value is true for 0 and false only (not for 2, nor NULL).
-        doc.append(kvp("$in", [&](sub_array arr) {
-            append_arg(arr, e.args_begin());
-            arr.append([](sub_array values) { values.append(0, false); });
-        }));
-        return;
-    }
-    if (!_projection_expr) {
+    if (!_projection_expr && !argument->is_field() && !_projected.exists(*argument)) {
         // A query operator negated stays one.
         doc.append(kvp("$nor", [&](sub_array arr) {
             arr.append([&](sub_document inner) { build_expr(inner, *argument); });
         }));
         return;
     }
-    doc.append(kvp("$ne", [&](sub_array arr) {
-        append_arg(arr, e.args_begin());
-        arr.append(1);
+    append_falsity(doc, e.args_begin());
+}
+
+void stage::append_falsity(sub_document doc, query::expr::const_iterator value) {
+    // As in MySQL: NOT of a value is true for 0 and false only (not for 2, nor NULL).
+    doc.append(kvp("$in", [&](sub_array arr) {
+        append_arg(arr, value);
+        arr.append([](sub_array values) { values.append(0, false); });
     }));
 }
 
@@ -198,8 +240,14 @@ void stage::build_in(sub_document doc, const query::expr& e) {
         return;
     }
     const std::string key = checked_lh(*e.arg(0));
+    // A NULL in the list equals nothing, not the documents whose field is null; NOT IN with
+    // a NULL is written in aggregation form.
     doc.append(kvp(key, [&](sub_document inner) {
-        inner.append(kvp(func_name(e), [&](sub_array arr) { append_args(arr, e.args_begin() + 1, e.args_end()); }));
+        inner.append(kvp(func_name(e), [&](sub_array arr) {
+            for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
+                if (!(*it)->is_null()) append_arg(arr, it);
+            }
+        }));
     }));
 }
 

@@ -21,8 +21,30 @@ void stage::check_condition(const query::expr& e) const {
 }
 
 void stage::append_truth(sub_array arr, query::expr::const_iterator flag) {
+    arr.append([&](sub_document doc) { write_truth(doc, flag); });
+}
+
+void stage::build_truth_test(sub_document doc, const query::expr& e) {
+    using type = query::expr::type;
+    if (e.arg_count() != 1) throw std::logic_error("IS [NOT] TRUE or FALSE with other than one operand");
+    const auto operand = e.args_begin();
+    switch (e.get_type()) {
+        case type::ISTRUE: write_truth(doc, operand); break;
+        case type::ISFALSE: append_falsity(doc, operand); break;
+        case type::ISNOTTRUE:
+            doc.append(kvp("$not", [&](sub_array arr) { append_truth(arr, operand); }));
+            break;
+        default:
+            doc.append(kvp("$not", [&](sub_array arr) {
+                arr.append([&](sub_document falsity) { append_falsity(falsity, operand); });
+            }));
+            break;
+    }
+}
+
+void stage::write_truth(sub_document doc, query::expr::const_iterator flag) {
     // As in MySQL a value is true when it is neither NULL nor 0 nor false.
-    arr.append([&](sub_document doc) {
+    {
         doc.append(kvp("$and", [&](sub_array tests) {
             auto not_equal = [&](auto value) {
                 tests.append([&](sub_document test) {
@@ -36,7 +58,7 @@ void stage::append_truth(sub_array arr, query::expr::const_iterator flag) {
             not_equal(0);
             not_equal(false);
         }));
-    });
+    }
 }
 
 void stage::build_case(sub_document doc, const query::expr& e) {

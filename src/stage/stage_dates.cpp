@@ -119,6 +119,13 @@ void stage::build_date_add_year_month(sub_document ret, const query::expr& exp) 
     const std::string years_text = interval.substr(0, dash);
     const std::string months_text = interval.substr(dash + 1);
     if (!all_digits(years_text) || !all_digits(months_text)) throw not_supported("Interval format");
+    // Every date lies within 10000 years: a longer interval has no date to reach.
+    constexpr std::size_t max_digits = 6;
+    constexpr long long max_months = 10000LL * 12;
+    if (years_text.size() > max_digits || months_text.size() > max_digits ||
+        std::stoll(years_text) * 12 + std::stoll(months_text) > max_months) {
+        throw not_supported("YEAR_MONTH interval '" + exp.arg(1)->value(0) + "' beyond 10000 years");
+    }
     const int years = std::stoi(years_text);
     const int months = std::stoi(months_text);
     const int sign = add_sign(exp);

@@ -6,6 +6,7 @@
 #include "projected.h"
 #include "stage/stage.h"
 #include "utils/date.h"
+#include "utils/text.h"
 
 namespace tarnelsql::stage {
 
@@ -17,7 +18,7 @@ using type = query::expr::type;
 const std::map<type, const char*>& unary_operators() {
     static const std::map<type, const char*> table = {
         {type::CAST_CHAR, "$toString"},    {type::CAST_DATETIME, "$toDateTime"}, {type::CAST_DECIMAL, "$toNumber"},
-        {type::CAST_SIGNED, "$toInt"},     {type::DT_TO_DAYS, "$toDays"},        {type::STR_UPPER, "$toUpper"},
+        {type::DT_TO_DAYS, "$toDays"},        {type::STR_UPPER, "$toUpper"},
         {type::STR_LOWER, "$toLower"},     {type::STR_LENGTH, "$length"},
     };
     return table;
@@ -77,12 +78,6 @@ const std::map<type, const char*>& refused_operands() {
         {type::CONNECTION_ID, "cannot handle constant type in an expression"},
         {type::FUNC_USERVAR, "cannot handle user var in an expression"},
         {type::FUNC_SYSVAR, "cannot handle system var in an expression"},
-        {type::ISTRUE, "cannot handle is [not] {true|false} in an expression"},
-        {type::ISNOTTRUE, "cannot handle is [not] {true|false} in an expression"},
-        {type::ISFALSE, "cannot handle is [not] {true|false} in an expression"},
-        {type::ISNOTFALSE, "cannot handle is [not] {true|false} in an expression"},
-        // A window function is computed by the window stage and read from its field.
-        {type::FUNC_WINDOW, "Window function cannot be built directly"},
     };
     return table;
 }
@@ -124,6 +119,11 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
     ++_build_expr_level;
     const type kind = exp.get_type();
 
+    if (kind == type::FUNC_WINDOW) {
+        // A window function is computed by the window stage and read from its field; one
+        // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
+        throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
+    }
     if (const auto refused = refused_operands().find(kind); refused != refused_operands().end()) {
         throw std::runtime_error(refused->second);
     }
@@ -147,6 +147,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                 break;
             case type::FUNC_NOT:
                 build_not(ret, exp);
+                break;
+            case type::ISTRUE:
+            case type::ISNOTTRUE:
+            case type::ISFALSE:
+            case type::ISNOTFALSE:
+                build_truth_test(ret, exp);
                 break;
             case type::FUNC_ISNULL:
                 build_isnull(ret, exp);
@@ -210,7 +216,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::FUNC_NEG:
                 ret.append(kvp("$mul", [&](sub_array arr) {
                     arr.append(static_cast<long long>(-1));
-                    append_arg(arr, exp.args_begin());
+                    append_number(arr, exp.args_begin());
                 }));
                 break;
             case type::CAST_DATE:
@@ -228,9 +234,16 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                 }
                 break;
             }
-            case type::FUNC_COLLATE:
-                build_expr(ret, *exp.arg(0));
+            case type::FUNC_COLLATE: {
+                // A collation changes no value: the text is written as it is.
+                const auto operand = exp.arg(0);
+                if (operand->is_field() || operand->is_constant() || _projected.exists(*operand)) {
+                    append_kvp(ret, "$toString", *operand);
+                } else {
+                    build_expr(ret, *operand);
+                }
                 break;
+            }
             case type::DT_DATEFORMAT:
                 build_date_format(ret, exp);
                 break;
@@ -277,13 +290,23 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::DT_ADD_YEAR_MONTH:
                 build_date_add_year_month(ret, exp);
                 break;
+            case type::CAST_SIGNED:
+                build_cast_signed(ret, exp);
+                break;
             case type::STR_RIGHT:
                 ret.append(kvp("$substr", [&](sub_array arr) {
                     append_arg(arr, exp.args_begin());
-                    arr.append([&](sub_document sub) {
-                        sub.append(kvp("$subtract", [&](sub_array operands) {
-                            operands.append([&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
-                            append_arg(operands, exp.args_begin() + 1);
+                    // A count longer than the text starts at its first character, not before it.
+                    arr.append([&](sub_document start) {
+                        start.append(kvp("$max", [&](sub_array candidates) {
+                            candidates.append(0);
+                            candidates.append([&](sub_document sub) {
+                                sub.append(kvp("$subtract", [&](sub_array operands) {
+                                    operands.append(
+                                        [&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
+                                    append_arg(operands, exp.args_begin() + 1);
+                                }));
+                            });
                         }));
                     });
                     arr.append(-1);
@@ -333,6 +356,23 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
     --_build_expr_level;
 }
 
+void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
+    using bsoncxx::builder::basic::kvp;
+    const auto operand = exp.arg(0);
+    const bsoncxx::type from = operand->get_result_type();
+    if (from != bsoncxx::type::k_double && from != bsoncxx::type::k_decimal128) {
+        append_kvp(ret, "$toInt", *operand);
+        return;
+    }
+    // MySQL rounds a number with a fraction to the nearest integer; "$toInt" alone cuts it.
+    ret.append(kvp("$toInt", [&](sub_document rounded) {
+        rounded.append(kvp("$round", [&](sub_array operands) {
+            append_arg(operands, exp.args_begin());
+            operands.append(0);
+        }));
+    }));
+}
+
 std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
     if (e.is_constant()) throw std::logic_error("constant as a function");
@@ -342,16 +382,25 @@ std::string stage::func_name(const query::expr& e) const {
     return "$" + e.func_name();
 }
 
+bool stage::reads_as_path(const bsoncxx::types::value& value) const {
+    if (!_projection_expr && is_query()) return false;
+    if (value.type() != bsoncxx::type::k_utf8) return false;
+    const auto text = value.get_utf8().value;
+    return !text.empty() && text[0] == '$';
+}
+
 void stage::append_kvp(sub_document document, const std::string& key, const query::expr& e) {
     using bsoncxx::builder::basic::kvp;
     if (e.is_field() || _projected.exists(e)) {
         check_field_name(e);
         document.append(kvp(key, _projected.rh(e)));
     } else if (e.is_constant()) {
-        if (const auto value = e.bson()) {
-            document.append(kvp(key, *value));
+        const bsoncxx::types::value value =
+            e.bson() ? *e.bson() : bsoncxx::types::value(bsoncxx::types::b_utf8{e.value(0)});
+        if (key != "$literal" && reads_as_path(value)) {
+            document.append(kvp(key, [&](sub_document literal) { literal.append(kvp("$literal", value)); }));
         } else {
-            document.append(kvp(key, e.value(0)));
+            document.append(kvp(key, value));
         }
     } else {
         document.append(kvp(key, [&](sub_document inner) { build_expr(inner, e); }));

@@ -5,6 +5,7 @@
 #include "pipeline.h"
 #include "projected.h"
 #include "query/tree.h"
+#include "session.h"
 #include "stage/picker.h"
 #include "stage/stage.h"
 
@@ -20,6 +21,15 @@ void stage::check_subselect(const query::expr& e) const {
     const auto sub = e.subselect();
     if (!sub) throw std::runtime_error("IN subquery without its query");
     const query::tree& t = *sub;
+    // "$ns" holds a name only: the server looks it up in the aggregation's own database, that
+    // of the table the pipeline reads (through a derived table, its innermost one).
+    const query::tree* reader = &_tree;
+    while (reader->_subquery_from) reader = reader->_subquery_from.get();
+    const std::string current = _tree.get_session().database_name();
+    if (t.fact().backend_db(current) != reader->fact().backend_db(current)) {
+        throw not_supported("IN subquery on table `" + t.fact().db + "`.`" + t.fact().name +
+                            "` of another database than the fact table's");
+    }
     // The description names one collection, one early match and one projected field;
     // anything more would be dropped without a word.
     if (t.is_union()) throw not_supported("UNION in an IN subquery");

@@ -197,7 +197,15 @@ std::string window::claim_free(const std::string& name) {
 
 void window::build_aggregation_function(sub_document doc, const query::expr& e) {
     if (e.arg_count() == 0) throw std::logic_error("window " + func_name(e) + " with no arguments");
-    doc.append(kvp(func_name(e), [&](sub_array operands) { append_args(operands, e.args_begin(), e.args_end()); }));
+    doc.append(kvp(func_name(e), [&](sub_array operands) {
+        for (auto it = e.args_begin(); it != e.args_end(); ++it) {
+            if (reads_number(e, it)) {
+                append_number(operands, it);
+            } else {
+                append_arg(operands, it);
+            }
+        }
+    }));
 }
 
 void window::build_agg_count(sub_document doc, const query::expr& e) {

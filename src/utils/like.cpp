@@ -14,6 +14,8 @@ const string_pairs _like2regex = {
     {"%", ".*"}, {"_", "."},
     {".", "\\."}, {"[", "\\["}, {"{", "\\{"}, {"}", "\\}"}, {"(", "\\("}, {")", "\\)"},
     {"*", "\\*"}, {"+", "\\+"}, {"?", "\\?"}, {"|", "\\|"}, {"^", "\\^"}, {"$", "\\$"},
+    // A regular expression is a C string in BSON: a NUL of the pattern is written as its escape.
+    {std::string(1, '\0'), "\\x00"},
 };
 
 bool is_word_char(char c) {
@@ -43,7 +45,7 @@ std::string escape_letters(const std::string& like) {
             out += like[i];
         } else if (i + 1 == like.size()) {
             out += "\\\\";
-        } else if (std::isalnum(static_cast<unsigned char>(like[i + 1]))) {
+        } else if (std::isalnum(static_cast<unsigned char>(like[i + 1])) || like[i + 1] == '\0') {
             out += like[++i];
         } else {
             out += like[i];

@@ -1,8 +1,10 @@
 #include "utils/text.h"
 
-#include <wordexp.h>
-
+#include <algorithm>
+#include <cctype>
 #include <stdexcept>
+
+#include "utils/korvex_dirs.h"
 
 namespace tarnelsql::utils {
 
@@ -34,13 +36,126 @@ std::string oneline(const std::string& text) {
 }
 
 std::string expand(const std::string& text) {
-    if (text.empty()) return {};
-    wordexp_t words{};
-    const int rc = wordexp(text.c_str(), &words, WRDE_NOCMD);
-    if (rc == WRDE_NOSPACE) wordfree(&words);  // may hold a partial list
-    if (rc != 0) return {};
-    std::string result = words.we_wordc > 0 ? words.we_wordv[0] : "";
-    wordfree(&words);
+    const auto is_name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
+    const auto refuse = [&text](const char* why) {
+        throw std::invalid_argument("the path \"" + text + "\" " + why);
+    };
+    std::string result;
+    std::string::size_type i = 0;
+    if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/')) {
+        result = home_dir();
+        i = 1;
+    }
+    while (i < text.size()) {
+        const char c = text[i];
+        if (c == '`' || text.compare(i, 2, "$(") == 0) refuse("holds a command substitution, which is not run");
+        if (c != '$') {
+            result += c;
+            ++i;
+            continue;
+        }
+        std::string name;
+        if (text.compare(i, 2, "${") == 0) {
+            const auto close = text.find('}', i + 2);
+            if (close == std::string::npos) refuse("holds a \"${\" without its \"}\"");
+            name = text.substr(i + 2, close - i - 2);
+            if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0])) ||
+                !std::all_of(name.begin(), name.end(), is_name_char)) {
+                refuse("holds a \"${...}\" that is not a variable name");
+            }
+            i = close + 1;
+        } else {
+            auto end = i + 1;
+            while (end < text.size() && is_name_char(text[end])) ++end;
+            name = text.substr(i + 1, end - i - 1);
+            if (name.empty() || std::isdigit(static_cast<unsigned char>(name[0]))) {
+                result += c;  // a lone "$" is kept as written
+                ++i;
+                continue;
+            }
+            i = end;
+        }
+        result += korvex_dir(name);
+    }
+    return result;
+}
+
+namespace {
+
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates), or 0.
+std::size_t utf8_length(const std::string& text, std::size_t at) {
+    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    std::size_t length = 0;
+    unsigned char low = 0x80, high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0) low = 0xA0;
+        if (lead == 0xED) high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0) low = 0x90;
+        if (lead == 0xF4) high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size()) return 0;
+    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
+    for (std::size_t i = 2; i < length; ++i) {
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
+    }
+    return length;
+}
+
+}  // namespace
+
+bool is_utf8(const std::string& text) {
+    for (std::size_t i = 0; i < text.size();) {
+        if (static_cast<unsigned char>(text[i]) < 0x80) {
+            ++i;
+            continue;
+        }
+        const std::size_t length = utf8_length(text, i);
+        if (length == 0) return false;
+        i += length;
+    }
+    return true;
+}
+
+std::string log_text(const std::string& text, std::size_t limit) {
+    static const char* const hex = "0123456789ABCDEF";
+    const bool cut = text.size() > limit;
+    const std::size_t end = cut ? limit : text.size();
+    std::string result;
+    result.reserve(end + 8);
+    for (std::size_t i = 0; i < end;) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x80) {
+            const std::size_t length = utf8_length(text, i);
+            if (length > 0 && i + length <= end) {
+                result.append(text, i, length);
+                i += length;
+                continue;
+            }
+        }
+        ++i;
+        switch (c) {
+            case '\n': result += "\\n"; continue;
+            case '\r': result += "\\r"; continue;
+            case '\t': result += "\\t"; continue;
+            default: break;
+        }
+        if (c < 0x20 || c >= 0x7F) {
+            result += "\\x";
+            result += hex[c >> 4];
+            result += hex[c & 0xF];
+        } else {
+            result += static_cast<char>(c);
+        }
+    }
+    if (cut) result += "...";
     return result;
 }
 

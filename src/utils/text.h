@@ -8,9 +8,23 @@ namespace tarnelsql::utils {
 // The lines of text, trimmed, joined by single blanks (for log lines and process lists).
 std::string oneline(const std::string& text);
 
-// Environment variables and a leading tilde expanded as a shell would, without command
-// substitution; the first resulting word, or the empty text when expansion fails.
+// A path with a leading "~" (alone or before "/") and every "${NAME}" or "$NAME" replaced by
+// the home directory and the variable's value (an unset KORVEX_* directory by its fallback,
+// utils::korvex_dir; any other unset variable by nothing). Everything else stays as written:
+// blanks, quotes and shell characters are part of the path. Throws std::invalid_argument for
+// a command substitution ("$(...)" or a backquote) or a "${" that does not hold a name.
 std::string expand(const std::string& text);
+
+// `text` fit for one log line: line breaks, tabs and other control characters, and bytes that
+// are not UTF-8, written as \n, \r, \t or \xHH. When `limit` is given,
+// only the first `limit` bytes of `text` are kept and "..." marks the cut.
+std::string log_text(const std::string& text, std::size_t limit = std::string::npos);
+
+// Whether `text` is well-formed UTF-8 (shortest forms, no surrogates).
+bool is_utf8(const std::string& text);
+
+// The length log lines cut a client-supplied name (user, database, plug-in) to.
+constexpr std::size_t log_name_limit = 128;
 
 // "_" and the select-list position, zero-padded to at least four digits: the output field
 // name of that position. Throws std::invalid_argument for a negative position.

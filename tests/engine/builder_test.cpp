@@ -75,7 +75,7 @@ const text_case where_cases[] = {
     {"SELECT a FROM f WHERE dt = '2020-01-02 03:04:05'", R"({ "dt" : { "$date" : 1577934245000 } })"},
     {"SELECT a FROM f WHERE dt > 'yesterday'", R"({ "dt" : { "$gt" : "yesterday" } })"},
     {"SELECT a FROM f WHERE flag = 0", R"({ "flag" : false })"},
-    {"SELECT a FROM f WHERE flag = 5", R"({ "flag" : true })"},
+    {"SELECT a FROM f WHERE flag = 5", R"({ "$expr" : { "$eq" : [ { "$cond" : [ "$flag", 1, 0 ] }, 5 ] } })"},
     // The engine reads NOT of a column as a comparison with 0.
     {"SELECT a FROM f WHERE NOT flag", R"({ "flag" : false })"},
     {"SELECT a FROM f WHERE dt BETWEEN CAST('2020-01-01' AS DATE) AND CAST('2020-12-31' AS DATE)",
@@ -118,10 +118,12 @@ const text_case item_cases[] = {
     {"SELECT TRIM(s) FROM f", R"({ "$trim" : "$s" })"},
     {"SELECT LTRIM(s) FROM f", R"({ "$ltrim" : "$s" })"},
     {"SELECT RTRIM(s) FROM f", R"({ "$rtrim" : "$s" })"},
-    {"SELECT RIGHT(s, 3) FROM f", R"({ "$substr" : [ "$s", { "$subtract" : [ { "$length" : "$s" }, 3 ] }, -1 ] })"},
+    {"SELECT RIGHT(s, 3) FROM f",
+     R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })"},
     {"SELECT CAST(a AS CHAR) FROM f", R"({ "$toString" : "$a" })"},
     {"SELECT CAST(s AS SIGNED) FROM f", R"({ "$toInt" : "$s" })"},
-    {"SELECT CAST(s AS DECIMAL(10,2)) FROM f", R"({ "$toNumber" : "$s" })"},
+    {"SELECT CAST(s AS DECIMAL(10,2)) FROM f", R"({ "$round" : [ { "$toNumber" : "$s" }, 2 ] })"},
+    {"SELECT s COLLATE utf8mb4_bin FROM f", R"({ "$toString" : "$s" })"},
     {"SELECT CAST(s AS DATETIME) FROM f", R"({ "$toDateTime" : "$s" })"},
     // A date cast that is the whole output field is formatted; nested it is not.
     {"SELECT CAST(dt AS DATE) FROM f", R"({ "$dateToString" : { "date" : { "$toDate" : "$dt" }, "format" : "%Y-%m-%d" } })"},
@@ -253,7 +255,9 @@ struct refusal_case {
 
 // Statements the builder refuses, with the line the translator prints.
 const refusal_case refusals[] = {
-    {"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM f", "EXCEPTION: Window function cannot be built directly"},
+    {"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM f",
+     "ERROR 1235 (TLX15): Window function 'ROW_NUMBER() OVER (ORDER BY a)' outside a plain select list not supported "
+     "yet in TarnelSQL"},
     {"SELECT DATE_ADD(dt, INTERVAL '1' YEAR_MONTH) FROM f",
      "ERROR 1235 (TLX15): Interval format not supported yet in TarnelSQL"},
     {"SELECT DATE_ADD(dt, INTERVAL '1-2-3' YEAR_MONTH) FROM f",
@@ -262,7 +266,6 @@ const refusal_case refusals[] = {
      "ERROR 1235 (TLX15): Interval format not supported yet in TarnelSQL"},
     {"SELECT DATE_FORMAT(dt, s) FROM f",
      "ERROR 1235 (TLX15): DATE_FORMAT with a format that is not a constant not supported yet in TarnelSQL"},
-    {"SELECT s COLLATE utf8mb4_bin FROM f", "EXCEPTION: cannot handle field type in an expression"},
     // Names that would read as operators or system variables.
     {"SELECT `$where` + 1 FROM f", "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL"},
 };

@@ -118,10 +118,10 @@ const expr_case cases[] = {
     {"quantity NOT IN (1, 2)", kind::FUNC_NIN, " IN (quantity,1,2)", " IN (quantity,1,2)", bt::k_bool, "none"},
     {"amount IS NULL", kind::FUNC_EQ, "eq(amount,NULL)", "eq(amount,NULL)", bt::k_bool, "none"},
     {"amount IS NOT NULL", kind::FUNC_NE, "ne(amount,NULL)", "ne(amount,NULL)", bt::k_bool, "none"},
-    {"quantity IS TRUE", kind::FUNC_EQ, "eq(quantity,TRUE)", "eq(quantity,TRUE)", bt::k_bool, "none"},
-    {"quantity IS NOT TRUE", kind::FUNC_NE, "ne(quantity,TRUE)", "ne(quantity,TRUE)", bt::k_bool, "none"},
-    {"quantity IS FALSE", kind::FUNC_EQ, "eq(quantity,FALSE)", "eq(quantity,FALSE)", bt::k_bool, "none"},
-    {"quantity IS NOT FALSE", kind::FUNC_NE, "ne(quantity,FALSE)", "ne(quantity,FALSE)", bt::k_bool, "none"},
+    {"quantity IS TRUE", kind::ISTRUE, "istrue(quantity)", "istrue(quantity)", bt::k_bool, "none"},
+    {"quantity IS NOT TRUE", kind::ISNOTTRUE, "isnottrue(quantity)", "isnottrue(quantity)", bt::k_bool, "none"},
+    {"quantity IS FALSE", kind::ISFALSE, "isfalse(quantity)", "isfalse(quantity)", bt::k_bool, "none"},
+    {"quantity IS NOT FALSE", kind::ISNOTFALSE, "isnotfalse(quantity)", "isnotfalse(quantity)", bt::k_bool, "none"},
     {"quantity = 1 OR amount > 3", kind::COND_OR, "or(eq(quantity,1),gt(amount,3))",
      "or(eq(quantity,1),gt(amount,3))", bt::k_bool, "none"},
     {"quantity = 1 AND amount > 3 AND id < 2", kind::COND_AND, "and(eq(quantity,1),gt(amount,3),lt(id,2))",
@@ -138,8 +138,11 @@ const expr_case cases[] = {
      "none"},
     {"CAST(5 AS DATE)", kind::CAST_DATE, "cast_as_date(5)", "cast_as_date(5)", bt::k_utf8, "none"},
     {"CAST(date AS DATE)", kind::CAST_DATE, "cast_as_date(date)", "cast_as_date(date)", bt::k_utf8, "none"},
-    {"CAST(amount AS DECIMAL(10,2))", kind::CAST_DECIMAL, "decimal_typecast(amount)", "decimal_typecast(amount)",
-     bt::k_double, "none"},
+    // The scale is kept as a rounding of the number (MySQL's DECIMAL(10,2) keeps two decimals).
+    {"CAST(amount AS DECIMAL(10,2))", kind::FUNC_ROUND, "round(decimal_typecast(amount),2)",
+     "round(decimal_typecast(amount),2)", bt::k_double, "none"},
+    {"CAST(amount AS CHAR(3))", kind::STR_SUBSTR, "substr(cast_as_char(amount),1,3)",
+     "substr(cast_as_char(amount),1,3)", bt::k_utf8, "none"},
     {"CAST(amount AS SIGNED)", kind::CAST_SIGNED, "cast_as_signed(amount)", "cast_as_signed(amount)", bt::k_double,
      "none"},
     {"CAST(date AS TIME)", kind::CAST_TIME, "cast_as_time(date)", "cast_as_time(date)", bt::k_utf8, "none"},
@@ -240,7 +243,8 @@ const expr_case cases[] = {
     {"USER()", kind::USER, "user", "user", bt::k_utf8, "utf8:"},
     {"CURRENT_USER()", kind::CURRENT_USER, "current_user", "current_user", bt::k_utf8, "utf8:"},
     {"@maxTimeMS", kind::FUNC_USERVAR, "100000", "100000", bt::k_utf8, "utf8:100000"},
-    {"@maxtimems", kind::FUNC_USERVAR, "@maxtimems", "@maxtimems", bt::k_utf8, "none"},
+    // Not a session option in this letter case: an unset user variable, which is NULL.
+    {"@maxtimems", kind::NNULL, "@maxtimems", "@maxtimems", bt::k_null, "null"},
     // unknown functions
     {"FOO(amount)", kind::FUNC_UNKNOWN, "unimplemented(amount)", "unimplemented(amount)", bt::k_undefined, "none"},
     {"DATE'2020-01-01'", kind::FUNC_UNKNOWN, "unimplemented", "unimplemented", bt::k_undefined, "none"},
@@ -529,8 +533,7 @@ TEST_F(expression_structure, session_values_as_constants) {
     query q(s, "SELECT CONNECTION_ID(), @@version_comment, quantity = @maxTimeMS FROM sales", false);
     auto id = item(q, 0)->bson();
     ASSERT_TRUE(id);
-    EXPECT_GE(id->get_int64().value, 0);
-    EXPECT_LE(id->get_int64().value, 255);
+    EXPECT_EQ(id->get_int64().value, s.connection_id());
     auto comment = item(q, 1);
     EXPECT_EQ(comment->get_type(), kind::FUNC_USERVAR);
     ASSERT_TRUE(comment->bson());

@@ -76,33 +76,49 @@ TEST(parser, next_statement_parses_after_a_syntax_error) {
     EXPECT_NE(next.get_lex("SELECT a FROM t"), nullptr);
 }
 
-TEST(parser, statements_in_a_row_each_get_a_thread_context) {
+TEST(parser, statements_in_a_row_share_the_thread_context_and_the_latest_parse_is_readable) {
     parser first("test");
     first.get_lex("SELECT 1");
+    THD* const context = first.get_thd();
     parser second("shop");
     second.get_lex("SELECT 2");
-    EXPECT_NE(first.get_thd(), second.get_thd());
+    EXPECT_EQ(second.get_thd(), context);
+    EXPECT_FALSE(first.is_current());
+    EXPECT_EQ(first.get_thd(), nullptr);
     // Parsers alive side by side on one thread, used and ended in any order.
     EXPECT_NE(first.get_lex("SELECT 3 FROM t"), nullptr);
+    EXPECT_TRUE(first.is_current());
+    EXPECT_FALSE(second.is_current());
     {
         parser third("test");
         EXPECT_THROW(third.get_lex("SELECT (("), tarnelsql::parse_error);
+        EXPECT_FALSE(first.is_current());
     }
     EXPECT_NE(second.get_lex("SHOW TABLES"), nullptr);
+    EXPECT_EQ(second.get_thd(), context);
 }
 
-TEST(parser, parses_on_another_thread) {
+TEST(parser, parses_on_another_thread_with_a_context_of_its_own) {
+    parser here("test");
+    here.get_lex("SELECT 1");
     bool parsed = false;
+    THD* other = nullptr;
     std::thread worker([&] {
         tarnelsql::mysql::library::init_thread();
         {
             parser p("test");
             parsed = p.get_lex("SELECT a FROM t") != nullptr;
+            other = p.get_thd();
+            // This thread's parse is not readable there.
+            EXPECT_EQ(here.get_thd(), nullptr);
         }
         tarnelsql::mysql::library::end_thread();
     });
     worker.join();
     EXPECT_TRUE(parsed);
+    EXPECT_NE(other, here.get_thd());
+    // The other thread's statements left this thread's parse alone.
+    EXPECT_TRUE(here.is_current());
 }
 
 class log_capture : public el::LogDispatchCallback {

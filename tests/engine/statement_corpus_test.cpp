@@ -88,6 +88,29 @@ TEST_F(statement_corpus, statements_the_parser_refuses_give_one_error_line) {
     check_all(statements);
 }
 
+// The translator prints "EXCEPTION: " for an exception outside its error family: an
+// internal message that a user of a statement the parser accepted must never see.
+TEST(statement_corpus_errors, generated_statements_never_answer_an_internal_error) {
+    boost::asio::io_context io;
+    auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
+    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test::statement_generator generator(20261218);
+    std::vector<std::string> statements;
+    for (int i = 0; i < 2000; ++i) statements.push_back(generator.statement());
+    for (int i = 0; i < 3000; ++i) statements.push_back(generator.conversion_statement());
+    int internal = 0;
+    for (const std::string& sql : statements) {
+        try {
+            const query::query statement(s, sql, true);
+            statement.to_string();
+        } catch (const tarnelsql::exception&) {
+        } catch (const std::exception& e) {
+            if (++internal <= 20) ADD_FAILURE() << "EXCEPTION: " << e.what() << "\n  statement: " << sql;
+        }
+    }
+    EXPECT_EQ(internal, 0) << "of " << statements.size() << " statements";
+}
+
 std::string repeated(const std::string& open, const std::string& middle, const std::string& close, int times) {
     std::string text;
     for (int i = 0; i < times; ++i) text += open;

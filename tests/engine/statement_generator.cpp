@@ -482,3 +482,141 @@ std::string statement_generator::limit() {
 }
 
 }  // namespace tarnelsql::test
+
+namespace tarnelsql::test {
+
+namespace {
+
+const std::vector<std::string> date_columns = {"date", "customers.birth_date"};
+const std::vector<std::string> date_texts = {"'2023-02-01'", "'2023-01-01 16:10:00'", "'2023-02-30'", "'not a date'",
+                                             "''", "'2023-01-05'"};
+const std::vector<std::string> number_columns = {"quantity", "amount", "store_id", "discount"};
+const std::vector<std::string> text_columns = {"`payment.method`", "customers.name", "customers.city"};
+const std::vector<std::string> dollar_texts = {"'$amount'", "'$'", "'$$ROOT'", "'$b'", "'$where'", "'a$b'"};
+
+}  // namespace
+
+std::string statement_generator::conversion_statement() {
+    switch (pick(6)) {
+        case 0: return date_against_text();
+        case 1: return condition_as_number();
+        case 2: return dollar_text();
+        case 3: return truth_of_value();
+        case 4: return null_comparison();
+        default: return cast_form();
+    }
+}
+
+// A condition over sales joined to its customer, in one of the places a condition stands.
+std::string statement_generator::placed(const std::string& condition) {
+    const std::string from = " FROM sales JOIN customers ON sales.customer_id = customers.id";
+    switch (pick(8)) {
+        case 0: return "SELECT sales.id" + from + " WHERE " + condition;
+        case 1: return "SELECT sales.id" + from + " WHERE " + condition + " OR quantity = product_id";
+        case 2: return "SELECT " + condition + " AS c" + from;
+        case 3: return "SELECT CASE WHEN " + condition + " THEN 1 ELSE 0 END" + from;
+        case 4: return "SELECT IF(" + condition + ", 'yes', 'no')" + from;
+        case 5: return "SELECT SUM(" + condition + ")" + from;
+        case 6: return "SELECT store_id, COUNT(*)" + from + " GROUP BY store_id HAVING " + condition;
+        default: return "SELECT * FROM (SELECT " + condition + " AS f, quantity" + from + ") AS t WHERE t.f <> 5";
+    }
+}
+
+std::string statement_generator::date_against_text() {
+    const std::string column = one_of(date_columns);
+    switch (pick(5)) {
+        case 0: return placed(column + " BETWEEN " + one_of(date_texts) + " AND " + one_of(date_texts));
+        case 1:
+            return placed(column + (chance(30) ? " NOT" : "") + " IN (" + one_of(date_texts) + ", " +
+                          one_of(date_texts) + ")");
+        case 2:
+            return "SELECT store_id FROM sales GROUP BY store_id HAVING MIN(date) " + one_of(comparisons) + " " +
+                   one_of(date_texts);
+        case 3: return placed(one_of(date_texts) + " " + one_of(comparisons) + " " + column);
+        default: return placed(column + " " + one_of(comparisons) + " " + one_of(date_texts));
+    }
+}
+
+std::string statement_generator::condition_as_number() {
+    const std::string condition = one_of(number_columns) + " " + one_of(comparisons) + " " + literal();
+    switch (pick(6)) {
+        case 0:
+            return "SELECT " + one_of(std::vector<std::string>{"SUM(", "AVG(", "MIN(", "MAX(", "STD("}) + condition +
+                   ") FROM sales";
+        case 1:
+            return "SELECT (" + condition + ") " + one_of(arithmetic) + " " + one_of(number_columns) + " FROM sales";
+        case 2: return "SELECT -(" + condition + ") FROM sales";
+        case 3: return placed("(" + condition + ") " + one_of(comparisons) + " " + literal());
+        case 4: return "SELECT SUM(" + condition + ") OVER (PARTITION BY store_id) FROM sales";
+        default: return placed("customers.vip " + one_of(comparisons) + " " + literal());
+    }
+}
+
+std::string statement_generator::dollar_text() {
+    const std::string text = one_of(dollar_texts);
+    switch (pick(6)) {
+        case 0: return "SELECT IF(amount > 5, " + text + ", 'low') FROM sales";
+        case 1:
+            return "SELECT CONCAT(" + text + ", " + one_of(text_columns) +
+                   ") FROM sales JOIN customers ON sales.customer_id = customers.id";
+        case 2: return placed(one_of(text_columns) + " " + one_of(comparisons) + " " + text);
+        case 3:
+            return placed(one_of(text_columns) + (chance(30) ? " NOT" : "") + " IN (" + text + ", " +
+                          one_of(dollar_texts) + ")");
+        case 4: return "SELECT " + text + ", UPPER(" + text + "), COALESCE(`payment.method`, " + text + ") FROM sales";
+        default: return placed(one_of(text_columns) + " LIKE " + text);
+    }
+}
+
+std::string statement_generator::truth_of_value() {
+    const std::string value =
+        one_of(std::vector<std::string>{"LOCATE('x', customers.name)", "quantity + store_id", "quantity", "amount - 1",
+                                        "customers.vip", "quantity > 1", "NULL", "0", "2", "'$x'"});
+    switch (pick(3)) {
+        case 0: return placed("NOT (" + value + ")");
+        case 1:
+            return placed(value + " IS " +
+                          one_of(std::vector<std::string>{"TRUE", "NOT TRUE", "FALSE", "NOT FALSE", "UNKNOWN"}));
+        default: return placed("NOT " + value + " AND quantity > 1");
+    }
+}
+
+std::string statement_generator::null_comparison() {
+    const std::string column = one_of(number_columns);
+    switch (pick(5)) {
+        case 0: return placed(column + " " + one_of(comparisons) + " NULL");
+        case 1: return placed("NULL " + one_of(comparisons) + " " + column);
+        case 2: return placed(column + (chance(50) ? " NOT" : "") + " IN (NULL, " + literal() + ")");
+        case 3: return placed(column + (chance(50) ? " NOT" : "") + " BETWEEN NULL AND " + literal());
+        default: return placed(column + " IN (NULL)");
+    }
+}
+
+std::string statement_generator::cast_form() {
+    const std::string value = chance(50) ? one_of(number_columns) : one_of(text_columns);
+    const std::string from = " FROM sales JOIN customers ON sales.customer_id = customers.id";
+    switch (pick(9)) {
+        case 0: return "SELECT CAST(" + (chance(50) ? value : literal()) + " AS " + one_of(casts) + ")" + from;
+        case 1: return "SELECT RIGHT(" + one_of(text_columns) + ", " + literal() + ")" + from;
+        case 2: return "SELECT SQRT(" + literal() + ")";
+        case 3:
+            return "SELECT TRIM(" + one_of(std::vector<std::string>{"BOTH", "LEADING", "TRAILING"}) + " " +
+                   one_of(std::vector<std::string>{"'x'", "' '", "''"}) + " FROM " + one_of(text_columns) + ")" + from;
+        case 4: return "SELECT WEEK(date" + (chance(50) ? ", " + literal() : "") + ")" + from;
+        case 5:
+            return "SELECT DATE_ADD(date, INTERVAL " +
+                   one_of(
+                       std::vector<std::string>{"'7'", "' 7 '", "'-2'", "'1.5'", "'x'", "'99999999999-1'", "'1-2'"}) +
+                   " " + one_of(date_units) + ")" + from;
+        case 6: return placed(one_of(text_columns) + " = 'x' COLLATE utf8mb4_bin");
+        case 7: return "SELECT " + one_of(text_columns) + " COLLATE utf8mb4_bin" + from;
+        default:
+            return "SELECT SUM(amount) OVER (" +
+                   one_of(std::vector<std::string>{
+                       "w", "w ORDER BY id", "ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE CURRENT ROW",
+                       "ORDER BY id ROWS 0x10 PRECEDING"}) +
+                   ") FROM sales WINDOW w AS (PARTITION BY store_id)";
+    }
+}
+
+}  // namespace tarnelsql::test

@@ -22,6 +22,10 @@ public:
     // groups, aggregates only in ORDER BY or HAVING after joins, LEFT JOINs with WHERE
     // conditions on the outer table, and range joins whose sides print alike.
     std::string row_shape();
+    // A SELECT whose expressions MySQL reads with conversions: date columns against texts,
+    // conditions read as numbers, texts that begin with "$", NOT and IS TRUE of values,
+    // comparisons with NULL and casts, each in one of the places an expression may stand.
+    std::string conversion_statement();
 
 private:
     struct table {
@@ -62,6 +66,14 @@ private:
     std::string aggregate_after_join();
     std::string left_join_where();
     std::string range_join_alike();
+    // conversion_statement's parts
+    std::string placed(const std::string& condition);
+    std::string date_against_text();
+    std::string condition_as_number();
+    std::string dollar_text();
+    std::string truth_of_value();
+    std::string null_comparison();
+    std::string cast_form();
 
     std::mt19937 _random;
     static const std::vector<table> _tables;

@@ -42,8 +42,8 @@ int wait_status(pid_t pid, std::chrono::milliseconds limit) {
     }
 }
 
-int stop_child(pid_t pid) {
-    ::kill(pid, SIGTERM);
+int stop_child(pid_t pid, int signo = SIGTERM) {
+    ::kill(pid, signo);
     // A loaded machine may take a while to shut the engine down cleanly.
     int status = wait_status(pid, std::chrono::seconds(30));
     if (status < 0) {
@@ -139,6 +139,13 @@ bool gateway_process::wait_for_log(const std::string& text) const {
 int gateway_process::stop() {
     if (_pid < 0) return -1;
     const int status = stop_child(_pid);
+    _pid = -1;
+    return status;
+}
+
+int gateway_process::end_with(int signo) {
+    if (_pid < 0) return -1;
+    const int status = stop_child(_pid, signo);
     _pid = -1;
     return status;
 }

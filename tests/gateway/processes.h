@@ -31,12 +31,15 @@ public:
 
     int port() const { return _port; }
     int pid() const { return _pid; }
-    // The log file's text so far.
+    // The log file's text so far, and its name.
     std::string log() const;
+    std::string log_path() const { return _directory + "/gateway.log"; }
     // Waits up to a few seconds for the log to hold `text`.
     bool wait_for_log(const std::string& text) const;
     // SIGTERM, then the exit status (SIGKILL after a few seconds).
     int stop();
+    // Sends `signo` and returns the exit status (SIGKILL when it does not end in time).
+    int end_with(int signo);
 
 private:
     pid_t _pid = -1;

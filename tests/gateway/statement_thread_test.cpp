@@ -1,10 +1,13 @@
-// A statement's engine context follows the statement across the worker threads of the
-// gateway: it is bound on the thread that uses or destroys it, and no thread keeps it bound
-// once its handler is done.
+// Every worker thread of the gateway parses on an engine context of its own. A statement is
+// answered in the handler that parsed it; it may be destroyed on any thread, also after the
+// thread that parsed it has ended.
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <memory>
+#include <stdexcept>
 #include <thread>
+#include <vector>
 
 #include "config.h"
 #include "mysql/library.h"
@@ -35,28 +38,38 @@ protected:
     }
 };
 
-TEST_F(statement_threads, made_on_one_thread_used_and_destroyed_on_others) {
+TEST_F(statement_threads, answered_where_made_and_destroyed_on_another_thread) {
     std::unique_ptr<query> statement;
     on_worker([&] {
         statement = std::make_unique<query>(s, "SET @groupFirst = 1", false);
         EXPECT_TRUE(statement->engine_bound_here());
-        statement->release_engine();
-        EXPECT_FALSE(query::engine_context_bound());
-    });
-    on_worker([&] {
-        EXPECT_FALSE(statement->engine_bound_here());
         tarnelsql::response::pointer answer = statement->get_response();
-        EXPECT_TRUE(statement->engine_bound_here());
         EXPECT_EQ(s.group_first, 1);
-        statement->release_engine();
-        EXPECT_FALSE(query::engine_context_bound());
     });
     on_worker([&] {
+        // The thread that parsed it has ended, and with it the parse.
+        EXPECT_FALSE(statement->engine_bound_here());
         statement.reset();
-        EXPECT_FALSE(query::engine_context_bound());
         // The thread parses on after the destruction.
         query next(s, "SELECT amount FROM sales", false);
         EXPECT_TRUE(next.engine_bound_here());
+    });
+}
+
+TEST_F(statement_threads, the_next_statement_of_a_thread_ends_the_parse_of_the_previous) {
+    on_worker([&] {
+        auto previous = std::make_unique<query>(s, "SET @groupFirst = 1", false);
+        query next(s, "SELECT amount FROM sales", false);
+        EXPECT_TRUE(next.engine_bound_here());
+        EXPECT_FALSE(previous->engine_bound_here());
+        // Answering from a parse that is gone is refused instead of reading freed memory.
+        EXPECT_THROW(previous->get_response(), std::logic_error);
+        EXPECT_EQ(s.group_first, 0);
+        // Destroying the previous statement leaves the thread's current parse alone.
+        previous.reset();
+        EXPECT_TRUE(next.engine_bound_here());
+        EXPECT_NO_THROW(query(s, "SET @groupFirst = 1", false).get_response());
+        EXPECT_EQ(s.group_first, 1);
     });
 }
 
@@ -67,16 +80,40 @@ TEST_F(statement_threads, handed_back_and_forth_between_two_threads) {
         on_worker([&] {
             made_by_b.reset();
             made_by_a = std::make_unique<query>(s, "SELECT amount FROM sales WHERE id = " + std::to_string(round), false);
-            made_by_a->release_engine();
+            EXPECT_TRUE(made_by_a->engine_bound_here());
         });
         on_worker([&] {
             made_by_a.reset();
             made_by_b = std::make_unique<query>(s, "SELECT name FROM customers LIMIT " + std::to_string(round), false);
-            made_by_b->release_engine();
+            EXPECT_TRUE(made_by_b->engine_bound_here());
         });
     }
     made_by_b.reset();
-    EXPECT_FALSE(query::engine_context_bound());
+}
+
+TEST_F(statement_threads, threads_parse_side_by_side_on_contexts_of_their_own) {
+    // Sessions of their own: a session's statements run one at a time.
+    std::vector<std::unique_ptr<tarnelsql::session>> sessions;
+    for (int i = 0; i < 4; ++i) {
+        sessions.push_back(std::make_unique<tarnelsql::session>(
+            io, boost::asio::ip::tcp::socket(io), cfg,
+            std::make_shared<tarnelsql::schema::mock_schema>(std::string(EXAMPLES_DIR "/schema.json"))));
+    }
+    std::vector<std::thread> workers;
+    std::atomic<int> wrong{0};
+    for (int i = 0; i < 4; ++i) {
+        workers.emplace_back([&, i] {
+            tarnelsql::mysql::library::init_thread();
+            for (int round = 0; round < 200; ++round) {
+                query statement(*sessions[i], "SELECT amount FROM sales WHERE id = " + std::to_string(round), true);
+                if (!statement.engine_bound_here() || statement.to_string().find(std::to_string(round)) == std::string::npos)
+                    ++wrong;
+            }
+            tarnelsql::mysql::library::end_thread();
+        });
+    }
+    for (auto& worker : workers) worker.join();
+    EXPECT_EQ(wrong, 0);
 }
 
 }  // namespace

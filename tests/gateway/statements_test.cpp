@@ -116,6 +116,29 @@ TEST_F(statements, use_changes_the_database_of_the_next_statements) {
     EXPECT_TRUE(_servers->gateway.wait_for_log("Using db sales"));
 }
 
+// CONNECTION_ID() answers the id the handshake gave the connection (the client's "status"
+// shows it), the same for each statement of one connection and another for the next.
+TEST_F(statements, connection_id_is_the_connections_own) {
+    std::vector<std::string> answers;
+    for (int connection = 0; connection < 2; ++connection) {
+        const auto result = run("SELECT CONNECTION_ID() FROM dim;\nSELECT CONNECTION_ID() FROM dim;\nstatus\n");
+        EXPECT_EQ(result.err, "");
+        const std::string answer_prefix = "CONNECTION_ID()\n";
+        const auto first = result.out.find(answer_prefix);
+        ASSERT_NE(first, std::string::npos) << result.out;
+        const auto value_start = first + answer_prefix.size();
+        const std::string answer = result.out.substr(value_start, result.out.find('\n', value_start) - value_start);
+        const auto second = result.out.find(answer_prefix + answer + "\n", value_start);
+        EXPECT_NE(second, std::string::npos) << result.out;
+        const auto told = result.out.find("Connection id:");
+        ASSERT_NE(told, std::string::npos) << result.out;
+        const auto id_start = result.out.find_first_not_of(" \t", told + 14);
+        EXPECT_EQ(result.out.substr(id_start, result.out.find('\n', id_start) - id_start), answer) << result.out;
+        answers.push_back(answer);
+    }
+    EXPECT_NE(answers[0], answers[1]);
+}
+
 TEST_F(statements, options_set_change_the_next_aggregation) {
     struct option_case {
         std::string set;
@@ -216,6 +239,28 @@ TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
     EXPECT_NE(result.err.find("operation exceeded time limit"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("ERROR 1064 (TLX13) at line 4"), std::string::npos) << result.err;
     EXPECT_EQ(result.out, "s\nhéllo\n");
+}
+
+TEST_F(statements, names_literals_and_variables_answer_what_mysql_answers) {
+    struct answer_case {
+        std::string sql;
+        std::string out;
+    };
+    const std::vector<answer_case> cases = {
+        // WHERE reads the column s, not the alias s of i.
+        {"SELECT i AS s FROM t1 WHERE s = 'héllo'", "s\n42\n"},
+        // A literal keeps what follows a NUL byte.
+        {"SELECT 'x\\0y' AS t FROM t1 WHERE i = 42", "t\nx\\0y\n"},
+        // A latin1 literal is compared and returned as the same text in UTF-8.
+        {"SELECT _latin1'caf\xE9' AS t FROM t1 WHERE s = _latin1'h\xE9llo'", "t\ncafé\n"},
+        // An unset user variable is NULL.
+        {"SELECT @nosuch AS v FROM t1 WHERE i = 42", "v\nNULL\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.sql + ";\n");
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.out) << c.sql << "\n" << last_aggregate();
+    }
 }
 
 TEST_F(statements, insert_select_runs_one_aggregation_that_writes_the_target) {

@@ -176,6 +176,88 @@ TEST(args, verify_threads) {
     }
 }
 
+TEST(args, verify_refuses_values_out_of_range) {
+    struct range_case {
+        std::vector<std::string> words;
+        std::string message;  // empty: accepted
+    };
+    const std::vector<range_case> cases = {
+        {{"--listen", "70000"}, "Error: --listen must be a port number from 0 to 65535, not 70000\n"},
+        {{"--listen", "65536"}, "Error: --listen must be a port number from 0 to 65535, not 65536\n"},
+        {{"--listen", "-1"}, "Error: --listen must be a port number from 0 to 65535, not -1\n"},
+        {{"--listen", "0"}, ""},
+        {{"--listen", "65535"}, ""},
+        {{"--max-time-ms", "-5"}, "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not -5\n"},
+        {{"--max-time-ms", "0"}, "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not 0\n"},
+        {{"--max-time-ms", "1"}, ""},
+        {{"--log-rotate", "1000000"}, "Error: --log-rotate must be a number of files from 0 to 100, not 1000000\n"},
+        {{"--log-rotate", "-1"}, "Error: --log-rotate must be a number of files from 0 to 100, not -1\n"},
+        {{"--log-rotate", "100"}, ""},
+        {{"--threads", "5000"}, "Error: --threads must be at most 1024, not 5000\n"},
+        {{"--threads", "1024"}, ""},
+    };
+    for (const auto& c : cases) {
+        args a;
+        std::vector<std::string> words = {"-t", "2"};
+        if (c.words[0] == "--threads") words.clear();
+        words.insert(words.end(), c.words.begin(), c.words.end());
+        parse(a, words);
+        stream_capture err(std::cerr);
+        EXPECT_EQ(a.verify(), c.message.empty()) << c.words[0] << " " << c.words[1];
+        EXPECT_EQ(err.text(), c.message);
+    }
+}
+
+// Only "~" and variables are expanded: blanks, quotes and shell characters stay in the path.
+TEST(args, paths_are_kept_as_written) {
+    setenv("QUERYLATHE_ARGS_DIR", "/srv/q", 1);
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"/x/my dir/a.log", "/x/my dir/a.log"},
+        {"a&b.log", "a&b.log"},
+        {"x(1).log", "x(1).log"},
+        {"'quoted' \"name\".log", "'quoted' \"name\".log"},
+        {"${QUERYLATHE_ARGS_DIR}/a b|c;d.log", "/srv/q/a b|c;d.log"},
+    };
+    for (const auto& [given, used] : cases) {
+        args a;
+        parse(a, {"--log-file", given, "-c", given, "--lc-messages-dir", given});
+        EXPECT_EQ(a.log_file, used);
+        EXPECT_EQ(a.config_file, used);
+        EXPECT_EQ(a.lc_messages_dir, used);
+    }
+    args a;
+    EXPECT_THROW(parse(a, {"--log-file", "/tmp/$(touch x).log"}), std::invalid_argument);
+    unsetenv("QUERYLATHE_ARGS_DIR");
+}
+
+// Unset KORVEX_* directories fall back to places of the user's own, never the root, and the
+// help shows the defaults as they will be used.
+TEST(args, unset_directories_fall_back_to_the_home_and_prefix) {
+    const char* names[] = {"KORVEX_BASEDIR", "KORVEX_LOCALDIR", "KORVEX_LOGDIR"};
+    for (const char* name : names) unsetenv(name);
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    setenv("HOME", "/home/q", 1);
+    struct restore_home {
+        std::string home;
+        ~restore_home() { home.empty() ? unsetenv("HOME") : setenv("HOME", home.c_str(), 1); }
+    } restore{home};
+    args a;
+    stream_capture out(std::cout);
+    EXPECT_TRUE(parse(a, {"--help"}));
+    const std::string help = out.text();
+    for (const char* used : {"/home/q/.config/tarnelsql/tarnelsql.conf", "/home/q/.local/state/tarnelsql/tarnelsql.log",
+                             "/usr/local/share/tarnelsql/english"}) {
+        EXPECT_NE(help.find(used), std::string::npos) << used << "\n" << help;
+    }
+    EXPECT_EQ(help.find("${"), std::string::npos) << help;
+    EXPECT_NE(help.find("KORVEX_LOGDIR"), std::string::npos) << help;
+    args b;
+    parse(b, {});
+    EXPECT_EQ(b.config_file, "/home/q/.config/tarnelsql/tarnelsql.conf");
+    EXPECT_EQ(b.log_file, "/home/q/.local/state/tarnelsql/tarnelsql.log");
+    EXPECT_EQ(b.lc_messages_dir, "/usr/local/share/tarnelsql/english");
+}
+
 TEST(args, verify_root_pwhash) {
     const std::string hash = "DA39A3EE5E6B4B0D3255BFEF95601890AFD80709";
     const std::vector<std::pair<std::string, bool>> cases = {
@@ -206,9 +288,12 @@ TEST(args, password_from_standard_input) {
         EXPECT_EQ(a.password, "s3cret word");
         EXPECT_EQ(err.text(), "");
     }
+    // An empty line is the empty password; end of input without a line is no password at all.
+    args empty_line;
+    parse(empty_line, {"--generate-password-hash"}, "\n");
+    EXPECT_EQ(empty_line.password, "");
     args a;
-    parse(a, {"--generate-password-hash"}, "");
-    EXPECT_EQ(a.password, "");
+    EXPECT_THROW(parse(a, {"--generate-password-hash"}, ""), std::runtime_error);
 }
 
 TEST(args, password_on_command_line_warns) {
@@ -267,6 +352,18 @@ TEST_F(config_files, missing_files_are_reported_and_defaults_stand) {
                               "\nCannot open defaults file: " +
                               (dir.path() / "base/etc/tarnel/tarnelsql.conf").string() + "\n");
     EXPECT_EQ(a.port, 27133);
+}
+
+TEST_F(config_files, file_named_on_the_command_line_must_exist) {
+    const std::string missing = (dir.path() / "missing.conf").string();
+    args a;
+    parse(a, {"-c", missing});
+    try {
+        a.parse_config_file();
+        FAIL() << "no error";
+    } catch (const std::runtime_error& e) {
+        EXPECT_EQ(std::string(e.what()), "cannot open the configuration file " + missing + ": No such file or directory");
+    }
 }
 
 TEST_F(config_files, refusals) {

@@ -85,6 +85,53 @@ TEST_F(datadir_test, basedir_follows_korvex_datadir) {
     }
 }
 
+// The engine would resolve a relative data directory against its own base directory.
+TEST_F(datadir_test, relative_directories_are_made_absolute) {
+    const fs::path here = fs::current_path();
+    {
+        scoped_env env("KORVEX_DATADIR", "rel/k");
+        EXPECT_EQ(get_basedir(), here / "rel/k/tarnelsql/tmp");
+    }
+    {
+        scoped_env env("KORVEX_DATADIR", nullptr);
+        scoped_env tmpdir("TMPDIR", "rel/t");
+        // The system's temporary directory must exist to be used at all.
+        fs::create_directories("rel/t");
+        EXPECT_EQ(get_basedir(), here / "rel/t/tarnelsql");
+        EXPECT_EQ(temporary_directory(), here / "rel/t");
+        fs::remove_all("rel");
+    }
+}
+
+// Whoever may rename entries of a directory above could swap the base directory.
+TEST_F(datadir_test, basedir_inside_a_directory_others_can_change_is_not_used) {
+    struct parent_case {
+        const char* name;
+        mode_t parent_mode;
+        bool parent_of_other_user;
+        bool used;
+    };
+    const parent_case cases[] = {
+        {"own-parent", 0755, false, true},
+        {"own-sticky-parent", 01777, false, true},
+        {"world-writable-parent", 0777, false, false},
+        {"other-users-parent", 0755, true, false},
+        {"other-users-sticky-parent", 01777, true, false},
+    };
+    const bool root = geteuid() == 0;
+    for (const auto& c : cases) {
+        if (c.parent_of_other_user && !root) continue;  // needs chown
+        const fs::path parent = make_dir(c.name, c.parent_mode, c.parent_of_other_user ? 65534 : static_cast<uid_t>(-1));
+        const fs::path dir = parent / "base";
+        ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
+        EXPECT_EQ(is_safe_basedir(dir), c.used) << c.name;
+        const fs::path deeper = dir / "deeper";
+        ASSERT_EQ(mkdir(deeper.c_str(), 0700), 0);
+        EXPECT_EQ(is_safe_basedir(deeper), c.used) << c.name << " two levels up";
+        EXPECT_EQ(prepare(deeper).is_private, !c.used) << c.name;
+    }
+}
+
 TEST_F(datadir_test, missing_basedir_is_made_shared_and_sticky) {
     const fs::path wanted = _scratch / "korvex" / "tarnelsql" / "tmp";
     const basedir base = prepare(wanted);

@@ -92,7 +92,8 @@ TEST_F(plain_expressions, folding_over_constants) {
     expr root(*base, kind::FUNC_SQRT, {sixteen});
     EXPECT_EQ(root.bson()->get_double().value, 4.0);
     expr negative_root(*base, kind::FUNC_SQRT, {integer(-4)});
-    EXPECT_TRUE(std::isnan(negative_root.bson()->get_double().value));
+    // As in MySQL the root of a negative number is NULL, never NaN.
+    EXPECT_EQ(negative_root.bson()->type(), bsoncxx::type::k_null);
     expr negation(*base, kind::FUNC_NEG, {integer(7)});
     EXPECT_EQ(negation.bson()->get_int64().value, -7);
     // Over a column nothing is folded: the copied constant stays.

@@ -34,6 +34,10 @@ TEST(like_to_regex_base, translates_patterns) {
         {"[{}]*+?|^$", R"(^\[\{\}]\*\+\?\|\^\$$)"},
         {"a-b/c", "^a-b/c$"},
         {R"(%a\_b%)", R"(^.*a\_b.*$)"},
+        // a NUL byte, escaped or not, is written as its escape: BSON cannot hold it in a regex
+        {std::string("a\0%", 3), R"(^a\x00.*$)"},
+        {std::string("%a\0b%", 5), R"(^.*a\x00b.*$)"},
+        {std::string("a\\\0", 3), R"(^a\x00$)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(like_to_regex_base(c.like), c.expected) << "pattern: " << c.like;

@@ -1,5 +1,10 @@
 #include <gtest/gtest.h>
 
+#include <sys/stat.h>
+
+#include <thread>
+#include <vector>
+
 #include "log.h"
 #include "stream_capture.h"
 #include "version.h"
@@ -125,6 +130,66 @@ TEST_F(logging, full_file_from_an_earlier_run_is_rotated_not_emptied) {
     EXPECT_EQ(read_file(dir.path() / "x.log.1"), old_text + "\n");
     EXPECT_EQ(read_file(dir.path() / "x.log.2"), "older\n");
     EXPECT_TRUE(contains(read_file(dir.path() / "x.log"), started));
+}
+
+mode_t mode_of(const fs::path& path) {
+    struct stat st {};
+    ::stat(path.c_str(), &st);
+    return st.st_mode & 07777;
+}
+
+// The log holds every statement: only its owner and group may read it, whoever made it.
+TEST_F(logging, files_and_directories_are_made_private) {
+    const mode_t umask_before = ::umask(0);
+    fs::path file = dir.path() / "made" / "here" / "x.log";
+    init(file, false, 2, 300);
+    write_lines(60);
+    ::umask(umask_before);
+    EXPECT_TRUE(fs::exists(dir.path() / "made" / "here" / "x.log.2"));
+    const fs::path made_files[] = {file, fs::path(file).replace_extension(".log.1"),
+                                   fs::path(file).replace_extension(".log.2")};
+    for (const fs::path& made : made_files) {
+        EXPECT_EQ(mode_of(made), 0640u) << made;
+    }
+    EXPECT_EQ(mode_of(dir.path() / "made"), 0750u);
+    EXPECT_EQ(mode_of(dir.path() / "made" / "here"), 0750u);
+}
+
+// The name is the file's name and nothing else, whatever characters it holds.
+TEST_F(logging, file_name_cannot_change_other_settings) {
+    for (const std::string name : {"q\"uote.log", "line\n  Format = \"FORGED %msg\"\n.log", "per%%cent %1% x.log"}) {
+        const fs::path file = dir.path() / name;
+        init(file, false, 2, 100000);
+        write_lines(1);
+        ASSERT_TRUE(fs::exists(file)) << name;
+        const std::string text = read_file(file);
+        EXPECT_TRUE(contains(text, started)) << name;
+        EXPECT_FALSE(contains(text, "FORGED")) << name;
+        EXPECT_EQ(std::distance(fs::directory_iterator(dir.path()), fs::directory_iterator()), 1) << name;
+        fs::remove(file);
+    }
+}
+
+// Flushing from many threads while the file rolls over (the gateway flushes after every
+// login): the sanitizer build reports any use of a replaced file stream.
+TEST_F(logging, flushing_while_the_file_rolls_over) {
+    fs::path file = dir.path() / "x.log";
+    init(file, false, 3, 1024);
+    ::testing::internal::CaptureStdout();
+    std::vector<std::thread> threads;
+    for (int t = 0; t < 8; ++t) {
+        threads.emplace_back([t] {
+            for (int i = 0; i < 300; ++i) {
+                LOG(INFO) << "thread " << t << " login " << i << " failed for some user name";
+                log::flush();
+            }
+        });
+    }
+    for (auto& thread : threads) thread.join();
+    log::flush();
+    ::testing::internal::GetCapturedStdout();
+    EXPECT_TRUE(fs::exists(dir.path() / "x.log.3"));
+    EXPECT_LE(fs::file_size(file), 1024u + 200u);
 }
 
 }  // namespace

@@ -69,9 +69,12 @@ TEST(translator, help_prints_the_options_and_ends_with_status_1) {
         EXPECT_EQ(r.err, "");
         std::ostringstream expected;
         expected << translator_options() << "\n";
-        EXPECT_EQ(r.out, expected.str());
+        EXPECT_EQ(r.out.rfind(expected.str(), 0), 0u) << r.out;
         EXPECT_EQ(r.out.rfind("Allowed options:\n  -h [ --help ]", 0), 0u) << r.out;
-        EXPECT_NE(r.out.find("--lc-messages-dir arg (=${KORVEX_BASEDIR}/share/tarnelsql/english)"), std::string::npos);
+        // The default as it will be used, and what the exit status means.
+        EXPECT_EQ(r.out.find("${KORVEX_BASEDIR}"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("/share/tarnelsql/english)"), std::string::npos) << r.out;
+        EXPECT_NE(r.out.find("Exit status: 0 when every statement gave a pipeline, 1 when"), std::string::npos);
     }
 }
 

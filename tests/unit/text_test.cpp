@@ -40,31 +40,100 @@ TEST(expand, expands_variables_and_tilde) {
     const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
     ::unsetenv("QUERYLATHE_UNSET_VARIABLE");
     ::setenv("QUERYLATHE_TEST_DIR", "/opt/q", 1);
+    ::setenv("KORVEX_LOGDIR", "/var/log/k", 1);
     const std::vector<text_case> cases = {
         {"", ""},
         {"/plain/path", "/plain/path"},
         {"${HOME}/x", home + "/x"},
         {"$HOME/x", home + "/x"},
         {"~/x", home + "/x"},
+        {"~", home},
         {"$QUERYLATHE_TEST_DIR/share", "/opt/q/share"},
+        {"${QUERYLATHE_TEST_DIR}share", "/opt/qshare"},
         {"$QUERYLATHE_UNSET_VARIABLE", ""},
-        {"a b", "a"},
-        {"'a b'", "a b"},
-        {"a|b", ""},
-        {"a;b", ""},
-        {"'unterminated", ""},
+        {"${KORVEX_LOGDIR}/t.log", "/var/log/k/t.log"},
+        // Everything else stays as written.
+        {"a b", "a b"},
+        {"'a b'", "'a b'"},
+        {"a|b", "a|b"},
+        {"a;b", "a;b"},
+        {"a&b.conf", "a&b.conf"},
+        {"x(1).log", "x(1).log"},
+        {"'unterminated", "'unterminated"},
+        {"a~/b", "a~/b"},
+        {"~user/x", "~user/x"},
+        {"*.log", "*.log"},
+        {"cost$", "cost$"},
+        {"$1", "$1"},
+        {"line\nbreak", "line\nbreak"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(expand(c.in), c.out) << "text: " << c.in;
     }
+    ::unsetenv("KORVEX_LOGDIR");
+}
+
+TEST(expand, unset_korvex_directories_fall_back_below_the_home_directory) {
+    const std::string home = std::getenv("HOME") ? std::getenv("HOME") : "";
+    for (const char* name : {"KORVEX_BASEDIR", "KORVEX_LOCALDIR", "KORVEX_LOGDIR"}) ::unsetenv(name);
+    ::setenv("KORVEX_DATADIR", "", 1);
+    const std::vector<text_case> cases = {
+        {"${KORVEX_BASEDIR}/share", "/usr/local/share"},
+        {"${KORVEX_LOCALDIR}/tarnelsql/tarnelsql.conf", home + "/.config/tarnelsql/tarnelsql.conf"},
+        {"$KORVEX_LOGDIR/tarnelsql/tarnelsql.log", home + "/.local/state/tarnelsql/tarnelsql.log"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(expand(c.in), c.out) << "text: " << c.in;
+    }
+    EXPECT_NE(expand("${KORVEX_DATADIR}/x"), "/x");
+    ::unsetenv("KORVEX_DATADIR");
 }
 
 TEST(expand, refuses_command_substitution) {
     const std::string marker = testing::TempDir() + "querylathe_expand_marker";
     ::unlink(marker.c_str());
-    EXPECT_EQ(expand("$(touch " + marker + ")"), "");
-    EXPECT_EQ(expand("`touch " + marker + "`"), "");
+    const std::vector<std::string> refused = {"$(touch " + marker + ")", "`touch " + marker + "`", "/x/$(id).log",
+                                              "${HOME", "${A:-x}", "${}"};
+    for (const std::string& text : refused) {
+        EXPECT_THROW(expand(text), std::invalid_argument) << text;
+    }
     EXPECT_NE(::access(marker.c_str(), F_OK), 0) << "the command ran";
+}
+
+TEST(log_text, keeps_one_line_and_escapes_what_is_not_text) {
+    const std::vector<text_case> cases = {
+        {"SELECT 1", "SELECT 1"},
+        {"SELECT 1 /*\n2021 Logged in as admin */", "SELECT 1 /*\\n2021 Logged in as admin */"},
+        {"a\r\nb\tc", "a\\r\\nb\\tc"},
+        {std::string("nul\0x", 5), "nul\\x00x"},
+        {"esc\x1b[31m", "esc\\x1B[31m"},
+        {"del\x7f", "del\\x7F"},
+        {"caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80", "caf\xc3\xa9 \xe2\x82\xac \xf0\x9f\x98\x80"},
+        {"bad \xff\xc3", "bad \\xFF\\xC3"},
+        {"overlong \xc0\xaf", "overlong \\xC0\\xAF"},
+        {"surrogate \xed\xa0\x80", "surrogate \\xED\\xA0\\x80"},
+        {"back\\slash", "back\\slash"},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(log_text(c.in), c.out) << "text: " << c.in;
+    }
+}
+
+TEST(is_utf8, accepts_well_formed_text_only) {
+    const std::vector<std::pair<std::string, bool>> cases = {
+        {"", true}, {"alice", true}, {"caf\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true},
+        {"\xff", false}, {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"a\x80" "b", false},
+    };
+    for (const auto& [text, valid] : cases) {
+        EXPECT_EQ(is_utf8(text), valid) << text;
+    }
+}
+
+TEST(log_text, cuts_names_to_the_limit) {
+    EXPECT_EQ(log_text(std::string(10000, 'u'), log_name_limit), std::string(log_name_limit, 'u') + "...");
+    EXPECT_EQ(log_text(std::string(log_name_limit, 'u'), log_name_limit), std::string(log_name_limit, 'u'));
+    // A character the cut splits is written as bytes.
+    EXPECT_EQ(log_text("ab\xc3\xa9", 3), "ab\\xC3...");
 }
 
 TEST(get_field_name, pads_to_four_digits) {

@@ -29,12 +29,47 @@ protected:
     }
 };
 
-TEST_F(translator_program, standard_input_translates_closed_blocks_only) {
-    const auto r = run_program({"--schema", schema_file, "--noninteractive"}, "SELEC 1\n\n\n\nSELEC 2\n   \n\nSELEC 3\n", env());
-    EXPECT_EQ(r.status, 0);
-    EXPECT_EQ(r.out, "\n\n");
+TEST_F(translator_program, standard_input_translates_every_block_and_the_last_one_at_end_of_input) {
+    const auto r = run_program({"--schema", schema_file, "--noninteractive"},
+                               "SELEC 1\n\n\n\nSELEC 2\n   \n\nSELEC 3\r\n \t\r\nSELEC 4", env());
+    EXPECT_EQ(r.status, 1);
+    EXPECT_EQ(r.out, "\n\n\n\n");
     // The error line quotes the statement on one line.
-    EXPECT_EQ(r.err, syntax_error + "SELEC 1\n" + syntax_error + "SELEC 2\n");
+    EXPECT_EQ(r.err, syntax_error + "SELEC 1\n" + syntax_error + "SELEC 2\n" + syntax_error + "SELEC 3\n" +
+                         syntax_error + "SELEC 4\n");
+    EXPECT_EQ(engine_dirs_left(), 0u);
+}
+
+// The status is 0 only when every statement gave a pipeline; a failure does not stop the run.
+TEST_F(translator_program, exit_status_says_whether_every_statement_translated) {
+    struct status_case {
+        const char* name;
+        std::vector<std::string> args;
+        std::string input;
+        int status;
+        int pipelines;
+        int error_lines;
+    };
+    const std::vector<status_case> cases = {
+        {"statement_option_translated", {"-s", "SELECT id FROM sales"}, "", 0, 1, 0},
+        {"positional_statement_fails", {"SELEC 1"}, "", 1, 0, 1},
+        {"refused_construct_fails", {"SELECT 1 INTERSECT SELECT 2"}, "", 1, 0, 1},
+        {"standard_input_all_translated", {"--noninteractive"}, "SELECT id FROM sales\n\nSELECT 1\n", 0, 2, 0},
+        {"standard_input_one_fails_all_run", {"--noninteractive"}, "SELEC 1\n\nSELECT id FROM sales\n\nSELECT 1", 1, 2, 1},
+        {"standard_input_empty", {"--noninteractive"}, "", 0, 0, 0},
+    };
+    for (const auto& c : cases) {
+        std::vector<std::string> args = {"--schema", schema_file};
+        args.insert(args.end(), c.args.begin(), c.args.end());
+        const auto r = run_program(args, c.input, env());
+        EXPECT_EQ(r.status, c.status) << c.name << "\n" << r.err;
+        std::size_t pipelines = 0;
+        for (auto at = r.out.find(".aggregate(["); at != std::string::npos; at = r.out.find(".aggregate([", at + 1)) {
+            ++pipelines;
+        }
+        EXPECT_EQ(pipelines, static_cast<std::size_t>(c.pipelines)) << c.name << "\n" << r.out;
+        EXPECT_EQ(std::count(r.err.begin(), r.err.end(), '\n'), c.error_lines) << c.name << "\n" << r.err;
+    }
     EXPECT_EQ(engine_dirs_left(), 0u);
 }
 
@@ -42,7 +77,7 @@ TEST_F(translator_program, statement_option_wins_over_standard_input) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "SELEC 1", "--noninteractive"},
                                                  std::vector<std::string>{"SELEC 1", "--noninteractive"}}) {
         const auto r = run_program(args, "SELEC 2\n\n", env());
-        EXPECT_EQ(r.status, 0);
+        EXPECT_EQ(r.status, 1);
         EXPECT_EQ(r.err, syntax_error + "SELEC 1\n");
         EXPECT_EQ(r.out, "");
     }

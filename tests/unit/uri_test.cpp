@@ -63,7 +63,7 @@ TEST(uri, certfile_path_is_expanded_without_running_commands) {
     setenv("QUERYLATHE_TEST_DIR", dir.path().c_str(), 1);
     EXPECT_EQ(manipulate_uri("mongodb://bob@h/?certfile=$QUERYLATHE_TEST_DIR/pw"), "mongodb://bob:s@h/");
     std::string marker = (dir.path() / "ran").string();
-    EXPECT_EQ(manipulate_uri("mongodb://bob@h/?certfile=$(touch%20" + marker + ")"), "mongodb://bob@h/");
+    EXPECT_THROW(manipulate_uri("mongodb://bob@h/?certfile=$(touch%20" + marker + ")"), std::invalid_argument);
     EXPECT_FALSE(std::filesystem::exists(marker));
     unsetenv("QUERYLATHE_TEST_DIR");
 }

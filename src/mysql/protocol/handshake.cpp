@@ -5,6 +5,7 @@
 
 #include "exception.h"
 #include "mysql/protocol/capabilities.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace mysql {
@@ -101,7 +102,9 @@ std::string login_request::to_string() const {
     std::ostringstream out;
     out << "HANDSHAKE RESPONSE" << std::hex << "\n  CAPABILITY: 0x" << capability << std::dec
         << "\n  MAX_PACKET_SIZE: " << max_packet_size << std::hex << "\n  CHARSET: 0x" << unsigned(charset) << std::dec
-        << "\n  USERNAME: " << username << "\n  DATABASE: " << database << "\n  AUTH_PLUGIN_NAME: " << auth_plugin_name
+        << "\n  USERNAME: " << utils::log_text(username, utils::log_name_limit)
+        << "\n  DATABASE: " << utils::log_text(database, utils::log_name_limit)
+        << "\n  AUTH_PLUGIN_NAME: " << utils::log_text(auth_plugin_name, utils::log_name_limit)
         << "\n";
     return out.str();
 }

@@ -1,0 +1,137 @@
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "mysqld.h"
+#include "sql_class.h"
+#include "sql_lex.h"
+#include "sql_parse.h"
+#include <mysql.h>
+
+#include <atomic>
+#include <cstddef>
+#include <cstring>
+#include <new>
+#include <stdexcept>
+
+#include "exception.h"
+#include "log.h"
+#include "mysql/library.h"
+#include "mysql/thread_context.h"
+#include "utils/password_mask.h"
+#include "utils/text.h"
+
+namespace tarnelsql::mysql {
+
+// The calling thread's context. A thread that ends without library::end_thread still ends
+// its context here, while the engine runs.
+struct thread_context_slot {
+    thread_context* context = nullptr;
+    ~thread_context_slot() {
+        if (context && library::initialized()) delete context;
+    }
+};
+
+namespace {
+
+thread_local thread_context_slot slot;
+std::atomic<std::uint64_t> last_statement{0};
+
+// The session counters a statement starts from; the memory counters after them keep running.
+constexpr std::size_t statement_counters_size = offsetof(STATUS_VAR, last_cleared_system_status_var);
+
+}  // namespace
+
+thread_context& thread_context::of_this_thread() {
+    if (!slot.context) slot.context = new thread_context();
+    return *slot.context;
+}
+
+thread_context* thread_context::find_on_this_thread() { return slot.context; }
+
+void thread_context::end_on_this_thread() {
+    delete slot.context;
+    slot.context = nullptr;
+}
+
+thread_context::thread_context() {
+    _mysql = mysql_init(nullptr);
+    if (!_mysql) throw std::bad_alloc();
+    mysql_options(_mysql, MYSQL_OPT_USE_EMBEDDED_CONNECTION, nullptr);
+    // The engine's default would be latin1; statement texts are UTF-8.
+    mysql_options(_mysql, MYSQL_SET_CHARSET_NAME, "utf8mb4");
+    // No database at connect time: the engine would want a directory for it. Each statement
+    // sets its database on the thread context, which is all the parser reads.
+    if (!mysql_real_connect(_mysql, nullptr, nullptr, nullptr, nullptr, 0, nullptr, client_flag())) {
+        const std::string message = mysql_error(_mysql);
+        mysql_close(_mysql);
+        throw std::runtime_error("Cannot open an embedded connection: " + message);
+    }
+    _thd = static_cast<THD*>(_mysql->thd);
+    if (current_thd != _thd) _thd->store_globals();
+    _fresh_counters.assign(reinterpret_cast<const unsigned char*>(&_thd->status_var),
+                           reinterpret_cast<const unsigned char*>(&_thd->status_var) + statement_counters_size);
+}
+
+thread_context::~thread_context() {
+    end_statement();
+    _thd->reset_globals();
+    // Closing frees the thread context made by the connect.
+    mysql_close(_mysql);
+    set_current_thd(nullptr);
+}
+
+unsigned long thread_context::client_flag() const {
+    unsigned long flags = _mysql->options.client_flag;
+    flags &= ~(CLIENT_COMPRESS | CLIENT_MULTI_STATEMENTS | CLIENT_MULTI_RESULTS | CLIENT_PLUGIN_AUTH);
+    flags |= CLIENT_LONG_PASSWORD | CLIENT_LONG_FLAG | CLIENT_PROTOCOL_41 | CLIENT_TRANSACTIONS |
+             CLIENT_SECURE_CONNECTION | CLIENT_CONNECT_ATTRS | CLIENT_PLUGIN_AUTH_LENENC_CLIENT_DATA;
+    if (_mysql->options.db) flags |= CLIENT_CONNECT_WITH_DB;
+    return flags;
+}
+
+void thread_context::start_statement(const std::string& sql) {
+    // Bound once; only something that bound another context on this thread makes this rebind.
+    if (current_thd != _thd) _thd->store_globals();
+    // What the engine's command loop does between two statements: a new query id (which also
+    // drops the previous statement's warnings), the statement's start time, and the session
+    // counters as a new connection has them.
+    _thd->set_query_id(next_query_id());
+    _thd->get_stmt_da()->clear_warning_info(_thd->query_id);
+    _thd->set_time();
+    std::memcpy(static_cast<void*>(&_thd->status_var), _fresh_counters.data(), statement_counters_size);
+    if (alloc_query(_thd, sql.data(), sql.size())) throw std::bad_alloc();
+}
+
+std::uint64_t thread_context::parse(const std::string& sql, const std::string& db) {
+    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << utils::mask_passwords(utils::oneline(sql)) << ";";
+    end_statement();
+    _parsed = true;
+    _statement = ++last_statement;
+    start_statement(sql);
+
+    Parser_state state;
+    if (state.init(_thd, _thd->query(), _thd->query_length())) throw std::bad_alloc();
+    state.m_lip.stmt_prepare_mode = false;
+    state.m_lip.multi_statements = false;
+    lex_start(_thd);
+    _thd->reset_for_next_command();
+    if (!_thd->db.str || db.compare(0, std::string::npos, _thd->db.str, _thd->db.length) != 0) {
+        const LEX_CSTRING name{db.c_str(), db.length()};
+        if (_thd->set_db(&name)) throw std::bad_alloc();
+    }
+
+    if (parse_sql(_thd, &state, nullptr, false) || _thd->is_error()) {
+        LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
+        throw parse_error(utils::mask_passwords(sql));
+    }
+    return _statement;
+}
+
+void thread_context::end_statement() {
+    if (!_parsed) return;
+    _parsed = false;
+    _thd->end_statement();
+    _thd->cleanup_after_query();
+    _thd->clear_error();
+    free_root(_thd->mem_root, MYF(MY_KEEP_PREALLOC));
+}
+
+}  // namespace tarnelsql::mysql

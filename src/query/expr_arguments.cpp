@@ -1,0 +1,70 @@
+// Arguments of functions that the pipeline forms have no place for: read into a form that
+// keeps them, or refused, never dropped.
+#include <charconv>
+#include <memory>
+#include <string>
+
+#include "exception.h"
+#include "query/expr.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+bool is_int_constant(const expr& e, long value) {
+    const auto b = e.bson();
+    if (!b) return false;
+    if (b->type() == bsoncxx::type::k_int64) return b->get_int64().value == value;
+    if (b->type() == bsoncxx::type::k_int32) return b->get_int32().value == value;
+    return false;
+}
+
+}  // namespace
+
+// INTERVAL '7' DAY counts 7 days, as INTERVAL 7 DAY does.
+void expr::read_interval_text() {
+    const std::string text = _args[1]->value();
+    const char* begin = text.data();
+    const char* end = text.data() + text.size();
+    while (begin < end && *begin == ' ') ++begin;
+    while (end > begin && end[-1] == ' ') --end;
+    if (begin < end && *begin == '+') ++begin;
+    int count = 0;
+    const auto [stop, error] = std::from_chars(begin, end, count);
+    if (begin == end || error != std::errc() || stop != end)
+        throw not_supported("INTERVAL '" + text + "' that is not a whole number");
+    _args[1] = std::make_shared<expr>(_session, _collection, count);
+}
+
+// TRIM(BOTH ' ' FROM s) is TRIM(s); any other remove string has no pipeline form.
+void expr::drop_trim_remove() {
+    if (_args.size() < 2) return;
+    const auto remove = _args[1];
+    if (remove->get_type() != type::STRING || remove->value() != " ")
+        throw not_supported("TRIM, LTRIM or RTRIM of a remove string other than ' '");
+    _args.pop_back();
+}
+
+// "$week" counts as WEEK's default mode 0 does.
+void expr::drop_week_mode() {
+    if (_args.size() < 2) return;
+    if (!is_int_constant(*_args[1], 0)) throw not_supported("WEEK with a mode other than 0");
+    _args.pop_back();
+}
+
+// CAST(x AS CHAR(n)) is the text's first n characters.
+void expr::cut_to_length(unsigned length) {
+    auto cast = std::make_shared<expr>(*this, type::CAST_CHAR, _args);
+    _type = type::STR_SUBSTR;
+    _args = {cast, std::make_shared<expr>(_session, collection{}, 1),
+             std::make_shared<expr>(_session, collection{}, static_cast<int>(length))};
+}
+
+// CAST(x AS DECIMAL(m, d)) keeps d decimals; the engine's default scale is 0.
+void expr::round_to_scale(unsigned scale) {
+    auto cast = std::make_shared<expr>(*this, type::CAST_DECIMAL, _args);
+    _type = type::FUNC_ROUND;
+    _args = {cast, std::make_shared<expr>(_session, collection{}, static_cast<int>(scale))};
+}
+
+}  // namespace tarnelsql::query

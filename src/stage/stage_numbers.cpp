@@ -1,0 +1,87 @@
+// Conditions and booleans where a number is read: MySQL reads them as 1 and 0.
+#include <cstdint>
+
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+using type = query::expr::type;
+
+bool is_truth_value(const query::expr& e) {
+    if (e.is_constant()) return e.bson() && e.bson()->type() == bsoncxx::type::k_bool;
+    return e.get_result_type() == bsoncxx::type::k_bool;
+}
+
+// Kinds whose every operand is read as a number.
+bool reads_numbers(type kind) {
+    switch (kind) {
+        case type::OP_ADD: case type::OP_SUB: case type::OP_MUL: case type::OP_DIV: case type::OP_MOD:
+        case type::FUNC_NEG: case type::FUNC_ROUND: case type::FUNC_TRUNCATE: case type::FUNC_SQRT:
+        case type::AGG_SUM: case type::AGG_AVG: case type::AGG_MIN: case type::AGG_MAX: case type::AGG_STD:
+        case type::AGG_STD_SAMP: case type::AGG_VARIANCE: case type::AGG_VARIANCE_SAMP:
+            return true;
+        default:
+            return false;
+    }
+}
+
+bool is_comparison(type kind) {
+    switch (kind) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE: case type::FUNC_GT: case type::FUNC_LE:
+        case type::FUNC_LT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+}  // namespace
+
+bool stage::reads_number(const query::expr& parent, query::expr::const_iterator it) const {
+    if (reads_numbers(parent.get_type())) return true;
+    if (!is_comparison(parent.get_type()) || parent.arg_count() != 2) return false;
+    // A condition against a number: (a > b) = 2 is 1 = 2, never true = 2.
+    const auto other = it == parent.args_begin() ? parent.args_begin() + 1 : parent.args_begin();
+    return !is_truth_value(**other);
+}
+
+void stage::append_number(sub_array arr, query::expr::const_iterator it) {
+    const query::expr& e = **it;
+    if (!is_truth_value(e)) {
+        append_arg(arr, it);
+    } else if (e.is_constant()) {
+        arr.append(std::int32_t{e.bson()->get_bool().value ? 1 : 0});
+    } else {
+        arr.append([&](sub_document doc) {
+            doc.append(kvp("$cond", [&](sub_array operands) {
+                append_arg(operands, it);
+                operands.append(std::int32_t{1});
+                operands.append(std::int32_t{0});
+            }));
+        });
+    }
+}
+
+void stage::append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it) {
+    const query::expr& e = **it;
+    if (!is_truth_value(e)) {
+        append_kvp(doc, key, e);
+        return;
+    }
+    if (e.is_constant()) {
+        doc.append(kvp(key, std::int32_t{e.bson()->get_bool().value ? 1 : 0}));
+        return;
+    }
+    doc.append(kvp(key, [&](sub_document number) {
+        number.append(kvp("$cond", [&](sub_array operands) {
+            append_arg(operands, it);
+            operands.append(std::int32_t{1});
+            operands.append(std::int32_t{0});
+        }));
+    }));
+}
+
+}  // namespace tarnelsql::stage

@@ -1,0 +1,2 @@
+-- A text beginning with "$" compared inside "$expr" is a literal, not a second field.
+SELECT id FROM customers WHERE name = '$b' OR id = city

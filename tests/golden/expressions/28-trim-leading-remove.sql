@@ -1,0 +1,2 @@
+-- LEADING and TRAILING remove strings are refused as well.
+SELECT TRIM(TRAILING 'x' FROM name) FROM customers

@@ -1,0 +1,2 @@
+-- A frame's EXCLUDE is refused rather than ignored.
+SELECT SUM(amount) OVER (ORDER BY id ROWS BETWEEN 1 PRECEDING AND CURRENT ROW EXCLUDE CURRENT ROW) FROM sales

@@ -1,0 +1,2 @@
+-- SKIP LOCKED on the shared form
+SELECT id FROM sales LOCK IN SHARE MODE SKIP LOCKED

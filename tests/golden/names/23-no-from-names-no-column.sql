@@ -1,0 +1,2 @@
+-- Without FROM a name is no column.
+SELECT a

@@ -1,0 +1,2 @@
+-- Without FROM there is nothing for * to stand for.
+SELECT *
