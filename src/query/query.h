@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <optional>
 #include <string>
 
 #include "bsoncxx/document.h"
@@ -126,6 +127,9 @@ public:
     mongocxx::cursor get_cursor();
     // Builds the pipelines and runs the main one on the backend with the session's maxTimeMS.
     mongocxx::cursor aggregate();
+    // For a SELECT whose items are only aggregates and constants, without GROUP BY or
+    // HAVING: the row SQL answers over no rows, by positional names. Nothing otherwise.
+    std::optional<bsoncxx::document::value> default_row() const;
     response::pointer ok();
     response::pointer empty();
     // SET: applies each session-option assignment of the statement, in order, and answers OK.

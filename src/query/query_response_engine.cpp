@@ -13,6 +13,7 @@
 #include "query/query.h"
 #include "response/cursor_source.h"
 #include "response/cursored.h"
+#include "response/defaults_source.h"
 #include "response/internal_documents.h"
 #include "response/fixed_results.h"
 #include "response/simple.h"
@@ -69,10 +70,15 @@ response::pointer query::get_response() {
                 }
                 return ok();
             }
-            default:
+            default: {
                 // The source starts the cursor: the backend answers the aggregation here.
-                return std::make_unique<response::cursored>(_session,
-                                                            std::make_unique<response::cursor_source>(get_cursor()));
+                std::unique_ptr<response::document_source> source =
+                    std::make_unique<response::cursor_source>(get_cursor());
+                auto defaults = _lex.sql_command == SQLCOM_SELECT ? default_row() : std::nullopt;
+                if (defaults)
+                    source = std::make_unique<response::defaults_source>(std::move(source), std::move(*defaults));
+                return std::make_unique<response::cursored>(_session, std::move(source));
+            }
         }
     } catch (const mongocxx::exception& e) {
         _session.backend_failed(e);

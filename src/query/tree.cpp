@@ -43,9 +43,12 @@ void tree::collect_atoms(const expr::const_pointer& e) {
     for (const auto& agg : aggs) merge_atom(agg);
     if (aggs.empty()) return;
     if (!e->is_fact_only()) {
-        for (const auto& argument : e->args()) collect_atoms(argument);
+        // A window's own function is no accumulator of a grouping: only its operands are.
+        const bool window = e->top_level_window() && e->arg_count() > 0;
+        for (const auto& argument : window ? e->arg(0)->args() : e->args()) collect_atoms(argument);
     }
-    if (!e->is_window()) _atoms_has_agg = true;
+    // A window function over aggregates (AVG(COUNT(*)) OVER ()) reads a grouping too.
+    if (!e->is_window() || aggs.size() > 1) _atoms_has_agg = true;
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {

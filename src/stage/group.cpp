@@ -51,7 +51,9 @@ stage& group::build() {
         }
         if (e->is_type_agg()) {
             const std::string name = output_name(*e);
-            append_kvp(doc, name, *e);
+            // Always an accumulator: a derived table's item that prints alike (its own
+            // COUNT(*)) is a value of one row, not this grouping's aggregate.
+            doc.append(kvp(name, [&](sub_document accumulator) { build_expr(accumulator, *e); }));
             _projected.project_as(*e, name);
         } else if (!_projected.already_projected(*e)) {
             // A field that is no group key: one value of the group carries it on.
@@ -77,6 +79,7 @@ void group::append_key(sub_document doc, const std::vector<query::group_key>& ke
         const query::expr& key = *keys.front().expression;
         append_kvp(doc, "_id", key);
         _projected.project_as(key, "_id");
+        name_key_references(key, "_id");
         return;
     }
     doc.append(kvp("_id", [&](sub_document members) {
@@ -84,9 +87,30 @@ void group::append_key(sub_document doc, const std::vector<query::group_key>& ke
             // "_id." + the key's canonical text, with a suffix when another key prints alike.
             const std::string name = _projected.project(*k.expression, "_id");
             append_kvp(members, name.substr(4), *k.expression);
+            name_key_references(*k.expression, name);
         }
     }));
 }
+
+void group::name_key_references(const query::expr& key, const std::string& name) {
+    if (!key.is_field()) return;
+    // HAVING reads a key column through the engine's reference to it, a node of another
+    // kind: it is the same column and is read where the key is.
+    const auto same_column = [&](const query::expr& e) {
+        return e.is_field() && e.key() != key.key() && e.get_collection() == key.get_collection() &&
+               e.get_field_name() == key.get_field_name();
+    };
+    std::vector<query::expr::const_pointer> pending;
+    for (const auto& c : _picker.get_to_match(having_step())) pending.push_back(c);
+    while (!pending.empty()) {
+        const query::expr::const_pointer e = pending.back();
+        pending.pop_back();
+        if (same_column(*e)) _projected.project_as(*e, name);
+        for (const auto& argument : e->args()) pending.push_back(argument);
+    }
+}
+
+step group::having_step() const { return _step == step::group_fact ? step::match_fact_having : step::match_mix; }
 
 std::string group::output_name(const query::expr& e) {
     // A column named _id must not take the place of the group key.
@@ -121,8 +145,7 @@ void group::split_row_conditions() {
 }
 
 void group::append_having(sub_document doc, bool implied) {
-    const step having_step = _step == step::group_fact ? step::match_fact_having : step::match_mix;
-    match having(having_step, _tree, _picker, _projected);
+    match having(having_step(), _tree, _picker, _projected);
     having.build();
     if (having.view().empty()) return;
     if (implied && _picker.get_contains_window()) {

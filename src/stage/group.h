@@ -30,6 +30,10 @@ private:
     // Whether this step does the grouping of the statement.
     bool groups(const std::vector<query::group_key>& keys) const;
     void append_key(sub_document doc, const std::vector<query::group_key>& keys);
+    // Records the HAVING conditions' references to the key column `key` under `name`.
+    void name_key_references(const query::expr& key, const std::string& name);
+    // The match step whose conditions this grouping tests in "$having".
+    step having_step() const;
     // The field name of an accumulator or carried field: its canonical text, "||_id" for a
     // column named _id, and "#2", "#3", ... for a second expression printed alike.
     std::string output_name(const query::expr& e);

@@ -146,9 +146,15 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
             selectors[dimension].push_back(f.expression());
         }
     }
-    // Written as query operators on the dimension's own documents.
+    // Written as query operators on the dimension's own documents, whose fields have their
+    // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
     _step = step::join_selector;
+    const projected names = _projected;
+    for (const auto& [dimension, conditions] : selectors) {
+        for (const auto& condition : conditions) name_own_fields(*condition);
+    }
+    _projected.mark_available();
     if (!selectors.empty()) {
         doc.append(kvp("$selector", [&](sub_document inner) {
             for (const auto& [dimension, conditions] : selectors) {
@@ -158,7 +164,13 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
             }
         }));
     }
+    _projected = names;
     _step = saved;
+}
+
+void join::name_own_fields(const query::expr& e) {
+    if (e.is_field()) _projected.project_as(e, e.get_field_name());
+    for (const auto& argument : e.args()) name_own_fields(*argument);
 }
 
 void join::project(sub_document doc) {

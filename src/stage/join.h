@@ -50,6 +50,8 @@ private:
     void match(sub_array arr, const query::collection& c);
     void append_outer(sub_document doc, const query::collection& c) const;
     void append_selector(sub_document doc, const picker::joined_t& dimensions);
+    // Records every column below `e` under its own path in its table's documents.
+    void name_own_fields(const query::expr& e);
     void project(sub_document doc);
     void append_having(sub_document doc);
     void push_fact(const query::collection& c);

@@ -17,7 +17,11 @@ std::size_t join::range::size() const { return std::max(lower_bounds.size(), upp
 
 namespace {
 
-join::range& entry(join::range_map_t& ranges, const std::string& key, const query::expr::const_pointer& value) {
+// One range per expression of the level's side and table that bounds it, told apart by
+// identity keys: two expressions that print alike are two ranges.
+join::range& entry(join::range_map_t& ranges, const std::string& alias, const query::expr::const_pointer& value) {
+    // A table alias holds no NUL: the join refuses one.
+    const std::string key = alias + '\0' + value->key();
     return ranges.emplace(key, join::range{value, {}, {}}).first->second;
 }
 
@@ -32,22 +36,23 @@ void build_range(const query::filter& f, const query::collection& c, join::range
         const auto value = condition.arg(0);
         const auto low = condition.arg(1);
         const auto high = condition.arg(2);
+        const std::string alias = f.other(c).alias;
         if (f.lhc() == c) {
-            join::range& r = entry(ranges, value->repr(), value);
+            join::range& r = entry(ranges, alias, value);
             r.lower_bounds.push_back({false, low});
             r.upper_bounds.push_back({false, high});
             return;
         }
         // The level's side supplies the bounds: low <= value and high >= value.
         const join::bound other{false, value};
-        entry(ranges, low->repr(), low).upper_bounds.push_back(other);
-        entry(ranges, high->repr(), high).lower_bounds.push_back(other);
+        entry(ranges, alias, low).upper_bounds.push_back(other);
+        entry(ranges, alias, high).lower_bounds.push_back(other);
         return;
     }
 
     const auto self = f.this_side(c);
     const auto other = f.other_side(self);
-    join::range& r = entry(ranges, f.other(c).alias + self->build_name(false), self);
+    join::range& r = entry(ranges, f.other(c).alias, self);
     const bool lower = (f.lhc() == c && (kind == type::FUNC_GE || kind == type::FUNC_GT)) ||
                        (f.rhc() == c && (kind == type::FUNC_LE || kind == type::FUNC_LT));
     (lower ? r.lower_bounds : r.upper_bounds).push_back({open, other});

@@ -68,9 +68,9 @@ picker::aliases picker::get_outer(const query::collection& local_fact) const {
     return it == _join_outer.end() ? aliases() : it->second;
 }
 
-bool picker::should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const {
-    // The window stage computes its windowed aggregates itself.
-    if (current_step == step::window && expr->is_type_window_agg()) return false;
+bool picker::should_project_expression(step sstep, step, const query::expr::const_pointer& expr) const {
+    // The window stage computes its window functions itself, wherever they are read.
+    if (_window_functions.count(expr->key())) return false;
     if (sstep == step::group_fact) return expr->is_fact_only();
     if (sstep != step::join) return true;
     return !expr->is_type_agg() || (expr->is_fact_only() && is_group_fact_exist);

@@ -68,6 +68,10 @@ private:
     void insert(step sstep, const query::expr::const_pointer& expr);
     void insert_fields(step sstep, const query::expr::const_pointer& expr);
     bool _is_group_fact_exist_helper(const query::tree& tree, bool group_first) const;
+    // A WHERE condition between tables that reads a LEFT JOINed table.
+    bool where_on_left_joined(const query::filter& filter) const;
+    // The condition is tested on the joined rows, after the join.
+    bool tests_joined_rows(const query::filter& filter) const;
     void place_atom(const query::tree& tree, const query::atom& atom);
     void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                       query::filters& selectors, aliases& seen_collections);
@@ -82,12 +86,17 @@ private:
     std::map<std::string, joined_t> _join_joined;
     std::map<std::string, aliases> _join_outer;
     aliases _all_outer;
+    // The tables joined by a LEFT JOIN, by alias.
+    aliases _left_joined;
     std::multimap<step, query::expr::const_pointer> _stage_to_expr;
     std::multimap<step, query::filter> _stage_to_filter;
     std::multimap<std::pair<step, std::string>, query::filter> _stage_collection_to_filter;
     std::map<step, query::expr::exprs> _to_match;
     bool _contains_window = false;
     query::select_list_t _window_list;
+    // Identity keys of the window functions and of the functions they apply: only the
+    // window stage computes these; any other aggregate is an accumulator of the grouping.
+    std::set<std::string> _window_functions;
     bool _project_override = false;
     // The aliases of the tree's dimensions in FROM order.
     std::vector<std::string> _from_order;

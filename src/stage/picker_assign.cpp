@@ -22,6 +22,9 @@ picker::picker(const query::tree& tree, bool group_first) {
         }
     }
 
+    for (const auto& f : tree._filters) {
+        if (f.outer()) _left_joined.insert(f.join_collection().alias);
+    }
     is_group_fact_exist = _is_group_fact_exist_helper(tree, group_first);
 
     collect_window_functions(tree);
@@ -53,12 +56,19 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
     for (const auto& [name, atom] : tree._atoms) {
         if (atom.expression->is_type_agg() && !atom.expression->is_fact_only()) return false;
     }
+    // A row condition tested after the join would see one row of each group only.
+    for (const auto& f : tree._filters) {
+        if (!f.has_agg() && tests_joined_rows(f)) return false;
+    }
     return group_first;
 }
 
 void picker::collect_window_functions(const query::tree& tree) {
     for (const auto& item : tree._select_list) {
         if (!item.expression->is_window()) continue;
+        const query::expr::const_pointer window = item.expression->get_contained_window();
+        _window_functions.insert(window->key());
+        if (window->arg_count() > 0) _window_functions.insert(window->arg(0)->key());
         if (item.expression->top_level_window()) {
             _window_list.push_back(item);
             continue;
@@ -84,6 +94,13 @@ void picker::place_atom(const query::tree& tree, const query::atom& atom) {
     if (atom.clauses.test(clause::GROUP)) insert(group_fact ? step::group_fact : step::group_mix, e);
     if (atom.clauses.test(clause::HAVING)) insert(is_group_fact_exist ? step::match_fact_having : step::match_mix, e);
     if (atom.clauses.test(clause::ORDER)) insert(step::sort, e);
+    // An aggregate named only in HAVING or ORDER BY and grouped after the join: the join
+    // passes on the fields it reads.
+    const bool grouped_after_join = !tree._dimensions.empty() && !is_group_fact_exist;
+    if (e->is_type_agg() && grouped_after_join && !_window_functions.count(e->key()) &&
+        (atom.clauses.test(clause::HAVING) || atom.clauses.test(clause::ORDER))) {
+        for (const auto& field : e->get_fields()) insert(step::group_mix, field);
+    }
     if (atom.clauses.test(clause::WINDOW)) insert(step::window, e);
 }
 
@@ -106,6 +123,11 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
 void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                           query::filters& selectors, aliases& seen_collections) {
     const query::collection fact = tree.fact();
+    if (where_on_left_joined(filter)) {
+        // It must drop the rows the join keeps without a match: tested after the join.
+        insert_filter(step::join_having, filter);
+        return;
+    }
     if (filter.is_join()) {
         if (!filter.involves(fact)) {
             dim_filters.push_back(filter);
@@ -145,6 +167,21 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
         sstep = step::match_mix;
     }
     insert_filter(sstep, filter);
+}
+
+bool picker::where_on_left_joined(const query::filter& filter) const {
+    // A join condition written in WHERE has no ON table of its own.
+    if (!filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
+    for (const auto& c : filter.get_collections()) {
+        if (_left_joined.count(c.alias)) return true;
+    }
+    return false;
+}
+
+bool picker::tests_joined_rows(const query::filter& filter) const {
+    if (where_on_left_joined(filter)) return true;
+    // A condition on two or more tables that is not a join condition.
+    return !filter.is_join() && filter.get_collections().size() > 1;
 }
 
 }  // namespace tarnelsql::stage

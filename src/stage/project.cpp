@@ -26,8 +26,9 @@ stage& project::build() {
     const query::select_list_t list = _picker.get_select_list(_tree);
     bool ordinary = false;
     for (const auto& item : list) ordinary = ordinary || !item.internal;
-    // After other stages, a bare * passes documents through unchanged.
-    if (!_pipeline.empty() && !ordinary) return *this;
+    // After other stages, a bare * passes documents through unchanged; a derived table's
+    // items are read by their names, which a join or a grouping has changed.
+    if (!_pipeline.empty() && !ordinary && (!_pipeline.is_subquery() || list.empty())) return *this;
 
     const bool is_subquery = _pipeline.is_subquery();
     const bool by_alias = is_subquery || _tree.has_out();

@@ -24,7 +24,10 @@ bool sort::is_simple(const query::expr& e) const {
 
 std::string sort::key_path(const query::expr& e) const {
     if (e.is_field()) check_field_name(e);
-    return lh(e);
+    const std::string path = lh(e);
+    // An empty key would sort by nothing at all.
+    if (path.empty()) throw not_supported("ORDER BY " + utils::oneline(e.get_name()) + " on a value no earlier stage keeps");
+    return path;
 }
 
 stage& sort::build() {

@@ -145,7 +145,9 @@ void window::build_project(sub_document doc) {
     }
     bool carried = false;
     for (const auto& e : _picker.get_project_expressions(step::window)) {
-        if (e->is_type_agg()) continue;
+        // An aggregate of the grouping that a later step reads is carried like a field;
+        // one no grouping computed is the window function's own.
+        if (e->is_type_agg() && !_projected.exists(*e)) continue;
         const std::string position_name = output_name(e->get_name(), counter++);
         // A value the select items carry already is read from there.
         if (e->is_window() || _projected.already_projected(*e)) continue;

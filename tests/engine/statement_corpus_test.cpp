@@ -80,6 +80,13 @@ TEST_F(statement_corpus, generated_statements_give_a_pipeline_or_one_error_line)
     check_all(statements);
 }
 
+TEST_F(statement_corpus, grouping_window_derived_and_join_forms_give_a_pipeline_or_one_error_line) {
+    test::statement_generator generator(16);
+    std::vector<std::string> statements;
+    for (int i = 0; i < 600; ++i) statements.push_back(generator.row_shape());
+    check_all(statements);
+}
+
 TEST_F(statement_corpus, statements_the_parser_refuses_give_one_error_line) {
     test::statement_generator generator(4711);
     std::vector<std::string> statements;

@@ -17,6 +17,11 @@ public:
     std::string statement();
     // A statement damaged so that the parser is likely to refuse it.
     std::string damaged();
+    // A grouping, window, derived-table or join form whose rows the stages must keep:
+    // windows over grouped aggregates and dimension columns, derived SELECT * over joins and
+    // groups, aggregates only in ORDER BY or HAVING after joins, LEFT JOINs with WHERE
+    // conditions on the outer table, and range joins whose sides print alike.
+    std::string row_shape();
     // A SELECT whose expressions MySQL reads with conversions: date columns against texts,
     // conditions read as numbers, texts that begin with "$", NOT and IS TRUE of values,
     // comparisons with NULL and casts, each in one of the places an expression may stand.
@@ -54,6 +59,13 @@ private:
     std::string order_by(const scope& tables, int depth);
     std::string limit();
 
+    // The forms of row_shape (statement_row_shapes.cpp).
+    std::string window_over_groups();
+    std::string window_over_dimension();
+    std::string derived_star();
+    std::string aggregate_after_join();
+    std::string left_join_where();
+    std::string range_join_alike();
     // conversion_statement's parts
     std::string placed(const std::string& condition);
     std::string date_against_text();

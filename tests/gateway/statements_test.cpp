@@ -85,6 +85,30 @@ TEST_F(statements, select_returns_values_of_each_type) {
         << last_aggregate();
 }
 
+TEST_F(statements, aggregates_over_no_rows_answer_one_row_of_defaults) {
+    // The stand-in returns no document for a match that keeps no row, as "$group" does.
+    struct case_t {
+        const char* sql;
+        const char* out;
+    };
+    const case_t cases[] = {
+        {"SELECT COUNT(*) FROM t1 WHERE i > 1000;\n", "COUNT(*)\n0\n"},
+        {"SELECT COUNT(s), SUM(i), MIN(d), MAX(s), AVG(i) FROM t1 WHERE i > 1000;\n",
+         "COUNT(s)\tSUM(i)\tMIN(d)\tMAX(s)\tAVG(i)\n0\tNULL\tNULL\tNULL\tNULL\n"},
+        {"SELECT 'x' AS c, COUNT(*) AS n, 7 AS k FROM t1 WHERE i > 1000;\n", "c\tn\tk\nx\t0\t7\n"},
+        // Grouped, tested or skipped rows, and rows without aggregates: no row.
+        {"SELECT COUNT(*) FROM t1 WHERE i > 1000 GROUP BY k;\n", ""},
+        {"SELECT COUNT(*) FROM t1 WHERE i > 1000 HAVING COUNT(*) >= 0;\n", ""},
+        {"SELECT COUNT(*) FROM t1 WHERE i > 1000 LIMIT 1 OFFSET 1;\n", ""},
+        {"SELECT 1 FROM t1 WHERE i > 1000;\n", ""},
+    };
+    for (const auto& c : cases) {
+        const auto result = run(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.out) << c.sql;
+    }
+}
+
 TEST_F(statements, use_changes_the_database_of_the_next_statements) {
     const auto result = run("USE sales;\nSELECT b FROM t2;\nSELECT DATABASE();\n");
     EXPECT_EQ(result.err, "");

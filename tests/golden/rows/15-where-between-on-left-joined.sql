@@ -1,0 +1,2 @@
+-- a WHERE BETWEEN bounded by a LEFT JOINed table's column is tested after the join
+SELECT s.id, c.id FROM sales s LEFT JOIN customers c ON s.customer_id = c.id WHERE s.id BETWEEN c.id AND c.id + 5
