@@ -33,9 +33,9 @@ stage& window::build() {
     LOG(DEBUG) << "Building " << to_string();
     const query::select_list_t windows = _picker.get_window_functions();
     if (windows.empty()) return *this;
-    // The query model refuses a second window function; should one get here all the same,
-    // nothing is written rather than one of them.
-    if (windows.size() > 1) throw std::runtime_error("Cannot handle more than one window function");
+    // The query model refuses a second window function in one select list; a derived table's
+    // window column read through * beside a window of the outer query still meets one here.
+    if (windows.size() > 1) throw not_supported("More than one window function");
     if (!_tree.has_window) {
         // The select list shows the items of a derived table (SELECT * FROM (...) d), whose
         // own pipeline computed the window: the final projection reads them by name.
