@@ -10,6 +10,7 @@
 #include <cstring>
 #include <iterator>
 #include <optional>
+#include <regex>
 #include <sstream>
 #include <stdexcept>
 
@@ -39,8 +40,13 @@ bool starts_with_any(const std::string& text, const char* characters) {
 // with a fraction, hh:mm or hh. Words after it are ignored; a time that does not read (a
 // field out of range, a part too many) makes the whole text unreadable, not midnight.
 sys_milliseconds parse_datetime(const std::string& text) {
+    // The date library's %T computes with the seconds it did not manage to read when the
+    // hours or minutes before them fail: it is given only texts whose seconds can be read.
+    static const std::regex seconds_follow("^[+-]?[0-9]{1,4}-[0-9]{1,2}-[0-9]{1,2}(T|\\s*)[0-9]{1,2}:[0-9]{1,2}:[0-9]");
+    const bool has_seconds = std::regex_search(text, seconds_follow);
     std::string rest;
     for (const char* format : {"%F %T", "%FT%T", "%F %R", "%FT%R", "%F %H", "%FT%H"}) {
+        if (!has_seconds && std::strstr(format, "%T")) continue;
         const auto tp = parse_datetime(format, text, rest);
         if (tp && !starts_with_any(rest, "0123456789:.")) return *tp;
     }

@@ -141,6 +141,9 @@ TEST(session_faults, a_failed_use_leaves_the_database_as_it_was) {
 }
 
 TEST(session_faults, a_large_command_leaves_no_memory_held_by_its_session) {
+#ifdef __SANITIZE_ADDRESS__
+    GTEST_SKIP() << "AddressSanitizer keeps freed memory resident in its quarantine";
+#endif
     servers s(user_fixture());
     std::vector<std::unique_ptr<raw_client>> clients;
     for (int i = 0; i < 3; ++i) {
