@@ -48,20 +48,28 @@ void expr::set_bson(bool value) { _bson = bsoncxx::types::value(bsoncxx::types::
 void expr::set_bson(double value) { _bson = bsoncxx::types::value(bsoncxx::types::b_double{value}); }
 
 void expr::convert_date_texts() {
+    const auto is_date = [](const const_pointer& a) {
+        return !a->is_constant() && a->get_result_type() == bsoncxx::type::k_date;
+    };
+    std::size_t first = 0, last = _args.size();
     switch (_type) {
         case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE: case type::FUNC_GT: case type::FUNC_LE:
         case type::FUNC_LT: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_IN:
         case type::FUNC_NIN:
+            if (!std::any_of(_args.begin(), _args.end(), is_date)) return;
+            break;
+        case type::HYB_CASE:
+            // A simple CASE compares its operand with each WHEN value.
+            if (!_first_expr_num || *_first_expr_num != 0 || _args.empty() || !is_date(_args[0])) return;
+            first = 1;
+            last = 1 + static_cast<std::size_t>(_when_count);
             break;
         default: return;
     }
-    const bool against_date = std::any_of(_args.begin(), _args.end(), [](const const_pointer& a) {
-        return !a->is_constant() && a->get_result_type() == bsoncxx::type::k_date;
-    });
-    if (!against_date) return;
     // A date never equals nor orders against a text: MySQL reads the text as a date, and so
     // does the pipeline wherever the comparison is written. A text that is no date stays.
-    for (auto& arg : _args) {
+    for (std::size_t i = first; i < last && i < _args.size(); ++i) {
+        auto& arg = _args[i];
         if (arg->get_type() != type::STRING) continue;
         auto cast = std::make_shared<expr>(*arg, type::CAST_DATETIME, exprs{arg});
         if (!cast->bson()) continue;
