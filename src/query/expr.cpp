@@ -88,6 +88,7 @@ expr::expr(const expr& other)
       _first_expr_num(other._first_expr_num),
       _else_expr_num(other._else_expr_num),
       _when_count(other._when_count),
+      _decimal_limit(other._decimal_limit),
       _result_type(other._result_type) {}
 
 expr::expr(const expr& node, type t, const exprs& args) : expr(node) {

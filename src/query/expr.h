@@ -301,6 +301,8 @@ public:
     optional<int> case_first_expr_index() const;
     optional<int> case_else_expr_index() const;
     int case_when_count() const { return _when_count; }
+    // The largest magnitude a CAST AS DECIMAL(m, d) keeps; a value beyond it is clipped to it.
+    const optional<bsoncxx::types::value>& decimal_limit() const { return _decimal_limit; }
     const window_spec& get_window_spec() const { return _window_spec; }
     // Throws std::out_of_range for NUM_CLAUSES and above.
     bool test_clause(clause c) const { return _clauses.test(c); }
@@ -356,7 +358,7 @@ private:
     void drop_trim_remove();
     void drop_week_mode();
     void cut_to_length(unsigned length);
-    void round_to_scale(unsigned scale);
+    void round_to_scale(unsigned precision, unsigned scale);
     void check_like_escape(Item_func* item) const;
     // Refuses =, <>, <, <=, >, >= and BETWEEN with a NULL operand.
     void check_null_comparison(Item_func* item) const;
@@ -413,6 +415,7 @@ private:
     optional<int> _first_expr_num;
     optional<int> _else_expr_num;
     int _when_count = -1;
+    optional<bsoncxx::types::value> _decimal_limit;
     mutable optional<bsoncxx::type> _result_type;
 
     static const result_type_map_t _result_type_map;

@@ -1,6 +1,8 @@
 // Arguments of functions that the pipeline forms have no place for: read into a form that
 // keeps them, or refused, never dropped.
 #include <charconv>
+#include <cmath>
+#include <cstdint>
 #include <memory>
 #include <string>
 
@@ -60,11 +62,19 @@ void expr::cut_to_length(unsigned length) {
              std::make_shared<expr>(_session, collection{}, static_cast<int>(length))};
 }
 
-// CAST(x AS DECIMAL(m, d)) keeps d decimals; the engine's default scale is 0.
-void expr::round_to_scale(unsigned scale) {
+// CAST(x AS DECIMAL(m, d)) keeps d decimals (the engine's default is DECIMAL(10, 0)), and as in
+// MySQL a value beyond m digits becomes the largest of the type: CAST(1000 AS DECIMAL(4,2)) is 99.99.
+void expr::round_to_scale(unsigned precision, unsigned scale) {
     auto cast = std::make_shared<expr>(*this, type::CAST_DECIMAL, _args);
     _type = type::FUNC_ROUND;
     _args = {cast, std::make_shared<expr>(_session, collection{}, static_cast<int>(scale))};
+    const double limit = (std::pow(10.0, precision) - 1) / std::pow(10.0, scale);
+    if (scale == 0 && precision <= 18)
+        _decimal_limit = bsoncxx::types::value(bsoncxx::types::b_int64{static_cast<std::int64_t>(limit)});
+    else
+        _decimal_limit = bsoncxx::types::value(bsoncxx::types::b_double{limit});
+    // Casts to different precisions are different expressions.
+    _detail = "decimal(" + std::to_string(precision) + "," + std::to_string(scale) + ")";
 }
 
 }  // namespace tarnelsql::query

@@ -263,7 +263,7 @@ void expr::process_func(Item_func* item) {
             if (auto* cast = dynamic_cast<Item_char_typecast*>(item); cast && cast->has_explicit_length())
                 cut_to_length(cast->get_cast_length());
             break;
-        case type::CAST_DECIMAL: round_to_scale(item->decimals); break;
+        case type::CAST_DECIMAL: round_to_scale(item->decimal_precision(), item->decimals); break;
         case type::DATABASE:
             // Without a current database MySQL answers NULL.
             if (!_session.database_selected()) {

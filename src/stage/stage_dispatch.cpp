@@ -182,6 +182,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::OP_DIV:
             case type::OP_MOD:
             case type::FUNC_ROUND:
+                if (exp.decimal_limit()) {
+                    build_decimal_cast(ret, exp);
+                    break;
+                }
+                append_func_args(ret, exp);
+                break;
             case type::FUNC_TRUNCATE:
             case type::DT_TIME_DIFF:
             case type::STR_CONCAT:

@@ -84,4 +84,33 @@ void stage::append_number_kvp(sub_document doc, const std::string& key, query::e
     }));
 }
 
+void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
+    const auto& limit = *e.decimal_limit();
+    const bsoncxx::types::value lowest =
+        limit.type() == bsoncxx::type::k_int64 ? bsoncxx::types::value(bsoncxx::types::b_int64{-limit.get_int64().value})
+                                               : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
+    const auto rounded = [&](sub_array arr) { arr.append([&](sub_document r) { append_func_args(r, e); }); };
+    // "$min" and "$max" pass over a null, so the null test comes first.
+    doc.append(kvp("$cond", [&](sub_array cond) {
+        cond.append([&](sub_document test) {
+            test.append(kvp("$eq", [&](sub_array operands) {
+                rounded(operands);
+                operands.append(bsoncxx::types::b_null{});
+            }));
+        });
+        cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document clip) {
+            clip.append(kvp("$max", [&](sub_array upper) {
+                upper.append(lowest);
+                upper.append([&](sub_document inner) {
+                    inner.append(kvp("$min", [&](sub_array lower) {
+                        lower.append(limit);
+                        rounded(lower);
+                    }));
+                });
+            }));
+        });
+    }));
+}
+
 }  // namespace tarnelsql::stage

@@ -122,7 +122,13 @@ const text_case item_cases[] = {
      R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })"},
     {"SELECT CAST(a AS CHAR) FROM f", R"({ "$toString" : "$a" })"},
     {"SELECT CAST(s AS SIGNED) FROM f", R"({ "$toInt" : "$s" })"},
-    {"SELECT CAST(s AS DECIMAL(10,2)) FROM f", R"({ "$round" : [ { "$toNumber" : "$s" }, 2 ] })"},
+    // Rounded to the scale, then clipped to the largest value of the type; NULL stays NULL.
+    {"SELECT CAST(s AS DECIMAL(4,2)) FROM f",
+     R"({ "$cond" : [ { "$eq" : [ { "$round" : [ { "$toNumber" : "$s" }, 2 ] }, null ] }, null, )"
+     R"({ "$max" : [ -99.99, { "$min" : [ 99.99, { "$round" : [ { "$toNumber" : "$s" }, 2 ] } ] } ] } ] })"},
+    {"SELECT CAST(s AS DECIMAL) FROM f",
+     R"({ "$cond" : [ { "$eq" : [ { "$round" : [ { "$toNumber" : "$s" }, 0 ] }, null ] }, null, )"
+     R"({ "$max" : [ -9999999999, { "$min" : [ 9999999999, { "$round" : [ { "$toNumber" : "$s" }, 0 ] } ] } ] } ] })"},
     {"SELECT s COLLATE utf8mb4_bin FROM f", R"({ "$toString" : "$s" })"},
     {"SELECT CAST(s AS DATETIME) FROM f", R"({ "$toDateTime" : "$s" })"},
     // A date cast that is the whole output field is formatted; nested it is not.
