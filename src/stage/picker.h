@@ -72,6 +72,9 @@ private:
     bool where_on_left_joined(const query::filter& filter) const;
     // The condition is tested on the joined rows, after the join.
     bool tests_joined_rows(const query::filter& filter) const;
+    // Join conditions that connect tables already connected (st.city = c.city beside
+    // s.store_id = st.id and s.customer_id = c.id) filter the joined rows.
+    static bool closes_join_cycle(const query::tree& tree);
     void place_atom(const query::tree& tree, const query::atom& atom);
     void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                       query::filters& selectors, aliases& seen_collections);
