@@ -1,8 +1,10 @@
 #include "stage/join.h"
 
+#include <map>
 #include <memory>
 #include <set>
 #include <sstream>
+#include <string>
 #include <stdexcept>
 
 #include "exception.h"
@@ -218,7 +220,31 @@ void join::append_having(sub_document doc) {
     if (!having.empty()) {
         query::expr::exprs conditions;
         for (const auto& f : having) conditions.push_back(f.expression());
-        doc.append(kvp("$having", [&](sub_document inner) { append_and(inner, conditions); }));
+        // A missing LEFT JOINed column makes the condition NULL, never true (NOT (c.id > s.id)
+        // reaches us as c.id <= s.id, which the backend's ordering holds for a missing c.id).
+        const auto outer = _picker.get_all_outer();
+        std::map<std::string, std::string> nullable;
+        for (const auto& c : conditions) {
+            for (const auto& field : c->get_fields()) {
+                if (outer.count(field->get_collection().alias)) nullable.emplace(field->key(), "$" + lh(*field));
+            }
+        }
+        doc.append(kvp("$having", [&](sub_document inner) {
+            if (nullable.empty()) return append_and(inner, conditions);
+            inner.append(kvp("$and", [&](sub_array all) {
+                all.append([&](sub_document one) { append_and(one, conditions); });
+                for (const auto& [key, path] : nullable) {
+                    all.append([&](sub_document one) {
+                        one.append(kvp("$expr", [&](sub_document gt) {
+                            gt.append(kvp("$gt", [&](sub_array operands) {
+                                operands.append(path);
+                                operands.append(bsoncxx::types::b_null{});
+                            }));
+                        }));
+                    });
+                }
+            }));
+        }));
     }
     _step = saved;
 }

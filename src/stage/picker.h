@@ -42,6 +42,7 @@ public:
     query::filters get_filters(step sstep, const query::collection& local_fact) const;
     joined_t get_joined(const query::collection& local_fact) const;
     aliases get_outer(const query::collection& local_fact) const;
+    aliases get_all_outer() const { return _all_outer; }
     bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;
     // The conditions the match stage of `current_step` still has to match; filled on the
     // first call, then the same list, which callers may shorten.
@@ -72,6 +73,9 @@ private:
     bool where_on_left_joined(const query::filter& filter) const;
     // The condition is tested on the joined rows, after the join.
     bool tests_joined_rows(const query::filter& filter) const;
+    // Join conditions that connect tables already connected (st.city = c.city beside
+    // s.store_id = st.id and s.customer_id = c.id) filter the joined rows.
+    static bool closes_join_cycle(const query::tree& tree);
     void place_atom(const query::tree& tree, const query::atom& atom);
     void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                       query::filters& selectors, aliases& seen_collections);

@@ -4,6 +4,12 @@
 
 #include "query/tree.h"
 
+#include <iterator>
+#include <map>
+#include <set>
+#include <string>
+#include <utility>
+
 namespace tarnelsql::stage {
 
 picker::picker(const query::tree& tree, bool group_first) {
@@ -60,7 +66,33 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
     for (const auto& f : tree._filters) {
         if (!f.has_agg() && tests_joined_rows(f)) return false;
     }
+    if (closes_join_cycle(tree)) return false;
     return group_first;
+}
+
+bool picker::closes_join_cycle(const query::tree& tree) {
+    // Union-find over the tables the join conditions connect; conditions between one pair
+    // of tables are one join level.
+    std::map<std::string, std::string> parent;
+    const auto root = [&parent](std::string a) {
+        while (parent.count(a) && parent[a] != a) a = parent[a];
+        return a;
+    };
+    std::set<std::pair<std::string, std::string>> pairs;
+    for (const auto& f : tree._filters) {
+        if (!f.is_join() || f.has_agg()) continue;
+        const query::collections tables = f.get_collections();
+        if (tables.size() != 2) continue;
+        std::string a = tables.begin()->alias;
+        std::string b = std::next(tables.begin())->alias;
+        if (b < a) std::swap(a, b);
+        if (!pairs.insert({a, b}).second) continue;
+        const std::string ra = root(a);
+        const std::string rb = root(b);
+        if (ra == rb) return true;
+        parent[ra] = rb;
+    }
+    return false;
 }
 
 void picker::collect_window_functions(const query::tree& tree) {
