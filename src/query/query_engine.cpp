@@ -125,25 +125,14 @@ query::query(session& session, const std::string& sql, bool build)
 }
 
 void query::check_translatable() const {
-    switch (_lex.sql_command) {
-    case SQLCOM_SELECT:
-        // INTO a variable or a file would be answered as a plain result.
-        if (_lex.result) throw not_supported("SELECT ... INTO");
-        return;
-    case SQLCOM_SHOW_DATABASES:
-    case SQLCOM_SHOW_TABLES:
-    case SQLCOM_SHOW_FIELDS:
-    case SQLCOM_SHOW_TABLE_STATUS:
-    case SQLCOM_SHOW_KEYS:
-        return;
-    case SQLCOM_INSERT_SELECT:
+    if (!kind().translatable) throw not_supported("This statement");
+    // INTO a variable or a file would be answered as a plain result.
+    if (_lex.sql_command == SQLCOM_SELECT && _lex.result) throw not_supported("SELECT ... INTO");
+    if (_lex.sql_command == SQLCOM_INSERT_SELECT) {
         // The rows are appended under the select list's names: a column list or an update
         // of duplicates would be silently ignored.
         if (!_lex.field_list.is_empty()) throw not_supported("INSERT with a column list");
         if (!_lex.update_list.is_empty()) throw not_supported("ON DUPLICATE KEY UPDATE");
-        return;
-    default:
-        throw not_supported("This statement");
     }
 }
 

@@ -13,6 +13,7 @@
 #include "json.h"
 #include "mongocxx/instance.h"
 #include "query/query.h"
+#include "response/fixed_results.h"
 #include "schema/mock_schema.h"
 #include "session.h"
 #include "standin_process.h"
@@ -291,6 +292,13 @@ struct no_operation : show_processlist {
 };
 
 TEST_F(no_operation, gives_no_row) { EXPECT_TRUE(run().empty()); }
+
+// As for a SHOW VARIABLES filter that keeps nothing: an empty list, not a refusal.
+TEST_F(no_operation, is_answered_with_the_empty_answer) {
+    query::query statement(context, "SHOW PROCESSLIST", false);
+    const response::pointer answer = statement.get_response();
+    EXPECT_NE(dynamic_cast<const response::empty*>(answer.get()), nullptr);
+}
 
 struct malformed_listing : show_processlist {
     malformed_listing() : show_processlist(R"({"inprog": 5})") {}
