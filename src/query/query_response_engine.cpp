@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "log.h"
 #include "mongocxx/exception.h"
+#include "mysql/engine_text.h"
 #include "query/query.h"
 #include "response/cursor_source.h"
 #include "response/cursored.h"
@@ -44,8 +45,7 @@ response::pointer query::get_response() {
         switch (kind().form) {
             case answer_form::set_option: return set_option();
             case answer_form::change_db: {
-                const LEX_CSTRING& db = _lex.first_select_lex()->db;
-                _session.use(db.str ? std::string(db.str, db.length) : std::string());
+                _session.use(mysql::text(_lex.first_select_lex()->db));
                 return ok();
             }
             case answer_form::ok: return ok();

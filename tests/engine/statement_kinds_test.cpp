@@ -2,18 +2,13 @@
 // and the translator turns into pipelines exactly the kinds the gateway runs as aggregations.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
-#include <memory>
 #include <set>
 #include <string>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "query/query.h"
 #include "query/statement_kind.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -58,9 +53,7 @@ struct kind_case {
 
 class statement_kind_of : public ::testing::TestWithParam<kind_case> {
 protected:
-    boost::asio::io_context io;
-    session s{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(),
-              std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR) + "/golden/schema.json")};
+    test_session s{std::string(TEST_DATA_DIR) + "/golden/schema.json"};
 };
 
 TEST_P(statement_kind_of, the_parsed_statement_finds_its_row) {
