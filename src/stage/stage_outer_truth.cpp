@@ -5,6 +5,7 @@
 #include <set>
 #include <string>
 
+#include "exception.h"
 #include "projected.h"
 #include "stage/picker.h"
 #include "stage/stage.h"
@@ -63,12 +64,48 @@ void add_strict(const query::expr::const_pointer& e, const std::set<std::string>
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
 }
 
+bool is_comparison(const query::expr& e) {
+    switch (e.get_type()) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_LT: case type::FUNC_LE: case type::FUNC_GT:
+        case type::FUNC_GE: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE: case type::FUNC_IN: case type::FUNC_NIN: case type::FUNC_NOT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A comparison whose answer IF, CASE, IFNULL, COALESCE or a truth test reads sees the
+// backend's ordering of a missing column (below every value), not NULL: refused.
+void check_hidden_null(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool hidden) {
+    if (hidden && is_comparison(*e)) {
+        columns strict;
+        add_strict(e, outer, strict);
+        if (!strict.empty()) {
+            throw not_supported("Comparison of a LEFT JOINed column inside IF, CASE, IFNULL, COALESCE or "
+                                "IS [NOT] TRUE/FALSE in WHERE or HAVING");
+        }
+    }
+    const bool in_list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
+        const bool passes = null_in_null_out(*e) || (in_list && arg == e->args_begin());
+        check_hidden_null(*arg, outer, hidden || !passes);
+    }
+}
+
 columns without(const columns& all, const columns& known) {
     columns rest;
     for (const auto& entry : all) {
         if (!known.count(entry.first)) rest.insert(entry);
     }
     return rest;
+}
+
+// The members below AND, OR and NOT are written by their truth; a member's own arguments
+// are values.
+void check_members(const query::expr::const_pointer& e, const std::set<std::string>& outer) {
+    if (!is_connective(*e)) return check_hidden_null(e, outer, false);
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer);
 }
 
 }  // namespace
@@ -160,6 +197,7 @@ void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& 
 
 void stage::append_and_present(sub_document doc, const query::expr::exprs& conditions) {
     const table_aliases outer = _picker.get_all_outer();
+    for (const auto& c : conditions) check_members(c, outer);
     columns present;
     for (const auto& c : conditions) {
         const columns strict = hoisted(c, true, outer);
