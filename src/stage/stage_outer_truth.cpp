@@ -78,6 +78,8 @@ bool is_comparison(const query::expr& e) {
 // A comparison whose answer IF, CASE, IFNULL, COALESCE or a truth test reads sees the
 // backend's ordering of a missing column (below every value), not NULL: refused.
 void check_hidden_null(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool hidden) {
+    // Refused by their writer, with their own name.
+    if (e->get_type() == type::FUNC_UNKNOWN || e->get_type() == type::COND_UNKNOWN) return;
     if (hidden && is_comparison(*e)) {
         columns strict;
         add_strict(e, outer, strict);
@@ -103,9 +105,20 @@ columns without(const columns& all, const columns& known) {
 
 // The members below AND, OR and NOT are written by their truth; a member's own arguments
 // are values.
-void check_members(const query::expr::const_pointer& e, const std::set<std::string>& outer) {
-    if (!is_connective(*e)) return check_hidden_null(e, outer, false);
-    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer);
+void check_members(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool negated) {
+    if (e->get_type() == type::FUNC_NOT) return check_members(e->arg(0), outer, !negated);
+    if (is_connective(*e)) {
+        for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer, negated);
+        return;
+    }
+    // NULL NOT IN (subquery) is NULL, or true when the subquery has no row: no presence
+    // test gives both.
+    if (e->get_type() == type::SUBSELECT && negated && e->arg_count() > 0) {
+        columns strict;
+        add_strict(e->arg(0), outer, strict);
+        if (!strict.empty()) throw not_supported("NOT IN (subquery) on a LEFT JOINed column in WHERE or HAVING");
+    }
+    check_hidden_null(e, outer, false);
 }
 
 }  // namespace
@@ -197,7 +210,7 @@ void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& 
 
 void stage::append_and_present(sub_document doc, const query::expr::exprs& conditions) {
     const table_aliases outer = _picker.get_all_outer();
-    for (const auto& c : conditions) check_members(c, outer);
+    for (const auto& c : conditions) check_members(c, outer, false);
     columns present;
     for (const auto& c : conditions) {
         const columns strict = hoisted(c, true, outer);
