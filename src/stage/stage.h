@@ -195,11 +195,6 @@ private:
     // LEFT JOINed columns by identity key; table aliases.
     using outer_columns = std::map<std::string, query::expr::const_pointer>;
     using table_aliases = std::set<std::string>;
-    // The columns whose absence keeps `e` from being `truth`: testing their presence beside it changes no answer.
-    outer_columns hoisted(const query::expr::const_pointer& e, bool truth, const table_aliases& outer) const;
-    // Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`.
-    bool reads_absent(const query::expr::const_pointer& e, const outer_columns& known,
-                      const table_aliases& outer) const;
     // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing.
     void append_present(sub_array arr, const outer_columns& present);
     // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.

@@ -121,12 +121,9 @@ void check_members(const query::expr::const_pointer& e, const std::set<std::stri
     check_hidden_null(e, outer, false);
 }
 
-}  // namespace
-
 // The columns whose absence keeps `e` from being `truth` (true or false): a test of their
 // presence beside `e` changes no answer.
-stage::outer_columns stage::hoisted(const query::expr::const_pointer& e, bool truth,
-                                    const table_aliases& outer) const {
+columns hoisted(const query::expr::const_pointer& e, bool truth, const std::set<std::string>& outer) {
     columns out;
     if (!is_connective(*e)) {
         add_strict(e, outer, out);
@@ -149,8 +146,8 @@ stage::outer_columns stage::hoisted(const query::expr::const_pointer& e, bool tr
     return out;
 }
 
-bool stage::reads_absent(const query::expr::const_pointer& e, const outer_columns& known,
-                         const table_aliases& outer) const {
+// Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`.
+bool reads_absent(const query::expr::const_pointer& e, const columns& known, const std::set<std::string>& outer) {
     if (is_connective(*e)) {
         return std::any_of(e->args_begin(), e->args_end(),
                            [&](const query::expr::const_pointer& a) { return reads_absent(a, known, outer); });
@@ -159,6 +156,8 @@ bool stage::reads_absent(const query::expr::const_pointer& e, const outer_column
     add_strict(e, outer, strict);
     return !without(strict, known).empty();
 }
+
+}  // namespace
 
 void stage::append_present(sub_array arr, const outer_columns& present) {
     for (const auto& entry : present) {
