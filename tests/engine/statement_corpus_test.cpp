@@ -1,5 +1,5 @@
-// Whatever the statement, the translator answers with a pipeline or with one error line:
-// never a crash, an abort or an exception outside its error family and std::runtime_error.
+// Whatever the statement, the translator answers with a pipeline or with one error line of its
+// error family: never a crash, an abort or an internal message ("EXCEPTION: ...").
 // Statements come from a seeded generator (the same corpus on every run), plus texts the
 // parser refuses and statements deep or long enough to test recursion.
 #include <gtest/gtest.h>
@@ -29,9 +29,9 @@ const std::string schema_file = std::string(TEST_DATA_DIR) + "/golden/schema.jso
 
 bool is_one_line(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
 
-// What the translator made of the statement; empty when that is an acceptable answer. With
-// `strict` an error outside the family (printed as "EXCEPTION: ...") is a fault too.
-std::string fault_of(session& s, const std::string& sql, bool strict) {
+// What the translator made of the statement; empty when that is an acceptable answer. An
+// error outside the family is printed as "EXCEPTION: ...": a fault.
+std::string fault_of(session& s, const std::string& sql) {
     try {
         const query::query statement(s, sql, true);
         const std::string text = statement.to_string();
@@ -41,9 +41,7 @@ std::string fault_of(session& s, const std::string& sql, bool strict) {
         if (!is_one_line(e.to_string())) return "error of more than one line: " + e.to_string();
         return {};
     } catch (const std::runtime_error& e) {
-        if (strict) return std::string("EXCEPTION: ") + e.what();
-        if (!is_one_line(e.what())) return std::string("runtime error of more than one line: ") + e.what();
-        return {};
+        return std::string("EXCEPTION: ") + e.what();
     } catch (const std::exception& e) {
         return std::string("exception outside the error family: ") + typeid(e).name() + ": " + e.what();
     } catch (...) {
@@ -53,7 +51,7 @@ std::string fault_of(session& s, const std::string& sql, bool strict) {
 
 class statement_corpus : public testing::Test {
 protected:
-    void check_all(const std::vector<std::string>& statements, bool strict = false) {
+    void check_all(const std::vector<std::string>& statements) {
         boost::asio::io_context io;
         auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
         session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
@@ -64,7 +62,7 @@ protected:
             s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
             s.explicit_order = i % 7 == 2 ? 1 : 0;
             s.group_first = i % 3 == 0 ? 1 : 0;
-            const std::string fault = fault_of(s, sql, strict);
+            const std::string fault = fault_of(s, sql);
             if (fault.empty()) continue;
             // A few are enough to read; the count tells the rest.
             if (++faults <= 20) ADD_FAILURE() << fault << "\n  statement: " << sql;
@@ -179,7 +177,7 @@ TEST_F(statement_corpus, long_argument_lists_give_a_pipeline_or_one_error_line) 
         // CASE inside CASE: the nesting of both counts.
         "SELECT CASE WHEN id = 1 THEN CASE " + list("WHEN id = ", 200, " THEN 1 ") + " END " +
             list("WHEN id = ", 200, " THEN 2 ") + " END FROM sales",
-    }, true);
+    });
 }
 
 // Seeded mutations of the golden statements: each mutated text gives a pipeline or one error
@@ -217,7 +215,7 @@ TEST_F(statement_corpus, mutated_golden_statements_give_a_pipeline_or_one_error_
         }
         statements.push_back(sql);
     }
-    check_all(statements, true);
+    check_all(statements);
 }
 
 }  // namespace
