@@ -29,13 +29,31 @@ const std::string schema_file = std::string(TEST_DATA_DIR) + "/golden/schema.jso
 
 bool is_one_line(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
 
+// The first key of the printed pipeline that no document can hold: empty, or with an empty
+// dotted part ("a..b", ".a"); empty when every key is sound.
+std::string unsound_key(const std::string& text) {
+    for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size()) return {};
+        const std::string key = text.substr(at + 1, end - at - 1);
+        const bool is_key = text.compare(end + 1, 2, " :") == 0;
+        if (is_key && (key.empty() || key.front() == '.' || key.back() == '.' || key.find("..") != std::string::npos))
+            return "\"" + key + "\"";
+        at = end;
+    }
+    return {};
+}
+
 // What the translator made of the statement; empty when that is an acceptable answer. An
-// error outside the family is printed as "EXCEPTION: ...": a fault.
+// error outside the family is printed as "EXCEPTION: ...": a fault, as is a key no document
+// can hold.
 std::string fault_of(session& s, const std::string& sql) {
     try {
         const query::query statement(s, sql, true);
         const std::string text = statement.to_string();
         if (text.compare(0, 3, "db.") != 0) return "printed form without \"db.\": " + text;
+        if (const std::string key = unsound_key(text); !key.empty()) return "key no document can hold: " + key;
         return {};
     } catch (const tarnelsql::exception& e) {
         if (!is_one_line(e.to_string())) return "error of more than one line: " + e.to_string();
