@@ -9,6 +9,7 @@
 
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "session.h"
@@ -37,7 +38,7 @@ struct like_escape_used {
 template struct private_member<like_escape_item, &Item_func_like::escape_item>;
 template struct private_member<like_escape_used, &Item_func_like::escape_used_in_parsing>;
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 }  // namespace
 

@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "log.h"
 #include "mongocxx/exception.h"
+#include "mysql/engine_text.h"
 #include "query/query.h"
 #include "response/cursor_source.h"
 #include "response/cursored.h"
@@ -42,8 +43,7 @@ response::pointer query::get_response() {
         switch (_lex.sql_command) {
             case SQLCOM_SET_OPTION: return set_option();
             case SQLCOM_CHANGE_DB: {
-                const LEX_CSTRING& db = _lex.first_select_lex()->db;
-                _session.use(db.str ? std::string(db.str, db.length) : std::string());
+                _session.use(mysql::text(_lex.first_select_lex()->db));
                 return ok();
             }
             // Nothing is ever written inside a transaction here.
