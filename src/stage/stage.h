@@ -45,8 +45,10 @@ public:
     bool is_query() const;
 
     // Refuses a name that would become a key or a "$" reference when it begins with "$"
-    // (it would read as an operator or a system variable) or holds a NUL.
+    // (it would read as an operator or a system variable), holds a NUL or is empty.
     static void check_name(const std::string& name);
+    // check_name for each dotted part of a key or path a stage writes.
+    static void check_path(const std::string& path);
     // The field path under which the value of `expr` is read.
     std::string lh(const query::expr& expr) const;
     // lh of the first argument that is a field, a reference or already projected.
