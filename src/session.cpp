@@ -4,6 +4,7 @@
 #include <boost/asio/bind_executor.hpp>
 #include <stdexcept>
 
+#include "check.h"
 #include "config.h"
 #include "exception.h"
 #include "log.h"
@@ -20,7 +21,7 @@ namespace tarnelsql {
 namespace {
 
 std::shared_ptr<config> checked(std::shared_ptr<config> c) {
-    if (!c) throw std::logic_error("cannot start a session without config information");
+    QL_CHECK(c, "cannot start a session without config information");
     return c;
 }
 

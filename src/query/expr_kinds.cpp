@@ -6,6 +6,7 @@
 #include <cctype>
 #include <ostream>
 
+#include "check.h"
 #include "query/expr.h"
 #include "session.h"
 #include "utils/type_width.h"
@@ -229,6 +230,7 @@ void expr::set_result_type() {
     if (_result_type) return;
     const kind_info* k = info(_type);
     if (!k) return;
+    QL_CHECK(k->result != rule::forbidden, "Unknown result type for system variable");
     switch (k->result) {
         case rule::fixed: _result_type = k->type; break;
         case rule::none: break;
@@ -258,9 +260,7 @@ void expr::set_result_type() {
             }
             break;
         }
-        case rule::forbidden:
-            LOG(FATAL) << "Check failed: [_result_type] Unknown result type for system variable";
-            break;
+        case rule::forbidden: break;
     }
 }
 

@@ -8,9 +8,9 @@
 #include <cstdint>
 #include <locale>
 #include <random>
-#include <stdexcept>
 
 #include "bsoncxx/builder.h"
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "query/query.h"
@@ -241,13 +241,13 @@ TABLE_LIST* schema_table(const LEX& lex) {
 
 std::string query::get_schema_db() const {
     const TABLE_LIST* list = schema_table(_lex);
-    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    QL_CHECK(list, "Missing schema table list");
     return get_db(text(list->db));
 }
 
 std::string query::get_schema_table() const {
     const TABLE_LIST* list = schema_table(_lex);
-    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    QL_CHECK(list, "Missing schema table list");
     return get_table(text(list->db), text(list->table_name));
 }
 
@@ -274,9 +274,7 @@ void query::build_information_schema(pipeline& p, st_select_lex* select) {
 }
 
 bsoncxx::document::value query::prepare_union_cmd(const std::string& out) const {
-    if (_pipelines.size() <= 1) {
-        throw std::logic_error("Check failed: [_pipelines.size() > 1] Cannot create a union without any subqueries");
-    }
+    QL_CHECK(_pipelines.size() > 1, "Cannot create a union without any subqueries");
     bsoncxx::builder::basic::document cmd;
     cmd.append(kvp("aggregation_union", [&](sub_array members) {
         st_select_lex* select = first_member();

@@ -10,6 +10,7 @@
 
 #include <string>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "query/query.h"
@@ -129,7 +130,7 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query, cons
 tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
     const utils::secret_scope secrets(query && utils::holds_password(query->get_sql()));
     st_select_lex* first = unit->first_select();
-    if (!first) throw std::logic_error("Check failed: [((first)) != nullptr]");
+    QL_CHECK(first != nullptr, "a statement without a SELECT");
     if (unit->with_clause) throw not_supported("WITH");
     for (st_select_lex* select = first; select; select = select->next_select()) {
         // The gateway answers a read of the mysql schema with no rows only for the whole
