@@ -8,6 +8,7 @@
 #include "config.h"
 #include "exception.h"
 #include "log.h"
+#include "mongocxx/database.h"
 #include "mongocxx/uri.h"
 #include "mysql/protocol/handshake.h"
 #include "query/query.h"

@@ -9,6 +9,7 @@
 #include "check.h"
 #include "json.h"
 #include "log.h"
+#include "mongocxx/database.h"
 #include "session.h"
 #include "utils/backend.h"
 #include "utils/password_mask.h"

@@ -9,6 +9,7 @@
 #include "check.h"
 #include "exception.h"
 #include "log.h"
+#include "mongocxx/cursor.h"
 #include "mongocxx/exception.h"
 #include "query/query.h"
 #include "response/cursor_source.h"
