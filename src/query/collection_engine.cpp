@@ -2,6 +2,7 @@
 #include "table.h"
 
 #include "check.h"
+#include "mysql/engine_text.h"
 #include "query/collection.h"
 
 namespace tarnelsql::query {
@@ -12,7 +13,7 @@ namespace {
 
 std::string text(const LEX_CSTRING& s, const char* what) {
     QL_CHECK(s.str, std::string("table entry without ") + what);
-    return std::string(s.str, s.length);
+    return mysql::text(s);
 }
 
 }  // namespace

@@ -10,6 +10,7 @@
 #include "check.h"
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "session.h"
@@ -38,7 +39,7 @@ struct like_escape_used {
 template struct private_member<like_escape_item, &Item_func_like::escape_item>;
 template struct private_member<like_escape_used, &Item_func_like::escape_used_in_parsing>;
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 }  // namespace
 

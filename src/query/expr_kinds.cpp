@@ -3,7 +3,7 @@
 #include <easylogging++.h>
 
 #include <array>
-#include <cctype>
+#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 
 #include "check.h"
@@ -184,17 +184,6 @@ bool in_range(t kind, t first, t last) {
     return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
 }
 
-// Equal ignoring case, character by character in the global locale.
-bool iequals(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0') return false;
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return b[i] == '\0';
-}
-
 }  // namespace
 
 std::string expr::func_name() const {
@@ -206,7 +195,7 @@ std::string expr::func_name() const {
 expr::type expr::get_unknown_func_type(const std::string& name) {
     for (int i = 0; i < NUM_TYPES; ++i) {
         // The kinds without an operator word (columns, literals, variables) are no functions.
-        if (kinds[i].func_name && iequals(name, kinds[i].func_name)) return static_cast<type>(i);
+        if (kinds[i].func_name && boost::iequals(name, kinds[i].func_name)) return static_cast<type>(i);
     }
     LOG(INFO) << "Unknown function: " << utils::log_text(name, utils::log_name_limit);
     return type::FUNC_UNKNOWN;

@@ -55,10 +55,8 @@ void join::append_to(mongocxx::pipeline& pipeline) {
 void join::check_database(const query::collection& dimension) const {
     // The server reads the aggregate's collection in the current database when the
     // statement names none or the information schema.
-    const auto effective = [this](const std::string& db) {
-        return db.empty() || db == "information_schema" ? _tree.get_session().database_name() : db;
-    };
-    if (effective(dimension.db) != effective(_tree.fact().db)) {
+    const std::string current = _tree.get_session().database_name();
+    if (dimension.backend_db(current) != _tree.fact().backend_db(current)) {
         throw not_supported("Joining table `" + dimension.db + "`.`" + dimension.name +
                             "` of another database than the fact table's");
     }
