@@ -154,7 +154,12 @@ void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
             _type = renamed != type::FUNC_UNKNOWN ? renamed : get_unknown_func_type(name);
             break;
         }
-        case Item_func::EQ_FUNC: case Item_func::EQUAL_FUNC: _type = type::FUNC_EQ; break;
+        case Item_func::EQ_FUNC: _type = type::FUNC_EQ; break;
+        // <=> is an equality that is true for two NULLs and never NULL itself.
+        case Item_func::EQUAL_FUNC:
+            _type = type::FUNC_EQ;
+            _detail = null_safe_detail;
+            break;
         case Item_func::NE_FUNC: _type = type::FUNC_NE; break;
         case Item_func::LT_FUNC: _type = type::FUNC_LT; break;
         case Item_func::LE_FUNC: _type = type::FUNC_LE; break;

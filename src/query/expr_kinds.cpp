@@ -257,6 +257,7 @@ bool expr::is_type_agg() const { return in_range(_type, type::AGG_COUNT, type::A
 bool expr::is_type_window_agg() const { return _clauses.test(WINDOW) && is_type_agg(); }
 bool expr::is_field() const { return _type == type::FIELD || _type == type::REF; }
 bool expr::is_null() const { return _type == type::NNULL; }
+bool expr::null_safe() const { return _type == type::FUNC_EQ && _detail == null_safe_detail; }
 bool expr::is_cast_date_type() const {
     return _type == type::CAST_DATE || _type == type::CAST_DATETIME || _type == type::CAST_TIME;
 }
