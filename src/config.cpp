@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdint>
 
+#include "check.h"
 #include "log.h"
 #include "utils/uri.h"
 
@@ -36,16 +37,15 @@ void config::set_uri(const std::string& uri) {
 
 void config::new_session(session* s) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!s) LOG(FATAL) << "Check failed: [s] cannot register a null session";
+    QL_FATAL_CHECK(s, "cannot register a null session");
     _sessions.insert(s);
 }
 
 void config::close_session(session* s) {
     std::lock_guard<std::mutex> lock(_mutex);
-    if (!s) LOG(FATAL) << "Check failed: [s] cannot close a null session";
+    QL_FATAL_CHECK(s, "cannot close a null session");
     if (_sessions.empty()) return;
-    if (_sessions.erase(s) != 1)
-        LOG(FATAL) << "Check failed: [_sessions.erase(s) == 1] session to close was not found in session list";
+    QL_FATAL_CHECK(_sessions.erase(s) == 1, "session to close was not found in session list");
 }
 
 }  // namespace tarnelsql

@@ -3,9 +3,9 @@
 #include <limits>
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 #include "bsoncxx/builder.h"
+#include "check.h"
 #include "exception.h"
 #include "json.h"
 #include "log.h"
@@ -29,8 +29,7 @@ namespace {
 
 // The information-schema field names are fixed texts of ours; a "$" would make an operator.
 void check_field(const std::string& field) {
-    if (!field.empty() && field[0] == '$')
-        throw std::logic_error("field to match " + field + " must not begin with a '$'");
+    QL_CHECK(field.empty() || field[0] != '$', "field to match " + field + " must not begin with a '$'");
 }
 
 std::string trim_right(std::string text) {

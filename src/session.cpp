@@ -4,9 +4,11 @@
 #include <boost/asio/bind_executor.hpp>
 #include <stdexcept>
 
+#include "check.h"
 #include "config.h"
 #include "exception.h"
 #include "log.h"
+#include "mongocxx/database.h"
 #include "mongocxx/uri.h"
 #include "mysql/protocol/handshake.h"
 #include "query/collection.h"
@@ -21,7 +23,7 @@ namespace tarnelsql {
 namespace {
 
 std::shared_ptr<config> checked(std::shared_ptr<config> c) {
-    if (!c) throw std::logic_error("cannot start a session without config information");
+    QL_CHECK(c, "cannot start a session without config information");
     return c;
 }
 

@@ -34,7 +34,6 @@ public:
     static void install_signal_handlers(int sigint_status = 128 + SIGINT);
 
 private:
-    [[noreturn]] static void fail_start(const std::string& condition, const std::string& message);
     static void remove_datadir();
 
     static boost::filesystem::path _datadir;

@@ -7,11 +7,10 @@
 #include <boost/filesystem/operations.hpp>
 #include <climits>
 #include <cstdio>
-#include <cstdlib>
 #include <cstring>
-#include <iostream>
 #include <vector>
 
+#include "check.h"
 #include "log.h"
 #include "mysql/datadir.h"
 #include "mysql/thread_context.h"
@@ -47,19 +46,10 @@ extern "C" void end_on_signal(int signo) {
 
 }  // namespace
 
-void library::fail_start(const std::string& condition, const std::string& message) {
-    const std::string line = "Check failed: [" + condition + "] " + message;
-    LOG(ERROR) << line;
-    el::Loggers::flushAll();
-    std::cout.flush();
-    std::cerr << line << std::endl;
-    remove_datadir();
-    // The engine may be half started with threads of its own: skip the static destructors.
-    std::_Exit(EXIT_FAILURE);
-}
-
 void library::init(const std::string& lc_messages_dir) {
-    if (_initialized) fail_start("!_initialized", "MySQL Embedded library already initialized");
+    // A failed start leaves no data directory behind.
+    check::at_fatal_end(&library::remove_datadir);
+    QL_FATAL_CHECK(!_initialized, "MySQL Embedded library already initialized");
 
     fs::path removal_root;
     try {
@@ -68,7 +58,7 @@ void library::init(const std::string& lc_messages_dir) {
         removal_root = base.is_private ? base.path : _datadir;
         arm_removal(removal_root);
     } catch (const fs::filesystem_error& e) {
-        fail_start("create data directory", e.what());
+        check::fail_fatal("create data directory", e.what(), __FILE__, __LINE__);
     }
 
     server_options = {
@@ -104,13 +94,10 @@ void library::init(const std::string& lc_messages_dir) {
     // The engine sets the process umask to 006; keep ours.
     const mode_t umask_before = umask(0);
     umask(umask_before);
-    const int failed = mysql_library_init(static_cast<int>(server_options.size()), argv.data(),
-                                          const_cast<char**>(server_groups));
+    const bool engine_started = mysql_library_init(static_cast<int>(server_options.size()), argv.data(),
+                                                   const_cast<char**>(server_groups)) == 0;
     umask(umask_before);
-    if (failed) {
-        fail_start("mysql_library_init(server_options.size(), server_options, server_groups) == 0",
-                   "Unable to initialize mysql library");
-    }
+    QL_FATAL_CHECK(engine_started, "Unable to initialize mysql library");
     _initialized = true;
     LOG(DEBUG) << "Embedded SQL engine started in " << _datadir.string();
 }

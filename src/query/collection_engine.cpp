@@ -1,8 +1,7 @@
 #include "mariadb.h"  // must come first in every file that uses the engine's headers
 #include "table.h"
 
-#include <stdexcept>
-
+#include "check.h"
 #include "mysql/engine_text.h"
 #include "query/collection.h"
 
@@ -13,7 +12,7 @@ namespace {
 // A derived table's entry may carry no database; every other text is always there.
 
 std::string text(const LEX_CSTRING& s, const char* what) {
-    if (!s.str) throw std::logic_error(std::string("table entry without ") + what);
+    QL_CHECK(s.str, std::string("table entry without ") + what);
     return mysql::text(s);
 }
 

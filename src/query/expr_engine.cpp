@@ -9,6 +9,7 @@
 #include "sql_lex.h"
 #include "sql_window.h"
 
+#include "check.h"
 #include "exception.h"
 #include "mysql/engine_text.h"
 #include "query/aggregate_forms.h"
@@ -217,7 +218,7 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
         _collection = candidates.front();
     }
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
-        if (!tree->_subquery_from) throw std::logic_error("missing subquery tree");
+        QL_CHECK(tree->_subquery_from, "missing subquery tree");
         const auto& derived = *tree->_subquery_from;
         column = _value.substr(1);
         auto found = derived.find_in_select(column);
@@ -351,7 +352,7 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
             tree->get_order_list(window->order_list->first, _window_spec._order_list, WINDOW);
     }
     gather_arguments(tree, clause, item->arguments(), item->argument_count());
-    if (_args.size() != 1) throw std::logic_error("Expecting at most one argument, exactly 1 window function.");
+    QL_CHECK(_args.size() == 1, "Expecting at most one argument, exactly 1 window function.");
     _window_spec._window_function_type = _args.back()->get_type();
 }
 

@@ -7,6 +7,7 @@
 
 #include <map>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
@@ -224,18 +225,15 @@ void expr::check_like_escape(Item_func* item) const {
 }
 
 void expr::process_func(Item_func* item) {
-    auto one_argument = [&](const char* message) {
-        if (_args.size() != 1) LOG(FATAL) << "Check failed: " << message;
-    };
     switch (_type) {
         case type::FUNC_LIKE: case type::FUNC_NOT_LIKE: ensure_like_string(); break;
         case type::FUNC_ISNULL:
-            one_argument("[_args.size() == 1]");
+            QL_CHECK(_args.size() == 1, "IS NULL with " + std::to_string(_args.size()) + " arguments");
             _type = type::FUNC_EQ;
             _args.push_back(std::make_shared<expr>(_session, _collection, null()));
             break;
         case type::FUNC_ISNOTNULL:
-            one_argument("[_args.size() == 1]");
+            QL_CHECK(_args.size() == 1, "IS NOT NULL with " + std::to_string(_args.size()) + " arguments");
             _type = type::FUNC_NE;
             _args.push_back(std::make_shared<expr>(_session, _collection, null()));
             break;
@@ -284,14 +282,14 @@ void expr::process_func(Item_func* item) {
         // IS [NOT] TRUE and IS [NOT] FALSE keep their kinds: MySQL tests the operand's truth
         // (2 IS TRUE), which an equality with a boolean would not.
         case type::ISTRUE: case type::ISNOTTRUE: case type::ISFALSE: case type::ISNOTFALSE:
-            one_argument("Expecting a single argument for IS [NOT] {TRUE|FALSE}");
+            QL_CHECK(_args.size() == 1, "Expecting a single argument for IS [NOT] {TRUE|FALSE}");
             break;
         default: break;
     }
 }
 
 void expr::process_dt_add_second(Item_date_add_interval* item) {
-    if (_args.size() != 2) LOG(FATAL) << "Check failed: [_args.size() == 2]";
+    QL_CHECK(_args.size() == 2, "date interval with " + std::to_string(_args.size()) + " arguments");
     _type = date_add_kind(item->int_type);
     if (_type != type::DT_ADD_YEAR_MONTH && _args[1]->get_type() == type::STRING) read_interval_text();
     _args.push_back(std::make_shared<expr>(_session, _collection, item->date_sub_interval ? -1 : 1));

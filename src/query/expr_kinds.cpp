@@ -6,6 +6,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 
+#include "check.h"
 #include "query/expr.h"
 #include "session.h"
 #include "utils/type_width.h"
@@ -218,6 +219,7 @@ void expr::set_result_type() {
     if (_result_type) return;
     const kind_info* k = info(_type);
     if (!k) return;
+    QL_CHECK(k->result != rule::forbidden, "Unknown result type for system variable");
     switch (k->result) {
         case rule::fixed: _result_type = k->type; break;
         case rule::none: break;
@@ -247,9 +249,7 @@ void expr::set_result_type() {
             }
             break;
         }
-        case rule::forbidden:
-            LOG(FATAL) << "Check failed: [_result_type] Unknown result type for system variable";
-            break;
+        case rule::forbidden: break;
     }
 }
 

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 
+#include "check.h"
 #include "exception.h"
 #include "projected.h"
 #include "query/expr.h"
@@ -64,18 +65,15 @@ bool expr::is_query_comparison(const projected& projected) const {
     switch (_type) {
         case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE:
         case type::FUNC_GT: case type::FUNC_LE: case type::FUNC_LT:
-            if (_args.size() != 2)
-                LOG(FATAL) << "Check failed: [_args.size() == 2] comparison with " << _args.size() << " arguments";
+            QL_CHECK(_args.size() == 2, "comparison with " + std::to_string(_args.size()) + " arguments");
             if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]))
                 return false;
             return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
         case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN:
-            if (_args.size() != 3)
-                LOG(FATAL) << "Check failed: [args.size() == 3] BETWEEN with " << _args.size() << " arguments";
+            QL_CHECK(_args.size() == 3, "BETWEEN with " + std::to_string(_args.size()) + " arguments");
             return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant();
         case type::FUNC_IN: case type::FUNC_NIN:
-            if (_args.size() < 2)
-                LOG(FATAL) << "Check failed: [args.size() >= 2] IN with " << _args.size() << " arguments";
+            QL_CHECK(_args.size() >= 2, "IN with " + std::to_string(_args.size()) + " arguments");
             // NOT IN with a NULL in the list is never true: no query operator says so.
             if (_type == type::FUNC_NIN &&
                 std::any_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_null(); }))

@@ -4,6 +4,7 @@
 #include <sstream>
 #include <stdexcept>
 
+#include "check.h"
 #include "query/expr.h"
 #include "query/tree.h"
 
@@ -71,10 +72,7 @@ bool filter::involves(const tarnelsql::query::collection& c) const {
 // Join filters always have two sides: the tree refuses any other ON conjunct.
 namespace {
 void require_two_sides(const filter& f, const std::string& what) {
-    if (f.is_unary()) {
-        throw std::logic_error("Check failed: [!is_unary()] Expression " + f.expression()->func_name() +
-                               " has no side other than " + what);
-    }
+    QL_CHECK(!f.is_unary(), "Expression " + f.expression()->func_name() + " has no side other than " + what);
 }
 
 std::string printed(const collection& c) {

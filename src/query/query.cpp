@@ -6,8 +6,10 @@
 #include <stdexcept>
 
 #include "bsoncxx/element.h"
+#include "check.h"
 #include "json.h"
 #include "log.h"
+#include "mongocxx/database.h"
 #include "session.h"
 #include "utils/backend.h"
 #include "utils/password_mask.h"
@@ -42,7 +44,7 @@ query::~query() = default;
 
 void query::build_pipeline() {
     const utils::secret_scope secrets(utils::holds_password(_sql));
-    if (_tree._trees.empty()) throw std::logic_error("Check failed: [_tree._trees.size() >= 1] Must have at least one tree");
+    QL_CHECK(!_tree._trees.empty(), "Must have at least one tree");
     check_translatable();
     // Each member pipeline gets the stages its own SELECT calls for.
     st_select_lex* select = first_member();
@@ -68,7 +70,7 @@ bool query::is_union() const { return _union.has_value() || _pipelines.size() >=
 
 const pipeline& query::main_pipeline() const {
     if (_union) return *_union;
-    if (_pipelines.empty()) throw std::logic_error("Check failed: [!_pipelines.empty()] Missing pipeline");
+    QL_CHECK(!_pipelines.empty(), "Missing pipeline");
     return _pipelines.front();
 }
 

@@ -6,28 +6,36 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <string>
+#include <vector>
 
-#include "bsoncxx/document.h"
-#include "mongocxx/cursor.h"
-#include "mongocxx/database.h"
+#include "bsoncxx/document.h"  // the response structure holds a document
 #include "mysql/parser.h"
 #include "pipeline.h"
 #include "query/collection.h"
 #include "query/statement_kind.h"
 #include "query/tree.h"
-#include "response/internal_documents.h"
-#include "response/response.h"
 #include "types.h"
 
 struct LEX;
 class st_select_lex;
 struct TABLE_LIST;
 
+namespace mongocxx {
+class cursor;
+class database;
+}  // namespace mongocxx
+
 namespace tarnelsql {
 class session;
-}
+namespace response {
+class response;
+// As response/internal_documents.h names it.
+using documents_t = std::vector<bsoncxx::document::value>;
+}  // namespace response
+}  // namespace tarnelsql
 
 namespace tarnelsql::query {
 
@@ -120,7 +128,7 @@ public:
     // Statement execution in the gateway. The answer: made inside the gateway, the empty
     // answer, or a streamed aggregation; driver errors become an error answer, every other
     // error leaves. Called once, right after construction, on the session's strand.
-    response::pointer get_response();
+    std::unique_ptr<response::response> get_response();
     // The rows of an answer the gateway makes itself; empty when there is none.
     response::documents_t try_internal();
     // The backend cursor of a statement that runs as an aggregation; unknown_command for
@@ -131,10 +139,10 @@ public:
     // For a SELECT whose items are only aggregates and constants, without GROUP BY or
     // HAVING: the row SQL answers over no rows, by positional names. Nothing otherwise.
     std::optional<bsoncxx::document::value> default_row() const;
-    response::pointer ok();
-    response::pointer empty();
+    std::unique_ptr<response::response> ok();
+    std::unique_ptr<response::response> empty();
     // SET: applies each session-option assignment of the statement, in order, and answers OK.
-    response::pointer set_option();
+    std::unique_ptr<response::response> set_option();
     // One assignment; names other than the four options are ignored.
     void set_specific_option(const std::string& name, const std::string& value);
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
@@ -176,6 +184,8 @@ private:
     bool is_version_comment() const;
     // The SELECTs of the statement's unit in order, one per member tree; null after the last.
     st_select_lex* first_member() const;
+    // `select`, or the statement's first SELECT when it is null.
+    st_select_lex* or_first(st_select_lex* select) const;
     static st_select_lex* next_member(st_select_lex* select);
 
     static std::atomic<std::int64_t> _last_id;

@@ -8,19 +8,23 @@
 #include <cstdint>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
+#include <functional>
 #include <random>
-#include <stdexcept>
+#include <utility>
 
 #include "bsoncxx/builder.h"
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
 #include "query/query.h"
 #include "query/statement_bounds.h"
+#include "query/statement_tables.h"
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
 #include "utils/password_mask.h"
+#include "utils/secret_scope.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {
@@ -55,6 +59,8 @@ TABLE_LIST* first_read(TABLE_LIST* list) {
     return nullptr;
 }
 
+}  // namespace
+
 TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     TABLE_LIST* first = select->get_table_list();
     if (!first) return nullptr;
@@ -83,6 +89,15 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     return chosen;
 }
 
+namespace {
+
+// The statement's tree, built while debug lines leave out the literals of a statement that
+// holds a password. Returned as a prvalue: the tree is built in place, never moved.
+tree model(session& session, LEX& lex, const std::string& sql) {
+    const utils::secret_scope secrets(utils::holds_password(sql));
+    return tree(session, &lex.unit, &lex);
+}
+
 }  // namespace
 
 static std::mt19937_64& random_source() {
@@ -96,7 +111,7 @@ query::query(session& session, const std::string& sql, bool build)
       _parser(session.database_selected() ? session.database_name() : std::string()),
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
-      _tree(session, &_lex.unit, this),
+      _tree(model(session, _lex, _sql)),
       _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
@@ -140,39 +155,57 @@ st_select_lex* query::first_member() const { return _lex.unit.first_select(); }
 
 st_select_lex* query::next_member(st_select_lex* select) { return select ? select->next_select() : nullptr; }
 
+// Where the statement reads and writes. The free functions need only the session and the
+// parsed statement, so the tree can ask them while the statement object is being built; the
+// methods of the same names pass the first SELECT for a null `select`.
+st_select_lex* query::or_first(st_select_lex* select) const { return select ? select : _lex.first_select_lex(); }
+
 TABLE_LIST* query::get_read_table(st_select_lex* select) const {
-    return tarnelsql::query::get_read_table(_session, select ? select : _lex.first_select_lex());
+    return tarnelsql::query::get_read_table(_session, or_first(select));
 }
 
-bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select) const {
-    const TABLE_LIST* entry = get_read_table(select);
+namespace {
+
+bool is_read_table(const session& session, std::function<bool(const std::string&)> p, bool default_,
+                   st_select_lex* select) {
+    const TABLE_LIST* entry = get_read_table(session, select);
     if (entry && entry->table_name.str) return p(get_table(text(entry->db), text(entry->table_name)));
     return default_;
 }
 
-bool query::is_schema(const std::string& schema, st_select_lex* select) const {
-    return is_read_table([&](const std::string& name) { return get_schema(name, select) == get_db(schema); }, false,
-                         select);
+std::string get_schema(const session& session, const std::string& table, st_select_lex* select);
+
+bool is_schema(const session& session, const std::string& schema, st_select_lex* select) {
+    return is_read_table(
+        session, [&](const std::string& name) { return get_schema(session, name, select) == get_db(schema); }, false,
+        select);
 }
+
+}  // namespace
 
 bool query::is_information_schema(st_select_lex* select) const { return is_schema("information_schema", select); }
 
-bool query::is_mysql_schema(st_select_lex* select) const { return is_schema("mysql", select); }
+bool is_mysql_schema(const session& session, st_select_lex* select) { return is_schema(session, "mysql", select); }
 
-bool query::is_dual(st_select_lex* select) const {
+namespace {
+
+bool is_dual(const session& session, st_select_lex* select) {
     return is_read_table(
+        session,
         [](const std::string& name) { return name.empty() || boost::iequals(name, "dual"); },
         true, select);
 }
+
+}  // namespace
 
 bool query::read_table_matches(const std::string& name) const {
     return is_read_table([&](const std::string& table) { return table == name; }, false);
 }
 
-collection query::get_read_collection(st_select_lex* select) const {
-    TABLE_LIST* entry = tarnelsql::query::get_read_table(_session, select);
-    if (!is_dual(select) && entry && !is_mysql_schema(select)) return collection(entry);
-    return metadata_collection;
+collection get_read_collection(const session& session, st_select_lex* select) {
+    TABLE_LIST* entry = get_read_table(session, select);
+    if (!is_dual(session, select) && entry && !is_mysql_schema(session, select)) return collection(entry);
+    return query::metadata_collection;
 }
 
 collection query::get_read_collection() const {
@@ -180,21 +213,50 @@ collection query::get_read_collection() const {
     return get_read_collection(_lex.first_select_lex());
 }
 
-collection query::get_write_collection() const {
+collection get_write_collection(const LEX& statement) {
     // The statement's kind decides, not a table's lock: a locking read marks its tables
     // written too. The target heads the statement's tables.
-    if (_lex.sql_command != SQLCOM_INSERT_SELECT || !_lex.query_tables) return empty_collection;
-    return collection(_lex.query_tables);
+    if (statement.sql_command != SQLCOM_INSERT_SELECT || !statement.query_tables) return query::empty_collection;
+    return collection(statement.query_tables);
 }
 
-bool query::has_out() const { return get_write_collection() != empty_collection; }
+bool has_out(const LEX& statement) { return get_write_collection(statement) != query::empty_collection; }
 
-std::string query::get_schema(const std::string& table, st_select_lex* select) const {
-    if (!select) select = _lex.first_select_lex();
+namespace {
+
+std::string get_schema(const session& session, const std::string& table, st_select_lex* select) {
     for (TABLE_LIST* t = select->get_table_list(); t; t = t->next_local) {
         if (get_table(text(t->db), text(t->table_name)) == table) return get_db(text(t->db));
     }
-    return get_db(_session.database_name());
+    return get_db(session.database_name());
+}
+
+}  // namespace
+
+bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select) const {
+    return tarnelsql::query::is_read_table(_session, std::move(p), default_, or_first(select));
+}
+
+bool query::is_schema(const std::string& schema, st_select_lex* select) const {
+    return tarnelsql::query::is_schema(_session, schema, or_first(select));
+}
+
+bool query::is_mysql_schema(st_select_lex* select) const {
+    return tarnelsql::query::is_mysql_schema(_session, or_first(select));
+}
+
+bool query::is_dual(st_select_lex* select) const { return tarnelsql::query::is_dual(_session, or_first(select)); }
+
+collection query::get_read_collection(st_select_lex* select) const {
+    return tarnelsql::query::get_read_collection(_session, or_first(select));
+}
+
+collection query::get_write_collection() const { return tarnelsql::query::get_write_collection(_lex); }
+
+bool query::has_out() const { return tarnelsql::query::has_out(_lex); }
+
+std::string query::get_schema(const std::string& table, st_select_lex* select) const {
+    return tarnelsql::query::get_schema(_session, table, or_first(select));
 }
 
 namespace {
@@ -209,13 +271,13 @@ TABLE_LIST* schema_table(const LEX& lex) {
 
 std::string query::get_schema_db() const {
     const TABLE_LIST* list = schema_table(_lex);
-    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    QL_CHECK(list, "Missing schema table list");
     return get_db(text(list->db));
 }
 
 std::string query::get_schema_table() const {
     const TABLE_LIST* list = schema_table(_lex);
-    if (!list) throw std::logic_error("Check failed: [list] Missing schema table list");
+    QL_CHECK(list, "Missing schema table list");
     return get_table(text(list->db), text(list->table_name));
 }
 
@@ -242,9 +304,7 @@ void query::build_information_schema(pipeline& p, st_select_lex* select) {
 }
 
 bsoncxx::document::value query::prepare_union_cmd(const std::string& out) const {
-    if (_pipelines.size() <= 1) {
-        throw std::logic_error("Check failed: [_pipelines.size() > 1] Cannot create a union without any subqueries");
-    }
+    QL_CHECK(_pipelines.size() > 1, "Cannot create a union without any subqueries");
     bsoncxx::builder::basic::document cmd;
     cmd.append(kvp("aggregation_union", [&](sub_array members) {
         st_select_lex* select = first_member();

@@ -4,6 +4,7 @@
 
 #include "log.h"
 #include "mongocxx/collection.h"
+#include "mongocxx/cursor.h"
 #include "mongocxx/options.h"
 #include "query/query.h"
 #include "response/fixed_results.h"

@@ -5,10 +5,11 @@
 #include "sql_lex.h"
 
 #include <sstream>
-#include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
+#include "mongocxx/cursor.h"
 #include "mongocxx/exception.h"
 #include "mysql/engine_text.h"
 #include "query/query.h"
@@ -34,9 +35,7 @@ std::string query::kind_text() const {
 const statement_kind& query::kind() const { return statement_kind_of(_lex.sql_command); }
 
 response::pointer query::get_response() {
-    if (!engine_bound_here()) {
-        throw std::logic_error("Check failed: [engine_bound_here()] statement answered away from its parse");
-    }
+    QL_CHECK(engine_bound_here(), "statement answered away from its parse");
     try {
         response::documents_t documents = try_internal();
         if (!documents.empty()) return std::make_unique<response::internal_documents>(_session, std::move(documents));

@@ -15,6 +15,7 @@
 #include "query/records.h"
 #include "types.h"
 
+struct LEX;
 class st_select_lex;
 class st_select_lex_unit;
 struct st_order;
@@ -29,8 +30,6 @@ class session;
 
 namespace tarnelsql::query {
 
-class query;
-
 class tree {
 public:
     using trees = std::vector<tree>;
@@ -40,11 +39,12 @@ public:
     using order_list_t = ::tarnelsql::query::order_list_t;
     using select_list_t = ::tarnelsql::query::select_list_t;
 
-    // A SELECT tree; `query` is null for the tree of an IN, ALL or ANY subquery, whose
-    // `outer` tree is the one it is nested in (its tables may qualify the subquery's columns).
-    tree(session& session, st_select_lex* select_lex, const query* query, const tree* outer = nullptr);
+    // A SELECT tree; `statement` is the parsed statement the SELECT belongs to, null for the
+    // tree of an IN, ALL or ANY subquery, whose `outer` tree is the one it is nested in (its
+    // tables may qualify the subquery's columns).
+    tree(session& session, st_select_lex* select_lex, const LEX* statement, const tree* outer = nullptr);
     // The unit tree of a statement: one member tree per SELECT.
-    tree(session& session, st_select_lex_unit* unit, const query* query);
+    tree(session& session, st_select_lex_unit* unit, const LEX* statement);
 
     tree(tree&&) = default;
     tree(const tree&) = delete;
@@ -144,7 +144,7 @@ private:
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;
-    void process_from(st_select_lex* select_lex, const query* query);
+    void process_from(st_select_lex* select_lex, const LEX* statement);
     void process_options(st_select_lex* select_lex);
     void process_limit(st_select_lex* select_lex);
     void process_select_list(List<Item>& item_list);

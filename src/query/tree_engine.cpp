@@ -10,13 +10,13 @@
 
 #include <string>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
-#include "query/query.h"
+#include "query/statement_tables.h"
 #include "query/tree.h"
 #include "session.h"
-#include "utils/password_mask.h"
 #include "utils/secret_scope.h"
 
 namespace tarnelsql::query {
@@ -103,18 +103,20 @@ void tree::refuse_unsupported(st_select_lex* select_lex) const {
     }
 }
 
-tree::tree(session& session, st_select_lex* select_lex, const query* query, const tree* outer)
+tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, const tree* outer)
     : _session(session), _outer(outer) {
     refuse_unsupported(select_lex);
     TABLE_LIST* first = select_lex->get_table_list();
-    if (!query) {
+    if (!statement) {
         if (first) _collection = collection(first);
         process_from(select_lex, nullptr);
     } else if (first) {
-        set_collection(query->get_read_collection(select_lex));
-        if (query->has_out() && !is_union_member(select_lex)) process_insert_select(query->get_write_collection().name);
-        _mysql_schema = query->is_mysql_schema(select_lex);
-        if (!_mysql_schema) process_from(select_lex, query);
+        set_collection(tarnelsql::query::get_read_collection(session, select_lex));
+        if (tarnelsql::query::has_out(*statement) && !is_union_member(select_lex)) {
+            process_insert_select(tarnelsql::query::get_write_collection(*statement).name);
+        }
+        _mysql_schema = tarnelsql::query::is_mysql_schema(session, select_lex);
+        if (!_mysql_schema) process_from(select_lex, statement);
     }
     process_options(select_lex);
     process_select_list(select_lex->item_list);
@@ -124,21 +126,20 @@ tree::tree(session& session, st_select_lex* select_lex, const query* query, cons
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
-    if (query && log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree: " << utils::shown(to_string());
+    if (statement && log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
-tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _session(session) {
-    const utils::secret_scope secrets(query && utils::holds_password(query->get_sql()));
+tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _session(session) {
     st_select_lex* first = unit->first_select();
-    if (!first) throw std::logic_error("Check failed: [((first)) != nullptr]");
+    QL_CHECK(first != nullptr, "a statement without a SELECT");
     if (unit->with_clause) throw not_supported("WITH");
     for (st_select_lex* select = first; select; select = select->next_select()) {
         // The gateway answers a read of the mysql schema with no rows only for the whole
         // statement; a member would read the metadata collection instead.
-        if (query && first->next_select() && query->is_mysql_schema(select)) {
+        if (statement && first->next_select() && tarnelsql::query::is_mysql_schema(session, select)) {
             throw not_supported("The mysql schema in a UNION");
         }
-        _trees.emplace_back(session, select, query);
+        _trees.emplace_back(session, select, statement);
     }
     if (_trees.size() > 1) {
         for (const auto& member : _trees) {
@@ -151,7 +152,9 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
         }
         // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and
         // LIMIT, reading them by position.
-        if (query && query->has_out()) process_union_insert(query->get_write_collection().name);
+        if (statement && tarnelsql::query::has_out(*statement)) {
+            process_union_insert(tarnelsql::query::get_write_collection(*statement).name);
+        }
     }
     // The union command has one "distinct" for all members: UNION ALL members after the last
     // distinct UNION would lose their duplicates.
@@ -166,7 +169,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const query* query) : _se
     if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 
-void tree::process_from(st_select_lex* select_lex, const query* query) {
+void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
     bool has_derived = false;
     bool has_table = false;
     for (TABLE_LIST* t = select_lex->get_table_list(); t; t = t->next_local) {
@@ -183,7 +186,7 @@ void tree::process_from(st_select_lex* select_lex, const query* query) {
             // The engine nests an INTERSECT or EXCEPT that follows a UNION as a derived table.
             for (st_select_lex* select = inner; select; select = select->next_select()) refuse_set_operation(select);
             if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
-            _subquery_from = std::make_shared<tree>(_session, inner, query);
+            _subquery_from = std::make_shared<tree>(_session, inner, statement);
             _collection = collection(current.db, current.alias, "");
             _subquery_from_alias = current.alias;
         } else if (t->mdl_request.type == MDL_SHARED_READ && current != _collection) {

@@ -1,6 +1,6 @@
 #include "response/internal_documents.h"
 
-#include <stdexcept>
+#include "check.h"
 
 namespace tarnelsql {
 namespace response {
@@ -9,7 +9,7 @@ internal_documents::internal_documents(session& s, documents_t&& documents)
     : query(s), _documents(std::move(documents)) {}
 
 void internal_documents::prepare_response_structure() {
-    if (_documents.empty()) throw std::logic_error("Empty result for internal documents");
+    QL_CHECK(!_documents.empty(), "Empty result for internal documents");
     add_columns_from(_documents.front().view(), "dual");
 }
 

@@ -1,7 +1,6 @@
 #include "stage/group.h"
 
-#include <stdexcept>
-
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "projected.h"
@@ -46,9 +45,7 @@ stage& group::build() {
     append_key(doc, keys);
 
     for (const auto& e : _picker.get_project_expressions(_step)) {
-        if (!e->is_field() && !e->is_type_agg()) {
-            throw std::logic_error("expr of type " + e->func_name() + " in group");
-        }
+        QL_CHECK(e->is_field() || e->is_type_agg(), "expr of type " + e->func_name() + " in group");
         if (e->is_type_agg()) {
             const std::string name = output_name(*e);
             // Always an accumulator: a derived table's item that prints alike (its own

@@ -5,8 +5,8 @@
 #include <set>
 #include <sstream>
 #include <string>
-#include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "pipeline.h"
@@ -110,7 +110,7 @@ void join::match(sub_array arr, const query::collection& c) {
     push_fact(c);
     range_map_t ranges;
     for (const auto& f : _picker.get_filters(step::join, c)) {
-        if (!f.is_join()) throw std::logic_error("Unable to $match on a non-join filter: " + printed(f));
+        QL_CHECK(f.is_join(), "Unable to $match on a non-join filter: " + printed(f));
         const query::expr& condition = *f.expression();
         if (condition.get_type() != query::expr::type::FUNC_EQ) {
             build_range(f, c, ranges);

@@ -3,8 +3,8 @@
 // {"$value": x, lower operator, upper operator} documents after the level's equalities.
 #include <algorithm>
 #include <limits>
-#include <stdexcept>
 
+#include "check.h"
 #include "query/filter.h"
 #include "stage/join.h"
 
@@ -67,11 +67,8 @@ void join::append_ranges(sub_array arr, const range_map_t& ranges) {
 }
 
 void join::append_range(sub_document doc, const range& r, std::size_t i) {
-    if (!(i < r.lower_bounds.size() || i < r.upper_bounds.size())) {
-        throw std::logic_error(
-            "Check failed: [i < r.lower_bounds.size() || i < r.upper_bounds.size()] Condition range must have "
-            "either a lower bound or an upper bound");
-    }
+    QL_CHECK(i < r.lower_bounds.size() || i < r.upper_bounds.size(),
+             "Condition range must have either a lower bound or an upper bound");
     append_kvp(doc, "$value", *r.fact_value);
     // A missing bound is the largest finite double, so the document always has both.
     if (i < r.lower_bounds.size()) {

@@ -1,8 +1,7 @@
 // The stage picker's queries over its assignment.
 #include "stage/picker.h"
 
-#include <stdexcept>
-
+#include "check.h"
 #include "log.h"
 #include "query/tree.h"
 #include "utils/secret_scope.h"
@@ -39,9 +38,8 @@ picker::group_keys picker::get_group_keys(step sstep) const {
 
 query::filters picker::get_filters(step sstep) const {
     // Join filters are kept per fact side; asking without one is a caller's mistake.
-    if (sstep == step::join || sstep == step::join_selector) {
-        throw std::logic_error("Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
-    }
+    QL_CHECK(sstep != step::join && sstep != step::join_selector,
+             "Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
     query::filters result;
     const auto range = _stage_to_filter.equal_range(sstep);
     for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
@@ -49,9 +47,7 @@ query::filters picker::get_filters(step sstep) const {
 }
 
 query::filters picker::get_filters(step sstep, const query::collection& local_fact) const {
-    if (sstep != step::join && sstep != step::join_selector) {
-        throw std::logic_error("Use get_filters(stage_t) for stage " + to_string(sstep));
-    }
+    QL_CHECK(sstep == step::join || sstep == step::join_selector, "Use get_filters(stage_t) for stage " + to_string(sstep));
     query::filters result;
     const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
     for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);

@@ -1,8 +1,8 @@
 // The join graph: which dimensions hang off which fact side, the outer joins, and where
 // the conditions on dimensions are applied.
 #include <algorithm>
-#include <stdexcept>
 
+#include "check.h"
 #include "stage/picker.h"
 
 namespace tarnelsql::stage {
@@ -25,7 +25,7 @@ void picker::_construct_dims(const query::collection& local_fact, const query::f
     joined_t local_dimensions;
     aliases local_seen;
     for (const auto& f : filter_list) {
-        if (!f.is_join()) throw std::logic_error("Encountered non-join filter in _construct_dims");
+        QL_CHECK(f.is_join(), "Encountered non-join filter in _construct_dims");
         if (!f.involves(local_fact)) {
             dim_filters.push_back(f);
             continue;

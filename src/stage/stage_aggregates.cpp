@@ -1,7 +1,7 @@
 // The accumulators of aggregate functions, as "$group" and the other stages write them.
 #include <cstdint>
-#include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "stage/stage.h"
 
@@ -14,7 +14,7 @@ using type = query::expr::type;
 
 // The query model gives every aggregate an argument (COUNT(*) the star node).
 void require_argument(const query::expr& e, const std::string& what) {
-    if (e.arg_count() == 0) throw std::logic_error(what + " with no arguments");
+    QL_CHECK(e.arg_count() != 0, what + " with no arguments");
 }
 
 // Only a group stage computes aggregates, each as a whole accumulator. One met anywhere

@@ -1,6 +1,7 @@
 // CASE and IF as nested "$cond", IFNULL and COALESCE as nested "$ifNull".
 #include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "projected.h"
 #include "stage/stage.h"
@@ -26,7 +27,7 @@ void stage::append_truth(sub_array arr, query::expr::const_iterator flag) {
 
 void stage::build_truth_test(sub_document doc, const query::expr& e) {
     using type = query::expr::type;
-    if (e.arg_count() != 1) throw std::logic_error("IS [NOT] TRUE or FALSE with other than one operand");
+    QL_CHECK(e.arg_count() == 1, "IS [NOT] TRUE or FALSE with other than one operand");
     const auto operand = e.args_begin();
     switch (e.get_type()) {
         case type::ISTRUE: write_truth(doc, operand); break;

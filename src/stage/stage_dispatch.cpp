@@ -2,6 +2,7 @@
 #include <map>
 #include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "projected.h"
 #include "stage/stage.h"
@@ -381,8 +382,8 @@ void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
 
 std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
-    if (e.is_constant()) throw std::logic_error("constant as a function");
-    if (e.is_field()) throw std::logic_error("field as a function");
+    QL_CHECK(!e.is_constant(), "constant as a function");
+    QL_CHECK(!e.is_field(), "field as a function");
     const auto override_name = func_name_overrides().find(e.get_type());
     if (override_name != func_name_overrides().end()) return std::string("$") + override_name->second;
     return "$" + e.func_name();

@@ -2,6 +2,7 @@
 #include <stdexcept>
 #include <string>
 
+#include "check.h"
 #include "exception.h"
 #include "stage/stage.h"
 #include "utils/like.h"
@@ -27,7 +28,7 @@ void check_pattern(const query::expr& e, const char* word) {
 
 void stage::build_regex(sub_document doc, const query::expr& e) {
     const bool negate = e.get_type() == type::FUNC_NOT_LIKE;
-    if (!negate && e.get_type() != type::FUNC_LIKE) throw std::logic_error("Cannot build regex from " + e.func_name());
+    QL_CHECK(negate || e.get_type() == type::FUNC_LIKE, "Cannot build regex from " + e.func_name());
     check_pattern(e, negate ? "NOT LIKE" : "LIKE");
     if (_projection_expr) {
         build_regex_projection(doc, e, negate);
@@ -44,7 +45,7 @@ void stage::build_regex(sub_document doc, const query::expr& e) {
 }
 
 void stage::build_regex_not(sub_document doc, const query::expr& e) {
-    if (e.get_type() != type::FUNC_NOT_LIKE) throw std::logic_error("Cannot build regex from " + e.func_name());
+    QL_CHECK(e.get_type() == type::FUNC_NOT_LIKE, "Cannot build regex from " + e.func_name());
     build_regex(doc, e);
 }
 

@@ -1,6 +1,7 @@
 // IN, = ANY and NOT IN subqueries as the server's subquery operand {"$ns", "$q", "$p"}.
 #include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "pipeline.h"
 #include "projected.h"
@@ -59,7 +60,7 @@ void stage::check_subselect(const query::expr& e) const {
 }
 
 void stage::build_subselect(sub_document doc, const query::expr& e, const std::string& func) {
-    if (func != "$in" && func != "$nin") throw std::logic_error(func + " subselect");
+    QL_CHECK(func == "$in" || func == "$nin", func + " subselect");
     check_subselect(e);
     pipeline sub(_tree.get_session(), *e.subselect());
     if (_projection_expr) {

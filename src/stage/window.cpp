@@ -3,6 +3,7 @@
 #include <cstdint>
 #include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "pipeline.h"
@@ -70,8 +71,7 @@ void window::build_window(const query::expr& exp) {
 
 void window::build_analyze(sub_document doc, const query::expr& exp) {
     const query::expr::const_pointer window_function = exp.get_contained_window();
-    if (!window_function || window_function->arg_count() == 0)
-        throw std::logic_error("window expression with no arguments");
+    QL_CHECK(window_function && window_function->arg_count() != 0, "window expression with no arguments");
     const std::string name = output_name(exp.get_name(), _tree.get_window_position());
     claim(name);
     doc.append(kvp(name, [&](sub_document function) { build_expr(function, *window_function->arg(0)); }));
@@ -196,7 +196,7 @@ std::string window::claim_free(const std::string& name) {
 }
 
 void window::build_aggregation_function(sub_document doc, const query::expr& e) {
-    if (e.arg_count() == 0) throw std::logic_error("window " + func_name(e) + " with no arguments");
+    QL_CHECK(e.arg_count() != 0, "window " + func_name(e) + " with no arguments");
     doc.append(kvp(func_name(e), [&](sub_array operands) {
         for (auto it = e.args_begin(); it != e.args_end(); ++it) {
             if (reads_number(e, it)) {
@@ -209,7 +209,7 @@ void window::build_aggregation_function(sub_document doc, const query::expr& e) 
 }
 
 void window::build_agg_count(sub_document doc, const query::expr& e) {
-    if (e.arg_count() == 0) throw std::logic_error("window $count with no arguments");
+    QL_CHECK(e.arg_count() != 0, "window $count with no arguments");
     if (e.arg(0)->get_type() == type::ASTERISK) {
         doc.append(kvp("$count", std::int32_t{1}));
         return;

@@ -10,6 +10,7 @@
 #include "exception.h"
 #include "pipeline.h"
 #include "query/query.h"
+#include "query/statement_tables.h"
 
 namespace tarnelsql::query {
 namespace {
@@ -96,6 +97,29 @@ TEST_F(tree_test, read_and_write_collections) {
     EXPECT_TRUE(parse("SELECT 1 FROM DUAL")->is_dual());
     EXPECT_TRUE(parse("SELECT user FROM mysql.user")->is_mysql_schema());
     EXPECT_FALSE(parse("SELECT user FROM MYSQL.user")->is_mysql_schema());
+}
+
+// The tree asks these while its statement object is still being built: they need only the
+// parsed statement.
+TEST_F(tree_test, write_target_comes_from_the_parsed_statement_alone) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"INSERT INTO stores SELECT id FROM sales", "[test,stores,stores]"},
+        {"INSERT INTO stores SELECT id FROM (SELECT id FROM sales) AS d", "[test,stores,stores]"},
+        {"INSERT INTO stores SELECT id FROM sales UNION SELECT id FROM customers", "[test,stores,stores]"},
+        {"SELECT id FROM sales", "[none]"},
+        {"SELECT 1", "[none]"},
+        {"SHOW TABLES", "[none]"},
+    };
+    for (const auto& [sql, target] : cases) {
+        try {
+            auto q = parse(sql);
+            EXPECT_EQ(text(get_write_collection(q->get_lex())), target) << sql;
+            EXPECT_EQ(has_out(q->get_lex()), target != "[none]") << sql;
+            EXPECT_EQ(text(q->get_write_collection()), target) << sql;
+        } catch (const std::exception& e) {
+            ADD_FAILURE() << sql << ": " << e.what();
+        }
+    }
 }
 
 TEST_F(tree_test, statement_ids_count_up_across_statements) {
