@@ -54,7 +54,10 @@ std::string collection::backend_db(const std::string& current) const {
 }
 
 std::size_t collection::hash() const {
-    return std::hash<std::string>{}("db:" + db + ";name:" + name + ";alias:" + alias);
+    // The hash of "db:<db>;name:<name>;alias:<alias>", built in a buffer kept between calls.
+    thread_local std::string text;
+    text.assign("db:").append(db).append(";name:").append(name).append(";alias:").append(alias);
+    return std::hash<std::string>{}(text);
 }
 
 }  // namespace query

@@ -16,12 +16,12 @@ namespace {
 // The catalogue's internal column, never shown by `*`.
 const std::string internal_column = "kxrv_bson_";
 
-char upper(char c) { return std::use_facet<std::ctype<char>>(std::locale()).toupper(c); }
-
 bool iequals(const std::string& a, const std::string& b) {
     if (a.size() != b.size()) return false;
+    // Looked up once per comparison: fetching the facet costs more than comparing a name.
+    const auto& upper = std::use_facet<std::ctype<char>>(std::locale());
     for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
+        if (upper.toupper(a[i]) != upper.toupper(b[i])) return false;
     }
     return true;
 }
@@ -111,7 +111,7 @@ bool tree::has_column(const std::string& name) const {
         if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->ihas_select(name);
         if (!_session.schema()) return false;
         try {
-            const auto columns = _session.schema()->columns(c);
+            const auto& columns = _session.schema()->columns(c);
             const auto named = [&](const auto& column) { return iequals(column.first, name); };
             return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
@@ -179,7 +179,7 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
         // A table the catalogue does not know has no paths.
         if (!_session.schema()) return false;
         try {
-            const auto columns = _session.schema()->columns(c);
+            const auto& columns = _session.schema()->columns(c);
             return std::any_of(columns.begin(), columns.end(), [&](const auto& column) { return begins_path(column.first); });
         } catch (const unknown_table&) {
             return false;

@@ -7,6 +7,7 @@
 #include <sstream>
 #include <string>
 #include <stdexcept>
+#include <utility>
 
 #include "exception.h"
 #include "log.h"
@@ -153,7 +154,7 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
     // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
     _step = step::join_selector;
-    const projected names = _projected;
+    projected names = _projected;
     for (const auto& [dimension, conditions] : selectors) {
         for (const auto& condition : conditions) name_own_fields(*condition);
     }
@@ -167,7 +168,7 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
             }
         }));
     }
-    _projected = names;
+    _projected = std::move(names);
     _step = saved;
 }
 
