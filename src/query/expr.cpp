@@ -110,23 +110,8 @@ optional<int> expr::case_else_expr_index() const {
 }
 
 void expr::set_fact_only(const tree* tree) {
-    // Whether the node reads one table at most; a walk that stops at a second table, as every
-    // node of a new expression asks this of all the nodes below it.
     const collection* only = nullptr;
-    const auto one_at_most = [&only](const expr& e, const auto& self) -> bool {
-        if (!e._collection.empty()) {
-            if (only == nullptr) {
-                only = &e._collection;
-            } else if (*only != e._collection) {
-                return false;
-            }
-        }
-        for (const auto& arg : e._args) {
-            if (!self(*arg, self)) return false;
-        }
-        return true;
-    };
-    if (!one_at_most(*this, one_at_most))
+    if (!reads_one_table_at_most(only))
         _is_fact_only = false;
     else if (only == nullptr)
         _is_fact_only = true;

@@ -164,7 +164,12 @@ st_select_lex* query::first_member() const { return _lex.unit.first_select(); }
 st_select_lex* query::next_member(st_select_lex* select) { return select ? select->next_select() : nullptr; }
 
 TABLE_LIST* query::get_read_table(st_select_lex* select) const {
-    return tarnelsql::query::get_read_table(_session, select ? select : _lex.first_select_lex());
+    if (!select) select = _lex.first_select_lex();
+    const auto known = _read_tables.find(select);
+    if (known != _read_tables.end()) return known->second;
+    TABLE_LIST* table = tarnelsql::query::get_read_table(_session, select);
+    _read_tables.emplace(select, table);
+    return table;
 }
 
 bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select) const {
