@@ -4,8 +4,6 @@
 // parser refuses and statements deep or long enough to test recursion.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +13,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
 #include "session.h"
 #include "statement_generator.h"
 
@@ -54,9 +51,7 @@ std::string fault_of(session& s, const std::string& sql, bool strict) {
 class statement_corpus : public testing::Test {
 protected:
     void check_all(const std::vector<std::string>& statements, bool strict = false) {
-        boost::asio::io_context io;
-        auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
-        session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+        test_session s(schema_file);
         int faults = 0;
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const std::string& sql = statements[i];
@@ -97,9 +92,7 @@ TEST_F(statement_corpus, statements_the_parser_refuses_give_one_error_line) {
 // The translator prints "EXCEPTION: " for an exception outside its error family: an
 // internal message that a user of a statement the parser accepted must never see.
 TEST(statement_corpus_errors, generated_statements_never_answer_an_internal_error) {
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(schema_file);
     test::statement_generator generator(20261218);
     std::vector<std::string> statements;
     for (int i = 0; i < 2000; ++i) statements.push_back(generator.statement());
