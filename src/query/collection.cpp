@@ -15,7 +15,8 @@ const std::string information_schema = "information_schema";
 
 collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
     : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {
-    if (boost::iequals(db, information_schema)) {
+    // Only a name of its length can match: boost::iequals reads the locale for every character.
+    if (db.size() == information_schema.size() && boost::iequals(db, information_schema)) {
         boost::to_lower(db);
         boost::to_lower(name);
     }

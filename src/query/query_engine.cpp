@@ -33,7 +33,11 @@ namespace {
 
 using tarnelsql::mysql::text;
 
-bool is_information_schema(const std::string& name) { return boost::iequals(name, "information_schema"); }
+bool is_information_schema(const std::string& name) {
+    static const std::string information_schema = "information_schema";
+    // Only a name of its length can match: boost::iequals reads the locale for every character.
+    return name.size() == information_schema.size() && boost::iequals(name, information_schema);
+}
 
 std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
 

@@ -76,8 +76,8 @@ size_t literal_end(std::string_view s, size_t quote) {
 // Where the secret literal of a password clause starting at `pos` opens, or npos.
 size_t secret_at(std::string_view s, size_t pos) {
     // Both clauses begin with I or P: most positions are passed over at their first letter.
-    const int first = std::tolower(static_cast<unsigned char>(s[pos]));
-    if (first != 'i' && first != 'p') return std::string_view::npos;
+    const char first = s[pos];
+    if (first != 'i' && first != 'I' && first != 'p' && first != 'P') return std::string_view::npos;
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
