@@ -330,6 +330,9 @@ public:
     exprs get_fields_exclude_agg() const;
     exprs get_aggs() const;
     collections get_collections() const;
+    // Whether the node and its arguments read one table at most: `only` is then that table,
+    // or stays nullptr for none. Stops at a second table instead of collecting them all.
+    bool reads_one_table_at_most(const collection*& only) const;
     bool contains_only_one_collection(const collection& c) const;
     // Whether an expression equal to `sub` occurs below this node.
     bool contains(const_pointer sub, bool exclude_agg) const;
@@ -399,6 +402,8 @@ private:
     void set_clause(clause c) const;
     void reset_clause() const;
     int try_boolean(const std::string& val) const;
+    // Appends the FIELD nodes of this subtree in prefix order, aggregates' own skipped when asked.
+    void collect_fields(exprs& out, bool exclude_agg) const;
 
     session& _session;
     collection _collection;

@@ -75,6 +75,9 @@ size_t literal_end(std::string_view s, size_t quote) {
 
 // Where the secret literal of a password clause starting at `pos` opens, or npos.
 size_t secret_at(std::string_view s, size_t pos) {
+    // Both clauses begin with I or P: most positions are passed over at their first letter.
+    const char first = s[pos];
+    if (first != 'i' && first != 'I' && first != 'p' && first != 'P') return std::string_view::npos;
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
@@ -126,6 +129,11 @@ std::string mask_passwords(std::string_view sql) {
     return out;
 }
 
-bool holds_password(std::string_view sql) { return mask_passwords(sql) != sql; }
+bool holds_password(std::string_view sql) {
+    // Without a password clause nothing is masked; most statements end the test here.
+    bool clause = false;
+    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) clause = secret_at(sql, pos) != std::string_view::npos;
+    return clause && mask_passwords(sql) != sql;
+}
 
 }  // namespace tarnelsql::utils
