@@ -1,9 +1,10 @@
 #include "query/collection.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 #include <tuple>
+
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace query {
@@ -15,8 +16,7 @@ const std::string information_schema = "information_schema";
 
 collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
     : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {
-    // Only a name of its length can match: boost::iequals reads the locale for every character.
-    if (db.size() == information_schema.size() && boost::iequals(db, information_schema)) {
+    if (utils::iequals(db, information_schema)) {
         boost::to_lower(db);
         boost::to_lower(name);
     }

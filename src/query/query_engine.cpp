@@ -39,8 +39,7 @@ using tarnelsql::mysql::text;
 
 bool is_information_schema(const std::string& name) {
     static const std::string information_schema = "information_schema";
-    // Only a name of its length can match: boost::iequals reads the locale for every character.
-    return name.size() == information_schema.size() && boost::iequals(name, information_schema);
+    return utils::iequals(name, information_schema);
 }
 
 std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
@@ -201,7 +200,7 @@ namespace {
 bool is_dual(const session& session, st_select_lex* select) {
     return is_read_table(
         session,
-        [](const std::string& name) { return name.empty() || boost::iequals(name, "dual"); },
+        [](const std::string& name) { return name.empty() || utils::iequals(name, "dual"); },
         true, select);
 }
 

@@ -1,6 +1,5 @@
 // Select-list building from the catalogue, and the lookups by alias and column name.
 #include <algorithm>
-#include <boost/algorithm/string/predicate.hpp>
 #include <cstring>
 #include <strings.h>
 
@@ -8,6 +7,7 @@
 #include "query/tree.h"
 #include "schema/schema.h"
 #include "session.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -16,9 +16,7 @@ namespace {
 // The catalogue's internal column, never shown by `*`.
 const std::string internal_column = "kxrv_bson_";
 
-// boost::iequals reads the locale for every character; names of different lengths are told
-// apart before it runs.
-bool same_name(const std::string& a, const std::string& b) { return a.size() == b.size() && boost::iequals(a, b); }
+bool same_name(const std::string& a, const std::string& b) { return utils::iequals(a, b); }
 
 }  // namespace
 
@@ -127,7 +125,7 @@ bool tree::has_select_begins_with(const std::string& prefix) const {
 
 bool tree::ihas_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (boost::istarts_with(it->alias, prefix)) return true;
+        if (utils::istarts_with(it->alias, prefix)) return true;
     }
     return false;
 }

@@ -1,7 +1,8 @@
 #include "utils/password_mask.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
+
+#include "utils/text.h"
 
 namespace tarnelsql::utils {
 
@@ -13,7 +14,7 @@ bool is_word_char(char c) {
 
 // Whether `word` (lower case) starts at `pos`, as a whole word when `whole` is set.
 bool word_at(std::string_view s, size_t pos, std::string_view word, bool whole = true) {
-    if (pos + word.size() > s.size() || !boost::iequals(s.substr(pos, word.size()), word)) return false;
+    if (pos + word.size() > s.size() || !utils::iequals(s.substr(pos, word.size()), word)) return false;
     if (!whole) return true;
     if (pos > 0 && is_word_char(s[pos - 1])) return false;
     return pos + word.size() == s.size() || !is_word_char(s[pos + word.size()]);
