@@ -164,10 +164,10 @@ TEST_F(picker_test, joins_dimensions_in_from_order) {
 TEST_F(picker_test, passes_on_what_later_steps_need) {
     parse("SELECT a FROM f WHERE b > 1 ORDER BY c");
     EXPECT_TRUE(pick->get_project_expressions(step::none).empty());
-    std::vector<std::string> names;
-    for (const auto& e : pick->get_project_expressions(step::early_match)) names.push_back(e->repr());
+    std::vector<std::string> carried;
+    for (const auto& e : pick->get_project_expressions(step::early_match)) carried.push_back(e->repr());
     // b: its atom carries the WHERE bit, recorded at match fact where.
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(carried, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(picker_test, match_lists_are_filled_once_and_may_be_shortened) {
