@@ -9,6 +9,7 @@
 #include "log.h"
 #include "mongocxx/uri.h"
 #include "mysql/protocol/handshake.h"
+#include "query/collection.h"
 #include "query/query.h"
 #include "schema/schema.h"
 #include "utils/password_mask.h"
@@ -157,8 +158,7 @@ void session::backend_failed(const mongocxx::exception& e) {
 std::string session::username() const { return _authenticated ? _username : std::string(); }
 
 mongocxx::database session::database(const std::string& name) const {
-    if (name.empty() || name == "information_schema") return _client.database(_db);
-    return _client.database(name);
+    return _client.database(query::backend_db(name, _db));
 }
 
 bsoncxx::type session::get_type_for(const std::string& db, const std::string& collection,

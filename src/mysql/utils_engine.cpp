@@ -10,6 +10,7 @@
 #include <sstream>
 
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "mysql/utils.h"
 
 namespace tarnelsql::mysql::utils {
@@ -63,11 +64,7 @@ std::string value_to_string(THD* thd, SHOW_TYPE type, const char* value) {
             if (text) out << text;
             break;
         }
-        case SHOW_LEX_STRING: {
-            const auto& text = read<LEX_CSTRING>(value);
-            if (text.str) out.write(text.str, static_cast<std::streamsize>(text.length));
-            break;
-        }
+        case SHOW_LEX_STRING: out << text(read<LEX_CSTRING>(value)); break;
         case SHOW_HAVE: {
             static const char* const names[] = {"YES", "NO", "DISABLED"};
             const auto option = read<std::int32_t>(value);

@@ -1,6 +1,7 @@
 #include "query/collection.h"
 
-#include <locale>
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 #include <tuple>
 
@@ -10,27 +11,13 @@ namespace {
 
 const std::string information_schema = "information_schema";
 
-bool is_information_schema(const std::string& db) {
-    if (db.size() != information_schema.size()) return false;
-    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
-    for (std::size_t i = 0; i < db.size(); ++i) {
-        if (ctype.toupper(db[i]) != ctype.toupper(information_schema[i])) return false;
-    }
-    return true;
-}
-
-void to_lower(std::string& text) {
-    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
-    ctype.tolower(&text[0], &text[0] + text.size());
-}
-
 }  // namespace
 
 collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
     : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {
-    if (is_information_schema(db)) {
-        to_lower(db);
-        to_lower(name);
+    if (boost::iequals(db, information_schema)) {
+        boost::to_lower(db);
+        boost::to_lower(name);
     }
 }
 
@@ -49,12 +36,14 @@ std::string collection::full_name() const {
     return name;
 }
 
-std::string collection::backend_db(const std::string& current) const {
-    return db.empty() || db == information_schema ? current : db;
-}
+std::string collection::backend_db(const std::string& current) const { return query::backend_db(db, current); }
 
 std::size_t collection::hash() const {
     return std::hash<std::string>{}("db:" + db + ";name:" + name + ";alias:" + alias);
+}
+
+std::string backend_db(const std::string& db, const std::string& current) {
+    return db.empty() || db == information_schema ? current : db;
 }
 
 }  // namespace query

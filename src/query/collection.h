@@ -42,6 +42,10 @@ public:
     std::string alias;
 };
 
+// The database the backend reads a table of database `db` in: `current` for none ("") and
+// for "information_schema", whose tables every database holds.
+std::string backend_db(const std::string& db, const std::string& current);
+
 }  // namespace query
 }  // namespace tarnelsql
 

@@ -3,6 +3,7 @@
 
 #include <stdexcept>
 
+#include "mysql/engine_text.h"
 #include "query/collection.h"
 
 namespace tarnelsql::query {
@@ -13,7 +14,7 @@ namespace {
 
 std::string text(const LEX_CSTRING& s, const char* what) {
     if (!s.str) throw std::logic_error(std::string("table entry without ") + what);
-    return std::string(s.str, s.length);
+    return mysql::text(s);
 }
 
 }  // namespace

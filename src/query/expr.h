@@ -194,6 +194,8 @@ public:
         FUNC_SQRT,  // 130
     };
     static constexpr int NUM_TYPES = 131;
+    // The detail of a FUNC_EQ node that reads `<=>`.
+    static constexpr const char* null_safe_detail = "<=>";
 
     // One end of a window frame.
     class bound {
@@ -261,6 +263,8 @@ public:
     bool is_type_window_agg() const;
     bool is_field() const;
     bool is_null() const;
+    // `a <=> b`: an equality true for two NULLs and never NULL itself.
+    bool null_safe() const;
     bool is_cast_date_type() const;
     bool is_constant() const;
     bool top_level_window() const;
@@ -405,8 +409,8 @@ private:
     std::string _value;
     std::string _repr;
     std::string _key;
-    // The engine's function name of a FUNC_UNKNOWN node, and the identity of a subquery:
-    // both tell otherwise equally named nodes apart in the key.
+    // The engine's function name of a FUNC_UNKNOWN node, the identity of a subquery and
+    // the mark of <=>: each tells otherwise equally named nodes apart in the key.
     std::string _detail;
     optional<bsoncxx::types::value> _bson;
     std::shared_ptr<tree> _subselect;

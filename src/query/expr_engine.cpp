@@ -10,6 +10,7 @@
 #include "sql_window.h"
 
 #include "exception.h"
+#include "mysql/engine_text.h"
 #include "query/aggregate_forms.h"
 #include "query/expr.h"
 #include "query/nesting.h"
@@ -25,7 +26,7 @@ namespace tarnelsql::query {
 
 namespace {
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
 

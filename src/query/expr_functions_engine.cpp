@@ -9,6 +9,7 @@
 
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "session.h"
@@ -37,7 +38,7 @@ struct like_escape_used {
 template struct private_member<like_escape_item, &Item_func_like::escape_item>;
 template struct private_member<like_escape_used, &Item_func_like::escape_used_in_parsing>;
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 }  // namespace
 
@@ -152,7 +153,12 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
             _type = renamed != type::FUNC_UNKNOWN ? renamed : get_unknown_func_type(name);
             break;
         }
-        case Item_func::EQ_FUNC: case Item_func::EQUAL_FUNC: _type = type::FUNC_EQ; break;
+        case Item_func::EQ_FUNC: _type = type::FUNC_EQ; break;
+        // <=> is an equality that is true for two NULLs and never NULL itself.
+        case Item_func::EQUAL_FUNC:
+            _type = type::FUNC_EQ;
+            _detail = null_safe_detail;
+            break;
         case Item_func::NE_FUNC: _type = type::FUNC_NE; break;
         case Item_func::LT_FUNC: _type = type::FUNC_LT; break;
         case Item_func::LE_FUNC: _type = type::FUNC_LE; break;

@@ -3,7 +3,7 @@
 #include <easylogging++.h>
 
 #include <array>
-#include <cctype>
+#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 
 #include "query/expr.h"
@@ -183,17 +183,6 @@ bool in_range(t kind, t first, t last) {
     return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
 }
 
-// Equal ignoring case, character by character in the global locale.
-bool iequals(const std::string& a, const char* b) {
-    std::size_t i = 0;
-    for (; i < a.size(); ++i) {
-        if (b[i] == '\0') return false;
-        if (std::toupper(static_cast<unsigned char>(a[i])) != std::toupper(static_cast<unsigned char>(b[i])))
-            return false;
-    }
-    return b[i] == '\0';
-}
-
 }  // namespace
 
 std::string expr::func_name() const {
@@ -205,7 +194,7 @@ std::string expr::func_name() const {
 expr::type expr::get_unknown_func_type(const std::string& name) {
     for (int i = 0; i < NUM_TYPES; ++i) {
         // The kinds without an operator word (columns, literals, variables) are no functions.
-        if (kinds[i].func_name && iequals(name, kinds[i].func_name)) return static_cast<type>(i);
+        if (kinds[i].func_name && boost::iequals(name, kinds[i].func_name)) return static_cast<type>(i);
     }
     LOG(INFO) << "Unknown function: " << utils::log_text(name, utils::log_name_limit);
     return type::FUNC_UNKNOWN;
@@ -268,6 +257,7 @@ bool expr::is_type_agg() const { return in_range(_type, type::AGG_COUNT, type::A
 bool expr::is_type_window_agg() const { return _clauses.test(WINDOW) && is_type_agg(); }
 bool expr::is_field() const { return _type == type::FIELD || _type == type::REF; }
 bool expr::is_null() const { return _type == type::NNULL; }
+bool expr::null_safe() const { return _type == type::FUNC_EQ && _detail == null_safe_detail; }
 bool expr::is_cast_date_type() const {
     return _type == type::CAST_DATE || _type == type::CAST_DATETIME || _type == type::CAST_TIME;
 }

@@ -15,6 +15,7 @@
 #include "mysql/parser.h"
 #include "pipeline.h"
 #include "query/collection.h"
+#include "query/statement_kind.h"
 #include "query/tree.h"
 #include "response/internal_documents.h"
 #include "response/response.h"
@@ -138,6 +139,8 @@ public:
     void set_specific_option(const std::string& name, const std::string& value);
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
     std::string kind_text() const;
+    // What becomes of the statement's kind: pipelines, an answer inside the gateway, a refusal.
+    const statement_kind& kind() const;
 
     // The parsed statement lives in the engine context of the thread that parsed it, until
     // that thread parses its next statement: the operations that read it run in the handler
@@ -162,8 +165,9 @@ public:
     // End of the SHOW / KILL / CREATE USER block
 
 private:
-    // Refuses statements that are no read: only SELECT, INSERT ... SELECT and the SHOW forms
-    // that the engine turns into information-schema reads become pipelines.
+    // Refuses statements that are no read: only the translatable kinds of statement_kind.h
+    // (SELECT, INSERT ... SELECT and the SHOW forms that the engine turns into
+    // information-schema reads) become pipelines.
     void check_translatable() const;
     // Refuses an INSERT ... SELECT whose target lies in another database than the one its
     // final pipeline runs in: "$out" appends in the aggregation's own database.

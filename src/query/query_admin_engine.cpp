@@ -8,6 +8,7 @@
 #include "bsoncxx/builder.h"
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/query.h"
 #include "session.h"
 #include "utils/server_version.h"
@@ -20,7 +21,7 @@ using bsoncxx::builder::basic::kvp;
 
 namespace {
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 }  // namespace
 

@@ -6,13 +6,15 @@
 #include "table.h"
 
 #include <cstdint>
-#include <locale>
+#include <boost/algorithm/string/case_conv.hpp>
+#include <boost/algorithm/string/predicate.hpp>
 #include <random>
 #include <stdexcept>
 
 #include "bsoncxx/builder.h"
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/query.h"
 #include "query/statement_bounds.h"
 #include "schema/schema.h"
@@ -29,28 +31,14 @@ using bsoncxx::builder::basic::sub_document;
 
 namespace {
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
-bool is_information_schema(const std::string& name) {
-    static const std::string information_schema = "INFORMATION_SCHEMA";
-    if (name.size() != information_schema.size()) return false;
-    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
-    for (std::size_t i = 0; i < name.size(); ++i) {
-        if (ctype.toupper(name[i]) != information_schema[i]) return false;
-    }
-    return true;
-}
+bool is_information_schema(const std::string& name) { return boost::iequals(name, "information_schema"); }
 
-std::string lower(std::string text) {
-    const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
-    ctype.tolower(&text[0], &text[0] + text.size());
-    return text;
-}
-
-std::string get_db(const std::string& db) { return is_information_schema(db) ? lower(db) : db; }
+std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
 
 std::string get_table(const std::string& db, const std::string& table) {
-    return is_information_schema(db) ? lower(table) : table;
+    return is_information_schema(db) ? boost::to_lower_copy(table) : table;
 }
 
 bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
@@ -125,25 +113,14 @@ query::query(session& session, const std::string& sql, bool build)
 }
 
 void query::check_translatable() const {
-    switch (_lex.sql_command) {
-    case SQLCOM_SELECT:
-        // INTO a variable or a file would be answered as a plain result.
-        if (_lex.result) throw not_supported("SELECT ... INTO");
-        return;
-    case SQLCOM_SHOW_DATABASES:
-    case SQLCOM_SHOW_TABLES:
-    case SQLCOM_SHOW_FIELDS:
-    case SQLCOM_SHOW_TABLE_STATUS:
-    case SQLCOM_SHOW_KEYS:
-        return;
-    case SQLCOM_INSERT_SELECT:
+    if (!kind().translatable) throw not_supported("This statement");
+    // INTO a variable or a file would be answered as a plain result.
+    if (_lex.sql_command == SQLCOM_SELECT && _lex.result) throw not_supported("SELECT ... INTO");
+    if (_lex.sql_command == SQLCOM_INSERT_SELECT) {
         // The rows are appended under the select list's names: a column list or an update
         // of duplicates would be silently ignored.
         if (!_lex.field_list.is_empty()) throw not_supported("INSERT with a column list");
         if (!_lex.update_list.is_empty()) throw not_supported("ON DUPLICATE KEY UPDATE");
-        return;
-    default:
-        throw not_supported("This statement");
     }
 }
 
@@ -184,16 +161,7 @@ bool query::is_mysql_schema(st_select_lex* select) const { return is_schema("mys
 
 bool query::is_dual(st_select_lex* select) const {
     return is_read_table(
-        [](const std::string& name) {
-            static const std::string dual = "DUAL";
-            if (name.empty()) return true;
-            if (name.size() != dual.size()) return false;
-            const auto& ctype = std::use_facet<std::ctype<char>>(std::locale());
-            for (std::size_t i = 0; i < name.size(); ++i) {
-                if (ctype.toupper(name[i]) != dual[i]) return false;
-            }
-            return true;
-        },
+        [](const std::string& name) { return name.empty() || boost::iequals(name, "dual"); },
         true, select);
 }
 

@@ -14,6 +14,7 @@
 #include "bsoncxx/builder.h"
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "mysql/status.h"
 #include "mysql/utils.h"
 #include "query/query.h"
@@ -31,7 +32,7 @@ bsoncxx::document::value variable_row(const char* name, const std::string& value
     return row.extract();
 }
 
-std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+using tarnelsql::mysql::text;
 
 // The literal of WHERE Variable_name = '<literal>', or nothing for any other condition.
 std::optional<std::string> variable_name_literal(Item* where) {

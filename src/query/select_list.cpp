@@ -1,7 +1,7 @@
 // Select-list building from the catalogue, and the lookups by alias and column name.
 #include <algorithm>
+#include <boost/algorithm/string/predicate.hpp>
 #include <cstring>
-#include <locale>
 #include <strings.h>
 
 #include "exception.h"
@@ -16,20 +16,6 @@ namespace {
 // The catalogue's internal column, never shown by `*`.
 const std::string internal_column = "kxrv_bson_";
 
-char upper(char c) { return std::use_facet<std::ctype<char>>(std::locale()).toupper(c); }
-
-bool iequals(const std::string& a, const std::string& b) {
-    if (a.size() != b.size()) return false;
-    for (std::size_t i = 0; i < a.size(); ++i) {
-        if (upper(a[i]) != upper(b[i])) return false;
-    }
-    return true;
-}
-
-bool istarts_with(const std::string& text, const std::string& prefix) {
-    return text.size() >= prefix.size() && iequals(text.substr(0, prefix.size()), prefix);
-}
-
 }  // namespace
 
 bool nocasecomp::operator()(const std::string& a, const std::string& b) const {
@@ -42,7 +28,7 @@ void tree::expand_star(const collection& c) {
         return;
     }
     for (const auto& [name, column] : _session.schema()->columns(c)) {
-        if (iequals(name, internal_column)) continue;
+        if (boost::iequals(name, internal_column)) continue;
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (column.array) node->as_string();
         _select_list.emplace_back(name, node, true);
@@ -67,7 +53,7 @@ tree::select_list_t::const_iterator tree::find_in_select(const std::string& sele
 tree::select_list_t::const_iterator tree::ifind_in_select(const std::string& select) const {
     const auto& list = master()._select_list;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (iequals(it->alias, select)) return it;
+        if (boost::iequals(it->alias, select)) return it;
     }
     return list.end();
 }
@@ -76,7 +62,7 @@ tree::select_list_t::const_iterator tree::find_alias(const std::string& name, co
     const auto end = select_end();
     auto found = end;
     for (auto it = select_begin(); it != end; ++it) {
-        if (!iequals(it->alias, name)) continue;
+        if (!boost::iequals(it->alias, name)) continue;
         if (found == end) {
             found = it;
         } else if (found->expression->key() != it->expression->key()) {
@@ -100,7 +86,7 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
         return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
     };
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (iequals(it->alias, path) && same(it->expression)) return it;
+        if (boost::iequals(it->alias, path) && same(it->expression)) return it;
     }
     return select_end();
 }
@@ -112,7 +98,7 @@ bool tree::has_column(const std::string& name) const {
         if (!_session.schema()) return false;
         try {
             const auto columns = _session.schema()->columns(c);
-            const auto named = [&](const auto& column) { return iequals(column.first, name); };
+            const auto named = [&](const auto& column) { return boost::iequals(column.first, name); };
             return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
             return false;
@@ -124,7 +110,7 @@ bool tree::has_column(const std::string& name) const {
 
 bool tree::is_group_column(const std::string& name) const {
     return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
-        return key.expression->is_field() && iequals(key.expression->value(1), name);
+        return key.expression->is_field() && boost::iequals(key.expression->value(1), name);
     });
 }
 
@@ -137,7 +123,7 @@ bool tree::has_select_begins_with(const std::string& prefix) const {
 
 bool tree::ihas_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (istarts_with(it->alias, prefix)) return true;
+        if (boost::istarts_with(it->alias, prefix)) return true;
     }
     return false;
 }

@@ -1,6 +1,8 @@
 #include "query/statement_bounds.h"
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
+#include <string_view>
 
 #include "exception.h"
 
@@ -22,9 +24,7 @@ int count_selects(const std::string& sql) {
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
         } else if ((c == 's' || c == 'S') && (i == 0 || !is_word_char(sql[i - 1])) && i + 6 <= sql.size()) {
-            bool word = true;
-            for (std::size_t k = 0; k < 6 && word; ++k)
-                word = std::toupper(static_cast<unsigned char>(sql[i + k])) == "SELECT"[k];
+            const bool word = boost::iequals(std::string_view(sql).substr(i, 6), "select");
             if (word && (i + 6 == sql.size() || !is_word_char(sql[i + 6]))) ++count;
         }
     }

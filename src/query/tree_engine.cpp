@@ -12,6 +12,7 @@
 
 #include "exception.h"
 #include "log.h"
+#include "mysql/engine_text.h"
 #include "query/query.h"
 #include "query/tree.h"
 #include "session.h"
@@ -22,7 +23,7 @@ namespace tarnelsql::query {
 
 namespace {
 
-std::string text(const char* s, size_t length) { return s ? std::string(s, length) : std::string(); }
+using tarnelsql::mysql::text;
 
 bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
 
@@ -215,11 +216,11 @@ void tree::process_select_list(List<Item>& item_list) {
             auto* ident = static_cast<Item_ident*>(item);
             star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
                    std::string(ident->field_name.str) == "*";
-            const std::string table = text(ident->table_name.str, ident->table_name.length);
+            const std::string table = text(ident->table_name);
             // d.* of a derived table d is its columns only.
             if (!table.empty() && table == _subquery_from_alias) qualified = true;
             if (!table.empty() && table != _subquery_from_alias) {
-                const std::string db_qualifier = text(ident->db_name.str, ident->db_name.length);
+                const std::string db_qualifier = text(ident->db_name);
                 const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
                 c = get_collection_for_alias(db, table, true);
                 if (c.name.empty()) {
@@ -238,7 +239,7 @@ void tree::process_select_list(List<Item>& item_list) {
                 clause = expr::WINDOW;
             }
             auto node = std::make_shared<expr>(_session, item, c, this, clause);
-            _select_list.emplace_back(text(item->name.str, item->name.length), node, false);
+            _select_list.emplace_back(text(item->name), node, false);
             continue;
         }
         if (_mysql_schema) continue;

@@ -1,6 +1,5 @@
 #include "stage/join.h"
 
-#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -55,10 +54,8 @@ void join::append_to(mongocxx::pipeline& pipeline) {
 void join::check_database(const query::collection& dimension) const {
     // The server reads the aggregate's collection in the current database when the
     // statement names none or the information schema.
-    const auto effective = [this](const std::string& db) {
-        return db.empty() || db == "information_schema" ? _tree.get_session().database_name() : db;
-    };
-    if (effective(dimension.db) != effective(_tree.fact().db)) {
+    const std::string current = _tree.get_session().database_name();
+    if (dimension.backend_db(current) != _tree.fact().backend_db(current)) {
         throw not_supported("Joining table `" + dimension.db + "`.`" + dimension.name +
                             "` of another database than the fact table's");
     }
@@ -221,44 +218,7 @@ void join::append_having(sub_document doc) {
     if (!having.empty()) {
         query::expr::exprs conditions;
         for (const auto& f : having) conditions.push_back(f.expression());
-        // A missing LEFT JOINed column makes the condition NULL, never true (NOT (c.id > s.id)
-        // reaches us as c.id <= s.id, which the backend's ordering holds for a missing c.id).
-        const auto outer = _picker.get_all_outer();
-        std::map<std::string, std::string> nullable;
-        for (const auto& c : conditions) {
-            // Only a comparison is NULL with a NULL operand: IS NULL, <=>, IFNULL and the like
-            // are true for a missing column (the anti-join WHERE c.id IS NULL).
-            switch (c->get_type()) {
-                case query::expr::type::FUNC_EQ: case query::expr::type::FUNC_NE: case query::expr::type::FUNC_LT:
-                case query::expr::type::FUNC_LE: case query::expr::type::FUNC_GT: case query::expr::type::FUNC_GE:
-                case query::expr::type::FUNC_BETWEEN: case query::expr::type::FUNC_NOT_BETWEEN: break;
-                default: continue;
-            }
-            // WHERE c.id IS NULL reaches us as an equality with NULL.
-            const auto is_null = [](const query::expr::const_pointer& a) { return a->get_type() == query::expr::type::NNULL; };
-            if (std::any_of(c->args_begin(), c->args_end(), is_null)) continue;
-            for (auto arg = c->args_begin(); arg != c->args_end(); ++arg) {
-                const auto& field = *arg;
-                if (field->is_field() && outer.count(field->get_collection().alias))
-                    nullable.emplace(field->key(), "$" + lh(*field));
-            }
-        }
-        doc.append(kvp("$having", [&](sub_document inner) {
-            if (nullable.empty()) return append_and(inner, conditions);
-            inner.append(kvp("$and", [&](sub_array all) {
-                all.append([&](sub_document one) { append_and(one, conditions); });
-                for (const auto& [key, path] : nullable) {
-                    all.append([&](sub_document one) {
-                        one.append(kvp("$expr", [&](sub_document gt) {
-                            gt.append(kvp("$gt", [&](sub_array operands) {
-                                operands.append(path);
-                                operands.append(bsoncxx::types::b_null{});
-                            }));
-                        }));
-                    });
-                }
-            }));
-        }));
+        doc.append(kvp("$having", [&](sub_document inner) { append_and_present(inner, conditions); }));
     }
     _step = saved;
 }

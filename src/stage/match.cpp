@@ -20,7 +20,7 @@ stage& match::build() {
             }));
         }));
     }
-    append_and(_match, conditions);
+    append_and_present(_match, conditions);
     return *this;
 }
 

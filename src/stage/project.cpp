@@ -48,7 +48,7 @@ stage& project::build() {
             continue;
         }
         if (by_alias) {
-            check_name(name);
+            check_path(name);
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
@@ -68,7 +68,7 @@ void project::build_union_names() {
     std::set<std::string> names;
     int position = 0;
     for (const auto& item : _tree._select_list) {
-        check_name(item.alias);
+        check_path(item.alias);
         if (!names.insert(item.alias).second) throw not_supported("Two output fields named '" + item.alias + "'");
         _project.append(kvp(item.alias, "$" + utils::get_field_name(position++)));
     }

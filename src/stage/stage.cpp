@@ -7,29 +7,30 @@
 
 namespace tarnelsql::stage {
 
-namespace {
-
-void check_path(const std::string& path) {
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = path.find('.', start);
-        stage::check_name(path.substr(start, dot == std::string::npos ? std::string::npos : dot - start));
-        if (dot == std::string::npos) return;
-        start = dot + 1;
-    }
-}
-
-}  // namespace
 
 // A name that would become a key or a "$" reference must not read as an operator or a
-// system variable ($where, $ROOT), nor be cut short by a NUL.
+// system variable ($where, $ROOT), nor be cut short by a NUL; an empty key is no field.
 void stage::check_name(const std::string& word) {
+    if (word.empty()) throw not_supported("An empty column name");
     if (word.find('\0') != std::string::npos) {
         std::string shown;
         for (char c : word) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
         throw not_supported("Name '" + shown + "' holding a NUL character");
     }
     if (!word.empty() && word[0] == '$') throw not_supported("Name '" + word + "' beginning with '$'");
+}
+
+void stage::check_path(const std::string& path) {
+    if (path.empty()) throw not_supported("An empty column name");
+    std::size_t start = 0;
+    for (;;) {
+        const std::size_t dot = path.find('.', start);
+        const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
+        if (part.empty()) throw not_supported("Name '" + path + "' with an empty part");
+        check_name(part);
+        if (dot == std::string::npos) return;
+        start = dot + 1;
+    }
 }
 
 stage::stage(step step, const query::tree& tree, picker& picker, projected& projected)

@@ -3,6 +3,8 @@
 // projected-name map it works with, and the operations that turn expression nodes into
 // the server's query operators or aggregation expressions.
 #include <cstddef>
+#include <map>
+#include <set>
 #include <string>
 
 #include "bsoncxx/array.h"
@@ -43,8 +45,10 @@ public:
     bool is_query() const;
 
     // Refuses a name that would become a key or a "$" reference when it begins with "$"
-    // (it would read as an operator or a system variable) or holds a NUL.
+    // (it would read as an operator or a system variable), holds a NUL or is empty.
     static void check_name(const std::string& name);
+    // check_name for each dotted part of a key or path a stage writes.
+    static void check_path(const std::string& path);
     // The field path under which the value of `expr` is read.
     std::string lh(const query::expr& expr) const;
     // lh of the first argument that is a field, a reference or already projected.
@@ -99,6 +103,9 @@ public:
     // The members of the conditions with `prefix` cut from their keys; with an empty
     // prefix the operators of conditions on one field merged into one document.
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
+    // append_and for conditions tested after a LEFT JOIN: each is true only where SQL gives
+    // true, a missing LEFT JOINed column being NULL (stage_outer_truth.cpp).
+    void append_and_present(sub_document doc, const query::expr::exprs& conditions);
 
     // --- patterns, conditionals and strings ----------------------------------------------
 
@@ -187,6 +194,14 @@ private:
     void append_falsity(sub_document doc, query::expr::const_iterator value);
     // IS [NOT] TRUE and IS [NOT] FALSE by MySQL's truth of the operand.
     void build_truth_test(sub_document doc, const query::expr& e);
+    // LEFT JOINed columns by identity key; table aliases.
+    using outer_columns = std::map<std::string, query::expr::const_pointer>;
+    using table_aliases = std::set<std::string>;
+    // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing.
+    void append_present(sub_array arr, const outer_columns& present);
+    // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.
+    void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
+                         const outer_columns& known, const table_aliases& outer);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
 };

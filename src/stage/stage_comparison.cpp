@@ -136,13 +136,29 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
         build_in_list(doc, e);
         return;
     }
+    const auto append_value = [&](sub_array arr, query::expr::const_iterator it) {
+        if (reads_number(e, it)) {
+            append_number(arr, it);
+        } else {
+            append_arg(arr, it);
+        }
+    };
+    // <=> reads a missing field as NULL, as it reads a NULL value: two of them are equal.
+    const bool missing_as_null = e.null_safe() && std::none_of(e.args_begin(), e.args_end(), [](const auto& a) {
+        return a->is_constant() && !a->is_null();
+    });
     doc.append(kvp(func_name(e), [&](sub_array arr) {
         for (auto it = e.args_begin(); it != e.args_end(); ++it) {
-            if (reads_number(e, it)) {
-                append_number(arr, it);
-            } else {
-                append_arg(arr, it);
+            if (!missing_as_null || (*it)->is_constant()) {
+                append_value(arr, it);
+                continue;
             }
+            arr.append([&](sub_document value) {
+                value.append(kvp("$ifNull", [&](sub_array operands) {
+                    append_value(operands, it);
+                    operands.append(bsoncxx::types::b_null{});
+                }));
+            });
         }
     }));
 }

@@ -10,22 +10,6 @@
 
 namespace tarnelsql::stage {
 
-namespace {
-
-// "$" + path must stay a field reference: a component beginning with "$" would make it a
-// variable or an operator.
-void check_path(const std::string& path) {
-    std::size_t start = 0;
-    while (start <= path.size()) {
-        const std::size_t end = std::min(path.find('.', start), path.size());
-        if (path.compare(start, 1, "$") == 0)
-            throw not_supported("Name '" + path.substr(start, end - start) + "' beginning with '$'");
-        start = end + 1;
-    }
-}
-
-}  // namespace
-
 unwind::unwind(const query::tree& tree, picker& picker, projected& projected)
     : stage(step::unwind, tree, picker, projected) {}
 

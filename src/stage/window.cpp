@@ -186,12 +186,12 @@ std::string window::output_name(const std::string& name, int position) const {
 }
 
 void window::claim(const std::string& name) {
-    check_name(name);
+    check_path(name);
     if (!_names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
 }
 
 std::string window::claim_free(const std::string& name) {
-    check_name(name);
+    check_path(name);
     return utils::unique_name(_names, name);
 }
 

@@ -1,5 +1,6 @@
 #include "utils/password_mask.h"
 
+#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
 
 namespace tarnelsql::utils {
@@ -12,10 +13,7 @@ bool is_word_char(char c) {
 
 // Whether `word` (lower case) starts at `pos`, as a whole word when `whole` is set.
 bool word_at(std::string_view s, size_t pos, std::string_view word, bool whole = true) {
-    if (pos + word.size() > s.size()) return false;
-    for (size_t i = 0; i < word.size(); ++i) {
-        if (std::tolower(static_cast<unsigned char>(s[pos + i])) != word[i]) return false;
-    }
+    if (pos + word.size() > s.size() || !boost::iequals(s.substr(pos, word.size()), word)) return false;
     if (!whole) return true;
     if (pos > 0 && is_word_char(s[pos - 1])) return false;
     return pos + word.size() == s.size() || !is_word_char(s[pos + word.size()]);

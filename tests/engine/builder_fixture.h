@@ -8,14 +8,13 @@
 #include <sstream>
 #include <string>
 
+#include "../common/test_session.h"
 #include "bsoncxx/builder.h"
-#include "config.h"
 #include "json.h"
 #include "projected.h"
 #include "query/query.h"
 #include "query/tree.h"
 #include "schema/mock_schema.h"
-#include "session.h"
 #include "stage/picker.h"
 #include "stage/stage.h"
 #include "utils/text.h"
@@ -74,8 +73,7 @@ class builder_fixture : public ::testing::Test {
 protected:
     builder_fixture() {
         std::istringstream json(catalogue_json);
-        catalogue = std::make_shared<schema::mock_schema>(json);
-        s = std::make_unique<session>(io, boost::asio::ip::tcp::socket(io), cfg, catalogue);
+        s = std::make_unique<test_session>(std::make_shared<schema::mock_schema>(json));
     }
 
     // Parses `sql` and readies picker, map and stage for its first SELECT.
@@ -118,10 +116,7 @@ protected:
         return doc.extract();
     }
 
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    std::shared_ptr<schema::mock_schema> catalogue;
-    std::unique_ptr<session> s;
+    std::unique_ptr<test_session> s;
     std::unique_ptr<query::query> stmt;
     projected names;
     std::unique_ptr<stage::picker> pick;

@@ -5,12 +5,10 @@
 #include <cmath>
 #include <sstream>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "query/expr.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql::query {
 namespace {
@@ -40,11 +38,7 @@ std::string constant_text(const expr& e) {
 
 class expressions : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    std::shared_ptr<schema::mock_schema> catalogue =
-        std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), cfg, catalogue};
+    test_session s{TEST_DATA_DIR "/golden/schema.json"};
 
     // The first select-list expression of the statement's first SELECT.
     expr::const_pointer first_item(const query& q) const {

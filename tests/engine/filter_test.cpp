@@ -2,16 +2,12 @@
 // table a (sales) and the dimension b (customers).
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <sstream>
 #include <stdexcept>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql::query {
 namespace {
@@ -28,10 +24,7 @@ protected:
         return _query->get_tree()._trees.at(0)._filters.at(0);
     }
 
-    boost::asio::io_context io;
-    std::shared_ptr<schema::mock_schema> catalogue =
-        std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue};
+    test_session s{TEST_DATA_DIR "/golden/schema.json"};
     std::unique_ptr<query> _query;
 };
 

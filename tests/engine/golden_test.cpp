@@ -8,8 +8,6 @@
 // for a person to review with git diff before committing.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/filesystem.hpp>
 #include <algorithm>
 #include <cctype>
@@ -19,9 +17,8 @@
 #include <memory>
 #include <sstream>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "querylathe.h"
-#include "schema/mock_schema.h"
 #include "session.h"
 
 namespace fs = boost::filesystem;
@@ -134,9 +131,7 @@ TEST_P(golden, prints_what_is_expected) {
     if (!fs::exists(schema_file)) schema_file = golden_root / "schema.json";
     const statement_file statement = read_statement(c.sql);
 
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<tarnelsql::schema::mock_schema>(schema_file.string());
-    tarnelsql::session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<tarnelsql::config>(), catalogue);
+    tarnelsql::test_session s(schema_file.string());
     for (const auto& [name, value] : statement.options) apply(s, name, value);
 
     std::ostringstream out, err;

@@ -1,17 +1,13 @@
 // The integer widths of the group stage's documents, which the printed text does not show.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -41,9 +37,7 @@ class group_widths : public testing::TestWithParam<width_case> {};
 
 TEST_P(group_widths, hold_their_integer_width) {
     const width_case& c = GetParam();
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(TEST_DATA_DIR "/golden/schema.json");
     query::query q(s, c.sql, true);
 
     const auto stages = q.main_pipeline().view();

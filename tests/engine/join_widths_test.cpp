@@ -2,18 +2,14 @@
 // fill a missing range bound and the integer width of "*".
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <limits>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -44,9 +40,7 @@ class join_values : public testing::TestWithParam<join_value_case> {};
 
 TEST_P(join_values, keep_their_type_and_value) {
     const join_value_case& c = GetParam();
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/joins/schema.json"));
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(TEST_DATA_DIR "/golden/joins/schema.json");
     query::query q(s, c.sql, true);
 
     bsoncxx::document::element e;

@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <boost/algorithm/string/predicate.hpp>
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <boost/filesystem.hpp>
 #include <fstream>
 #include <memory>
@@ -13,10 +11,8 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 #include "statement_generator.h"
 
 namespace tarnelsql {
@@ -118,9 +114,7 @@ TEST(out_stage, only_an_insert_select_writes_in_the_golden_cases) {
 }
 
 TEST(out_stage, only_an_insert_select_writes_in_the_corpus) {
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>((golden_root / "schema.json").string());
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s((golden_root / "schema.json").string());
     // The corpus of statement_corpus_test, and the statement forms that write or lock.
     test::statement_generator generator(20261217);
     std::vector<std::string> statements = {

@@ -1,18 +1,14 @@
 // Pipeline assembly through the real engine: what the printed goldens cannot show.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <string>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "json.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 #include "stage/match.h"
 #include "stage/picker.h"
 
@@ -21,10 +17,7 @@ namespace {
 
 class pipeline_assembly : public testing::Test {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<schema::mock_schema> catalogue =
-        std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue};
+    test_session s{TEST_DATA_DIR "/golden/schema.json"};
 };
 
 TEST_F(pipeline_assembly, unbuilt_pipeline_is_empty_and_prints_nothing) {

@@ -1,17 +1,13 @@
 // The integer widths of the stage documents, which the printed text does not show.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -58,9 +54,7 @@ class pipeline_widths : public testing::TestWithParam<width_case> {};
 
 TEST_P(pipeline_widths, hold_their_integer_width) {
     const width_case& c = GetParam();
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(TEST_DATA_DIR "/golden/schema.json");
     s.tarnelw_optimizer = c.optimizer;
     query::query q(s, c.sql, true);
 

@@ -1,14 +1,12 @@
 // Result columns of a statement: names, the fields rows are read from, and types.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
 
 #include <algorithm>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "query/query.h"
 #include "response/query.h"
-#include "schema/mock_schema.h"
 #include "session.h"
 
 namespace tarnelsql {
@@ -28,9 +26,7 @@ struct described_statement : response::query {
 
 class statement_columns : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    session context{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(),
-                    std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"))};
+    test_session context{TEST_DATA_DIR "/golden/schema.json"};
 
     response::columns_t columns_of(const std::string& sql) {
         context._query = std::make_unique<query::query>(context, sql, true);

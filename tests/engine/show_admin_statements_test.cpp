@@ -2,18 +2,15 @@
 // backend is the stand-in server.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
 #include <sstream>
 
-#include "args.h"
+#include "../common/test_session.h"
 #include "bsoncxx/element.h"
-#include "config.h"
 #include "exception.h"
 #include "mongocxx/instance.h"
 #include "mysql/auth.h"
 #include "query/query.h"
 #include "schema/mock_schema.h"
-#include "session.h"
 #include "standin_process.h"
 #include "version.h"
 
@@ -21,14 +18,6 @@ namespace tarnelsql {
 namespace {
 
 namespace auth = mysql::protocol::auth;
-
-std::shared_ptr<config> config_for(const std::string& uri) {
-    const std::string words[] = {"querylathe-gateway", "--uri", uri};
-    const char* argv[] = {words[0].c_str(), words[1].c_str(), words[2].c_str()};
-    args options;
-    options.parse(3, argv);
-    return std::make_shared<config>(options);
-}
 
 std::shared_ptr<schema::schema> catalogue() {
     std::istringstream json(R"({"columns": [{"raw_type": 16, "raw_column_name": "a", "table_name": "t", "table_schema": "test"}],
@@ -42,8 +31,7 @@ protected:
         : server(R"({"users": [{"user": "alice", "pwd": "secret", "roles": ["tarnelSqlUser"]}],
                      "roles": [{"role": "tarnelSqlUser", "db": "admin", "privileges": [], "roles": []}],
                      "buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0"}})"),
-          context(io, boost::asio::ip::tcp::socket(io), config_for(server.uri() + "?serverSelectionTimeoutMS=10000"),
-                  catalogue()) {
+          context(catalogue(), config_for(server.uri() + "?serverSelectionTimeoutMS=10000")) {
         mongocxx::instance::current();
     }
 
@@ -71,8 +59,7 @@ protected:
     }
 
     standin::standin_process server;
-    boost::asio::io_context io;
-    session context;
+    test_session context;
 };
 
 TEST_F(admin_statement, create_user_makes_the_password_hash_text_the_users_password) {

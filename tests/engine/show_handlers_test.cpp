@@ -3,18 +3,16 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
-#include <boost/asio/io_context.hpp>
 #include <sstream>
 
-#include "args.h"
+#include "../common/test_session.h"
 #include "bsoncxx/element.h"
-#include "config.h"
 #include "exception.h"
 #include "json.h"
 #include "mongocxx/instance.h"
 #include "query/query.h"
+#include "response/fixed_results.h"
 #include "schema/mock_schema.h"
-#include "session.h"
 #include "standin_process.h"
 
 namespace tarnelsql {
@@ -33,14 +31,6 @@ const char* const catalogue = R"({"columns": [
 std::shared_ptr<schema::schema> test_catalogue() {
     std::istringstream json(catalogue);
     return std::make_shared<schema::mock_schema>(json);
-}
-
-std::shared_ptr<config> config_for(const std::string& uri) {
-    const std::string words[] = {"querylathe-gateway", "--uri", uri};
-    const char* argv[] = {words[0].c_str(), words[1].c_str(), words[2].c_str()};
-    args options;
-    options.parse(3, argv);
-    return std::make_shared<config>(options);
 }
 
 std::string text_of(bsoncxx::document::view row, const char* key) {
@@ -66,8 +56,7 @@ protected:
         return rows;
     }
 
-    boost::asio::io_context io;
-    session context{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), test_catalogue()};
+    test_session context{test_catalogue()};
 };
 
 struct predicate_case {
@@ -231,8 +220,7 @@ class show_processlist : public ::testing::Test {
 protected:
     explicit show_processlist(const std::string& inprog)
         : server(R"({"databases": {"test": {"$cmd.sys.inprog": [)" + inprog + "]}}}"),
-          context(io, boost::asio::ip::tcp::socket(io), config_for(server.uri() + "?serverSelectionTimeoutMS=10000"),
-                  test_catalogue()) {
+          context(test_catalogue(), config_for(server.uri() + "?serverSelectionTimeoutMS=10000")) {
         mongocxx::instance::current();
     }
     response::documents_t run() {
@@ -242,8 +230,7 @@ protected:
         return rows;
     }
     standin::standin_process server;
-    boost::asio::io_context io;
-    session context;
+    test_session context;
 };
 
 struct two_operations : show_processlist {
@@ -291,6 +278,13 @@ struct no_operation : show_processlist {
 };
 
 TEST_F(no_operation, gives_no_row) { EXPECT_TRUE(run().empty()); }
+
+// As for a SHOW VARIABLES filter that keeps nothing: an empty list, not a refusal.
+TEST_F(no_operation, is_answered_with_the_empty_answer) {
+    query::query statement(context, "SHOW PROCESSLIST", false);
+    const response::pointer answer = statement.get_response();
+    EXPECT_NE(dynamic_cast<const response::empty*>(answer.get()), nullptr);
+}
 
 struct malformed_listing : show_processlist {
     malformed_listing() : show_processlist(R"({"inprog": 5})") {}

@@ -1,11 +1,9 @@
-// Whatever the statement, the translator answers with a pipeline or with one error line:
-// never a crash, an abort or an exception outside its error family and std::runtime_error.
+// Whatever the statement, the translator answers with a pipeline or with one error line of its
+// error family: never a crash, an abort or an internal message ("EXCEPTION: ...").
 // Statements come from a seeded generator (the same corpus on every run), plus texts the
 // parser refuses and statements deep or long enough to test recursion.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <algorithm>
 #include <filesystem>
 #include <fstream>
@@ -15,10 +13,9 @@
 #include <typeinfo>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
 #include "session.h"
 #include "statement_generator.h"
 
@@ -29,21 +26,37 @@ const std::string schema_file = std::string(TEST_DATA_DIR) + "/golden/schema.jso
 
 bool is_one_line(const std::string& text) { return !text.empty() && text.find('\n') == std::string::npos; }
 
-// What the translator made of the statement; empty when that is an acceptable answer. With
-// `strict` an error outside the family (printed as "EXCEPTION: ...") is a fault too.
-std::string fault_of(session& s, const std::string& sql, bool strict) {
+// The first key of the printed pipeline that no document can hold: empty, or with an empty
+// dotted part ("a..b", ".a"); empty when every key is sound.
+std::string unsound_key(const std::string& text) {
+    for (std::size_t at = text.find('"'); at != std::string::npos; at = text.find('"', at + 1)) {
+        std::size_t end = at + 1;
+        while (end < text.size() && text[end] != '"') end += text[end] == '\\' ? 2 : 1;
+        if (end >= text.size()) return {};
+        const std::string key = text.substr(at + 1, end - at - 1);
+        const bool is_key = text.compare(end + 1, 2, " :") == 0;
+        if (is_key && (key.empty() || key.front() == '.' || key.back() == '.' || key.find("..") != std::string::npos))
+            return "\"" + key + "\"";
+        at = end;
+    }
+    return {};
+}
+
+// What the translator made of the statement; empty when that is an acceptable answer. An
+// error outside the family is printed as "EXCEPTION: ...": a fault, as is a key no document
+// can hold.
+std::string fault_of(session& s, const std::string& sql) {
     try {
         const query::query statement(s, sql, true);
         const std::string text = statement.to_string();
         if (text.compare(0, 3, "db.") != 0) return "printed form without \"db.\": " + text;
+        if (const std::string key = unsound_key(text); !key.empty()) return "key no document can hold: " + key;
         return {};
     } catch (const tarnelsql::exception& e) {
         if (!is_one_line(e.to_string())) return "error of more than one line: " + e.to_string();
         return {};
     } catch (const std::runtime_error& e) {
-        if (strict) return std::string("EXCEPTION: ") + e.what();
-        if (!is_one_line(e.what())) return std::string("runtime error of more than one line: ") + e.what();
-        return {};
+        return std::string("EXCEPTION: ") + e.what();
     } catch (const std::exception& e) {
         return std::string("exception outside the error family: ") + typeid(e).name() + ": " + e.what();
     } catch (...) {
@@ -53,10 +66,8 @@ std::string fault_of(session& s, const std::string& sql, bool strict) {
 
 class statement_corpus : public testing::Test {
 protected:
-    void check_all(const std::vector<std::string>& statements, bool strict = false) {
-        boost::asio::io_context io;
-        auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
-        session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    void check_all(const std::vector<std::string>& statements) {
+        test_session s(schema_file);
         int faults = 0;
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const std::string& sql = statements[i];
@@ -64,7 +75,7 @@ protected:
             s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
             s.explicit_order = i % 7 == 2 ? 1 : 0;
             s.group_first = i % 3 == 0 ? 1 : 0;
-            const std::string fault = fault_of(s, sql, strict);
+            const std::string fault = fault_of(s, sql);
             if (fault.empty()) continue;
             // A few are enough to read; the count tells the rest.
             if (++faults <= 20) ADD_FAILURE() << fault << "\n  statement: " << sql;
@@ -97,9 +108,7 @@ TEST_F(statement_corpus, statements_the_parser_refuses_give_one_error_line) {
 // The translator prints "EXCEPTION: " for an exception outside its error family: an
 // internal message that a user of a statement the parser accepted must never see.
 TEST(statement_corpus_errors, generated_statements_never_answer_an_internal_error) {
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(schema_file);
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(schema_file);
     test::statement_generator generator(20261218);
     std::vector<std::string> statements;
     for (int i = 0; i < 2000; ++i) statements.push_back(generator.statement());
@@ -179,7 +188,7 @@ TEST_F(statement_corpus, long_argument_lists_give_a_pipeline_or_one_error_line) 
         // CASE inside CASE: the nesting of both counts.
         "SELECT CASE WHEN id = 1 THEN CASE " + list("WHEN id = ", 200, " THEN 1 ") + " END " +
             list("WHEN id = ", 200, " THEN 2 ") + " END FROM sales",
-    }, true);
+    });
 }
 
 // Seeded mutations of the golden statements: each mutated text gives a pipeline or one error
@@ -217,7 +226,7 @@ TEST_F(statement_corpus, mutated_golden_statements_give_a_pipeline_or_one_error_
         }
         statements.push_back(sql);
     }
-    check_all(statements, true);
+    check_all(statements);
 }
 
 }  // namespace

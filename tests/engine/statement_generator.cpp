@@ -24,7 +24,7 @@ const std::vector<std::string> literals = {
 
 const std::vector<std::string> odd_identifiers = {
     "`$where`", "`$ROOT`", "`a.b.c`", "`x y`", "`ünïcødé`", "`日本`",
-    "`a``b`", "`.`", "`a.`", "`.a`", "`a..b`", "`$`", "`_0000`", "`*`", "`kxrv_bson_`", "`KXRV_BSON_`", "`#2`",
+    "`a``b`", "`.`", "`a.`", "`.a`", "`a..b`", "``", "`$`", "`_0000`", "`*`", "`kxrv_bson_`", "`KXRV_BSON_`", "`#2`",
     "`a$b`", "`items.$price`", "`tags[]`", "`select`", "`null`", "`1e5`", "`'`", "`\"`", "`\\`", "`||`",
     "`" + std::string(64, 'w') + "`", "`" + std::string(65, 'l') + "`", "`" + std::string(300, 'v') + "`",
 };

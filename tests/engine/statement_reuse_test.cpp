@@ -4,8 +4,6 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <fstream>
 #include <functional>
 #include <memory>
@@ -13,14 +11,12 @@
 #include <thread>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "json.h"
 #include "mysql/library.h"
 #include "mysql/thread_context.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -57,9 +53,7 @@ const char* const statements[] = {
 
 class statement_reuse : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    session s{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(),
-              std::make_shared<schema::mock_schema>(schema_file)};
+    test_session s{schema_file};
 
     // What a statement gives: its printed form or error line, and for SHOW the rows the
     // gateway would answer from the engine's variables and counters.

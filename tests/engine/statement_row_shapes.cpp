@@ -95,6 +95,12 @@ std::string statement_generator::left_join_where() {
     const std::vector<std::string> conditions = {
         outer + " > s.id", outer + " = s.store_id", "s.id BETWEEN " + outer + " AND " + outer + " + 5",
         "NOT (" + outer + " < s.quantity)", d.column + " = 'x'", outer + " IS NULL",
+        // NULL for a missing column inside NOT, OR, IN, LIKE and arithmetic; <=> never NULL
+        "NOT (" + outer + " BETWEEN s.quantity AND s.store_id)", outer + " <=> s.quantity",
+        outer + " NOT IN (1, 2)", d.column + " NOT LIKE 'a%'", outer + " <> 5 OR s.quantity = 1",
+        outer + " + 1 > s.quantity", "NOT (" + outer + " > 3 AND s.store_id = 1)",
+        outer + " > 3 OR " + d.column + " = 'a'", "IF(" + outer + " < 3, 1, 0) = 1",
+        outer + " NOT IN (SELECT id FROM orders)",
     };
     std::string sql = "SELECT s.id, " + outer + " FROM sales s LEFT JOIN " + d.table + " " + d.alias + " ON " + d.on +
                       " WHERE " + one_of(conditions);

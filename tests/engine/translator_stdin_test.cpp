@@ -1,15 +1,12 @@
 #include <gtest/gtest.h>
 #include <unistd.h>
 
-#include <boost/asio/io_context.hpp>
 #include <fstream>
 #include <sstream>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "input_modes.h"
 #include "querylathe.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -23,10 +20,7 @@ size_t resident_bytes() {
 
 class translator_stdin : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    session context{io, boost::asio::ip::tcp::socket(io), cfg,
-                    std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/../examples/schema.json"))};
+    test_session context{TEST_DATA_DIR "/../examples/schema.json"};
 
     // Feeds `count` statements through the standard-input mode; returns the error lines.
     size_t translate_many(int count) {

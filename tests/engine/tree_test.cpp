@@ -2,18 +2,14 @@
 // golden schema (sales 50M rows, customers 250k, stores 180, archive.sales 1000).
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <algorithm>
 #include <memory>
 #include <sstream>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql::query {
 namespace {
@@ -39,10 +35,7 @@ protected:
         return out.str();
     }
 
-    boost::asio::io_context io;
-    std::shared_ptr<schema::mock_schema> catalogue =
-        std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue};
+    test_session s{TEST_DATA_DIR "/golden/schema.json"};
 };
 
 struct from_case {

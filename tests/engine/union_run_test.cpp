@@ -2,14 +2,11 @@
 // dropped when the statement ends, also after a failed command.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "mongocxx/instance.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 #include "standin_process.h"
 
 namespace tarnelsql {
@@ -17,14 +14,6 @@ namespace {
 
 const char* const union_sql =
     "SELECT amount FROM sales WHERE quantity > 2 UNION ALL SELECT amount FROM sales WHERE quantity < 2";
-
-std::shared_ptr<config> config_for(const std::string& uri) {
-    const std::string words[] = {"querylathe-gateway", "--uri", uri};
-    const char* argv[] = {words[0].c_str(), words[1].c_str(), words[2].c_str()};
-    args options;
-    options.parse(3, argv);
-    return std::make_shared<config>(options);
-}
 
 size_t commands_named(const standin::standin_process& server, const std::string& name) {
     size_t count = 0;
@@ -36,13 +25,11 @@ class union_run : public ::testing::Test {
 protected:
     explicit union_run(const std::string& fixture)
         : server(fixture),
-          context(io, boost::asio::ip::tcp::socket(io), config_for(server.uri() + "?serverSelectionTimeoutMS=10000"),
-                  std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"))) {
+          context(TEST_DATA_DIR "/golden/schema.json", config_for(server.uri() + "?serverSelectionTimeoutMS=10000")) {
         mongocxx::instance::current();
     }
     standin::standin_process server;
-    boost::asio::io_context io;
-    session context;
+    test_session context;
 };
 
 struct union_with_rows : union_run {

@@ -2,15 +2,13 @@
 // the window stage's "$project" or "$analyze" writes.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
 
 #include <set>
 #include <string>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "query/query.h"
 #include "response/query.h"
-#include "schema/mock_schema.h"
 #include "session.h"
 
 namespace tarnelsql {
@@ -23,9 +21,7 @@ struct described_statement : response::query {
 
 class window_columns : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    session context{io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(),
-                    std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"))};
+    test_session context{TEST_DATA_DIR "/golden/schema.json"};
 
     // The field names of the last stage's documents: the "$window" stage's output, or the
     // keys of a final "$project".

@@ -2,17 +2,13 @@
 // COUNT(*) is 32-bit, frame offsets are 64-bit, directions and "_id": 0 are 32-bit.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <memory>
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "pipeline.h"
 #include "query/query.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -49,9 +45,7 @@ class window_widths : public testing::TestWithParam<width_case> {};
 
 TEST_P(window_widths, hold_their_integer_width) {
     const width_case& c = GetParam();
-    boost::asio::io_context io;
-    auto catalogue = std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s(io, boost::asio::ip::tcp::socket(io), std::make_shared<config>(), catalogue);
+    test_session s(TEST_DATA_DIR "/golden/schema.json");
     query::query q(s, c.sql, true);
 
     const auto stages = q.main_pipeline().view();

@@ -32,6 +32,11 @@ std::string admin_fixture() {
     const std::string tables = R"js([
         {"table_schema": "test", "table_name": "t1", "table_rows": 1,
          "TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "ENGINE": "TarnelW", "TABLE_ROWS": 1}])js";
+    const std::string statistics = R"js([
+        {"TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "NON_UNIQUE": 0, "INDEX_NAME": "PRIMARY", "SEQ_IN_INDEX": 1,
+         "COLUMN_NAME": "_id", "INDEX_TYPE": "BTREE"},
+        {"TABLE_SCHEMA": "sales", "TABLE_NAME": "t1", "NON_UNIQUE": 1, "INDEX_NAME": "other", "SEQ_IN_INDEX": 1,
+         "COLUMN_NAME": "b", "INDEX_TYPE": "BTREE"}])js";
     const std::string inprog = R"js([{"inprog": [
         {"opid": 12, "client": "10.1.2.3:4567", "ns": "admin.$cmd", "op": "command", "secs_running": 2,
          "active": true, "query": {"createUser": "eve", "pwd": "00112233445566778899aabbccddeeff",
@@ -42,7 +47,8 @@ std::string admin_fixture() {
                  "system.information_schema.table_names": [{"TABLE_SCHEMA": "test", "TABLE_NAME": "t1",
                                                             "TABLE_TYPE": "BASE TABLE"}],
                  "system.information_schema.columns": )js" +
-           columns + R"js(, "system.information_schema.tables": )js" + tables + R"js(,
+           columns + R"js(, "system.information_schema.tables": )js" + tables +
+           R"js(, "system.information_schema.statistics": )js" + statistics + R"js(,
                  "$cmd.sys.inprog": )js" + inprog + R"js(},
                "sales": {"t2": [{"b": 2}]}},
                "users": [{"user": "alice", "pwd": "secret", "customData": {"mysql_hash": ")js" +
@@ -118,6 +124,12 @@ TEST_F(admin_statements, show_forms_answer_with_their_column_layouts) {
          "Comment\tMax_index_length\tTemporary\n"
          "t1\tTarnelW\tNULL\tNULL\t1\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t"
          "NULL\tNULL\n"},
+        // The keys the database lists for the table, under the column names MySQL gives them.
+        {"SHOW KEYS FROM t1",
+         "Table\tNon_unique\tKey_name\tSeq_in_index\tColumn_name\tCollation\tCardinality\tSub_part\tPacked\t"
+         "Null\tIndex_type\tComment\tIndex_comment\tIgnored\n"
+         "t1\t0\tPRIMARY\t1\t_id\tNULL\tNULL\tNULL\tNULL\tNULL\tBTREE\tNULL\tNULL\tNULL\n"},
+        {"SHOW INDEX FROM t1 WHERE Key_name = 'nope'", ""},
         // The empty answer: one column and no row, which batch mode does not print.
         {"SHOW ENGINES", ""},
         {"SHOW VARIABLES LIKE 'no_such_variable'", ""},
@@ -134,6 +146,7 @@ TEST_F(admin_statements, refusals_are_single_clear_errors) {
         {"KILL 1", "ERROR 1235 (TLX15) at line 1: KILL not supported yet in TarnelSQL\n"},
         {"KILL QUERY 1", "ERROR 1235 (TLX15) at line 1: KILL not supported yet in TarnelSQL\n"},
         {"SHOW CREATE TABLE nope", "ERROR 1051 (TLX14) at line 1: Unknown table 'nope'\n"},
+        {"SHOW KEYS FROM nope", "ERROR 1051 (TLX14) at line 1: Unknown table 'nope'\n"},
         {"SHOW VARIABLES LIKE 'x\\\\'", "ERROR 1149 (TLX20) at line 1: Syntax Error: the LIKE pattern ends in an escape character\n"},
         // Only root creates users; the clear-text form is refused first.
         {"CREATE USER dave IDENTIFIED BY PASSWORD 'abc'", "ERROR 1211 (TLX12) at line 1: Cannot create user - must be logged in as root\n"},

@@ -41,4 +41,12 @@ command_result mariadb(int port, const std::string& user, const std::string& pas
     return run_command(args);
 }
 
+command_result mariadb_script(int port, const std::string& user, const std::string& password, const std::string& sql,
+                              const std::vector<std::string>& extra) {
+    std::vector<std::string> args = {"mariadb", "--no-defaults", "--connect-timeout=10", "--force", "-h", "127.0.0.1",
+                                     "-P", std::to_string(port), "-u", user, "-p" + password};
+    args.insert(args.end(), extra.begin(), extra.end());
+    return run_command(args, sql);
+}
+
 }  // namespace gateway_test

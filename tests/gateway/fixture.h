@@ -27,5 +27,9 @@ struct servers {
 // mariadb against the gateway as `user` with `password`, running `sql` in batch mode.
 command_result mariadb(int port, const std::string& user, const std::string& password, const std::string& sql,
                        const std::vector<std::string>& extra = {});
+// mariadb against the gateway as `user` with `password`, reading `sql` from standard input with
+// --force: the client goes on after an error, whose line names the statement's line.
+command_result mariadb_script(int port, const std::string& user, const std::string& password, const std::string& sql,
+                              const std::vector<std::string>& extra = {});
 
 }  // namespace gateway_test

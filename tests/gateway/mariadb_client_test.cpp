@@ -58,9 +58,7 @@ TEST_F(mariadb_client, database_named_at_login_becomes_current) {
 TEST_F(mariadb_client, an_error_leaves_the_session_usable) {
     const std::string reads_sales = R"("db" : "sales", "user" : "bob", "command" : { "find")";
     const auto before = _servers->commands_with(reads_sales).size();
-    const auto result = run_command({"mariadb", "--no-defaults", "--connect-timeout=10", "--force", "-h", "127.0.0.1",
-                                     "-P", std::to_string(port()), "-u", "bob", "-phunter2"},
-                                    "delete from test.t1;\nuse sales\ndelete from test.t1;\n");
+    const auto result = mariadb_script(port(), "bob", "hunter2", "delete from test.t1;\nuse sales\ndelete from test.t1;\n");
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 1: Unknown command 0x7\n"), std::string::npos);
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 3: Unknown command 0x7\n"), std::string::npos);
     EXPECT_GT(_servers->commands_with(reads_sales).size(), before);

@@ -4,13 +4,11 @@
 
 #include <memory>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "exception.h"
 #include "query/query.h"
 #include "query/query_set.h"
 #include "response/simple.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace {
 
@@ -29,10 +27,7 @@ struct set_case {
 
 class statement_set : public ::testing::TestWithParam<set_case> {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<tarnelsql::config> cfg = std::make_shared<tarnelsql::config>();
-    tarnelsql::session s{io, boost::asio::ip::tcp::socket(io), cfg,
-                         std::make_shared<tarnelsql::schema::mock_schema>(std::string(EXAMPLES_DIR "/schema.json"))};
+    tarnelsql::test_session s{EXAMPLES_DIR "/schema.json"};
 };
 
 // Every case starts from the defaults: 100000, 1, 0, 0.
@@ -98,10 +93,7 @@ TEST_P(statement_set, applies_the_option_assignments) {
 INSTANTIATE_TEST_SUITE_P(cases, statement_set, ::testing::ValuesIn(set_cases));
 
 TEST(set_error, names_the_option_and_the_value) {
-    boost::asio::io_context io;
-    auto cfg = std::make_shared<tarnelsql::config>();
-    tarnelsql::session s{io, boost::asio::ip::tcp::socket(io), cfg,
-                         std::make_shared<tarnelsql::schema::mock_schema>(std::string())};
+    tarnelsql::test_session s{std::string()};
     query statement(s, "SET @maxTimeMS = -5", false);
     try {
         statement.get_response();

@@ -46,9 +46,7 @@ protected:
     }
     // The statements as one batch of alice's in test; the client goes on after errors.
     static command_result run(const std::string& sql) {
-        return run_command({"mariadb", "--no-defaults", "--connect-timeout=10", "--force", "-h", "127.0.0.1", "-P",
-                            std::to_string(_servers->gateway.port()), "-u", "alice", "-psecret", "-D", "test"},
-                           sql);
+        return mariadb_script(_servers->gateway.port(), "alice", "secret", sql, {"-D", "test"});
     }
     // The first packet of the answer to `sql`, sent by a client of its own in test.
     static packet first_answer_packet(const std::string& sql) {

@@ -9,12 +9,11 @@
 #include <thread>
 #include <vector>
 
+#include "../common/test_session.h"
 #include "config.h"
 #include "mysql/library.h"
 #include "query/query.h"
 #include "response/response.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace {
 
@@ -22,10 +21,8 @@ using tarnelsql::query::query;
 
 class statement_threads : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
     std::shared_ptr<tarnelsql::config> cfg = std::make_shared<tarnelsql::config>();
-    tarnelsql::session s{io, boost::asio::ip::tcp::socket(io), cfg,
-                         std::make_shared<tarnelsql::schema::mock_schema>(std::string(EXAMPLES_DIR "/schema.json"))};
+    tarnelsql::test_session s{EXAMPLES_DIR "/schema.json", cfg};
 
     // Runs `work` on a fresh thread set up for the engine, as a gateway worker is.
     static void on_worker(const std::function<void()>& work) {
@@ -93,12 +90,9 @@ TEST_F(statement_threads, handed_back_and_forth_between_two_threads) {
 
 TEST_F(statement_threads, threads_parse_side_by_side_on_contexts_of_their_own) {
     // Sessions of their own: a session's statements run one at a time.
-    std::vector<std::unique_ptr<tarnelsql::session>> sessions;
-    for (int i = 0; i < 4; ++i) {
-        sessions.push_back(std::make_unique<tarnelsql::session>(
-            io, boost::asio::ip::tcp::socket(io), cfg,
-            std::make_shared<tarnelsql::schema::mock_schema>(std::string(EXAMPLES_DIR "/schema.json"))));
-    }
+    std::vector<std::unique_ptr<tarnelsql::test_session>> sessions;
+    for (int i = 0; i < 4; ++i)
+        sessions.push_back(std::make_unique<tarnelsql::test_session>(EXAMPLES_DIR "/schema.json", cfg));
     std::vector<std::thread> workers;
     std::atomic<int> wrong{0};
     for (int i = 0; i < 4; ++i) {

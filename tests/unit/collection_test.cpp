@@ -6,6 +6,7 @@
 
 namespace {
 
+using tarnelsql::query::backend_db;
 using tarnelsql::query::collection;
 using tarnelsql::query::collections;
 
@@ -43,6 +44,23 @@ TEST(collection, construction_takes_the_alias_from_the_name_and_folds_informatio
         EXPECT_EQ(c.given.alias, c.alias);
         EXPECT_EQ(c.given.full_name(), c.full_name);
     }
+}
+
+// The session's database handles, the join's database check and the catalogue lookups all
+// read a table's database through this one rule.
+TEST(collection, the_backend_reads_no_database_and_the_information_schema_in_the_current_one) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"", "current"},
+        {"information_schema", "current"},
+        {"sales", "sales"},
+        // Only the folded spelling: a collection folds the name when it is made.
+        {"INFORMATION_SCHEMA", "INFORMATION_SCHEMA"},
+        {"information_schemas", "information_schemas"},
+    };
+    for (const auto& [db, expected] : cases) EXPECT_EQ(backend_db(db, "current"), expected) << db;
+    EXPECT_EQ(collection("Information_Schema", "TABLES", "").backend_db("current"), "current");
+    EXPECT_EQ(collection("", "orders", "").backend_db("current"), "current");
+    EXPECT_EQ(collection("sales", "orders", "").backend_db("current"), "sales");
 }
 
 TEST(collection, empty_only_when_all_three_texts_are_empty) {

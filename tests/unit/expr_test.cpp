@@ -4,11 +4,9 @@
 #include <cmath>
 #include <sstream>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "projected.h"
 #include "query/expr.h"
-#include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql::query {
 namespace {
@@ -17,11 +15,7 @@ using kind = expr::type;
 
 class plain_expressions : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    std::shared_ptr<schema::mock_schema> catalogue =
-        std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/golden/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), cfg, catalogue};
+    test_session s{TEST_DATA_DIR "/golden/schema.json"};
 
     expr::const_pointer integer(int v) { return std::make_shared<expr>(s, collection(), v); }
     expr::const_pointer column(const std::string& name, const collection& c = collection()) {

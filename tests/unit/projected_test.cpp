@@ -2,11 +2,10 @@
 
 #include <memory>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "projected.h"
 #include "query/expr.h"
 #include "schema/schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
@@ -20,9 +19,7 @@ protected:
     }
     expr::const_pointer number(int n) { return std::make_shared<expr>(s, query::collection(), n); }
 
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    session s{io, boost::asio::ip::tcp::socket(io), cfg, std::make_shared<schema::schema>()};
+    test_session s{std::make_shared<schema::schema>()};
     projected p;
 };
 

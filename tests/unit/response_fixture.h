@@ -3,8 +3,6 @@
 // packets of a written buffer taken apart again.
 #include <gtest/gtest.h>
 
-#include <boost/asio/io_context.hpp>
-#include <boost/asio/ip/tcp.hpp>
 #include <cstdint>
 #include <memory>
 #include <optional>
@@ -12,10 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "config.h"
+#include "../common/test_session.h"
 #include "mysql/buffer.h"
 #include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql::testing {
 
@@ -31,9 +28,7 @@ inline std::shared_ptr<schema::mock_schema> small_catalogue() {
 
 class response_test : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
-    std::shared_ptr<config> cfg = std::make_shared<config>();
-    session s{io, boost::asio::ip::tcp::socket(io), cfg, small_catalogue()};
+    test_session s{small_catalogue()};
 };
 
 // A request packet with this sequence number.

@@ -1,19 +1,18 @@
 #include <gtest/gtest.h>
 
+#include "../common/test_session.h"
 #include "config.h"
 #include "schema/mock_schema.h"
-#include "session.h"
 
 namespace tarnelsql {
 namespace {
 
 class translator_session : public ::testing::Test {
 protected:
-    boost::asio::io_context io;
     std::shared_ptr<config> cfg = std::make_shared<config>();
     std::shared_ptr<schema::mock_schema> catalogue =
         std::make_shared<schema::mock_schema>(std::string(TEST_DATA_DIR "/../examples/schema.json"));
-    session s{io, boost::asio::ip::tcp::socket(io), cfg, catalogue};
+    test_session s{catalogue, cfg};
 };
 
 TEST_F(translator_session, starts_with_the_defaults) {
@@ -55,7 +54,7 @@ TEST_F(translator_session, registers_with_the_configuration_while_it_lives) {
     EXPECT_EQ(rows[0].db, "test");
     EXPECT_EQ(rows[0].id, 0u);
     {
-        session other{io, boost::asio::ip::tcp::socket(io), cfg, catalogue};
+        test_session other{catalogue, cfg};
         EXPECT_EQ(cfg->processlist().size(), 2u);
     }
     EXPECT_EQ(cfg->processlist().size(), 1u);

@@ -1,0 +1,237 @@
+// Conditions tested after a LEFT JOIN: a row is kept only where SQL's three-valued logic
+// gives true, and a missing LEFT JOINed column is NULL, never a value the backend orders.
+#include <algorithm>
+#include <map>
+#include <set>
+#include <string>
+
+#include "exception.h"
+#include "projected.h"
+#include "stage/picker.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+using type = query::expr::type;
+// LEFT JOINed columns by identity key.
+using columns = std::map<std::string, query::expr::const_pointer>;
+
+bool in_range(type kind, type first, type last) {
+    return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
+}
+
+bool is_connective(const query::expr& e) {
+    return e.get_type() == type::COND_AND || e.get_type() == type::COND_OR || e.get_type() == type::FUNC_NOT;
+}
+
+// Whether a NULL argument makes the node NULL. IS [NOT] NULL, <=>, IFNULL, COALESCE, CASE,
+// IF, AND and OR may answer a value for a NULL argument; kinds not known here count so too.
+bool null_in_null_out(const query::expr& e) {
+    const auto is_null = [](const query::expr::const_pointer& a) { return a->is_null(); };
+    switch (e.get_type()) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_LT: case type::FUNC_LE: case type::FUNC_GT:
+        case type::FUNC_GE: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE: case type::FUNC_NOT:
+            // IS NULL and IS NOT NULL reach us as a comparison with NULL.
+            return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
+        case type::OP_ADD: case type::OP_SUB: case type::OP_MUL: case type::OP_DIV: case type::OP_MOD:
+        case type::FUNC_NEG: case type::FUNC_ROUND: case type::FUNC_TRUNCATE: case type::FUNC_SQRT:
+        case type::CAST_CHAR: case type::CAST_DATE: case type::CAST_DATETIME: case type::CAST_DECIMAL:
+        case type::CAST_SIGNED: case type::CAST_TIME: case type::FUNC_COLLATE: case type::STR_RTRIM:
+        case type::STR_LTRIM: case type::STR_TRIM:
+            return true;
+        default:
+            return in_range(e.get_type(), type::DT_DAYOFMONTH, type::DT_TIMESTAMP_DIFF_YEAR) ||
+                   in_range(e.get_type(), type::STR_CONCAT, type::STR_LENGTH);
+    }
+}
+
+// The LEFT JOINed columns whose NULL makes `e` NULL.
+void add_strict(const query::expr::const_pointer& e, const std::set<std::string>& outer, columns& out) {
+    if (e->is_field()) {
+        if (outer.count(e->get_collection().alias)) out.emplace(e->key(), e);
+        return;
+    }
+    // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
+    if (e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN) {
+        add_strict(e->arg(0), outer, out);
+        return;
+    }
+    if (!null_in_null_out(*e)) return;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
+}
+
+bool is_comparison(const query::expr& e) {
+    switch (e.get_type()) {
+        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_LT: case type::FUNC_LE: case type::FUNC_GT:
+        case type::FUNC_GE: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE: case type::FUNC_IN: case type::FUNC_NIN: case type::FUNC_NOT:
+            return true;
+        default:
+            return false;
+    }
+}
+
+// A comparison whose answer IF, CASE, IFNULL, COALESCE or a truth test reads sees the
+// backend's ordering of a missing column (below every value), not NULL: refused.
+void check_hidden_null(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool hidden) {
+    // Refused by their writer, with their own name.
+    if (e->get_type() == type::FUNC_UNKNOWN || e->get_type() == type::COND_UNKNOWN) return;
+    if (hidden && is_comparison(*e)) {
+        columns strict;
+        add_strict(e, outer, strict);
+        if (!strict.empty()) {
+            throw not_supported("Comparison of a LEFT JOINed column inside IF, CASE, IFNULL, COALESCE or "
+                                "IS [NOT] TRUE/FALSE in WHERE or HAVING");
+        }
+    }
+    const bool in_list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
+        const bool passes = null_in_null_out(*e) || (in_list && arg == e->args_begin());
+        check_hidden_null(*arg, outer, hidden || !passes);
+    }
+}
+
+columns without(const columns& all, const columns& known) {
+    columns rest;
+    for (const auto& entry : all) {
+        if (!known.count(entry.first)) rest.insert(entry);
+    }
+    return rest;
+}
+
+// The members below AND, OR and NOT are written by their truth; a member's own arguments
+// are values.
+void check_members(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool negated) {
+    if (e->get_type() == type::FUNC_NOT) return check_members(e->arg(0), outer, !negated);
+    if (is_connective(*e)) {
+        for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer, negated);
+        return;
+    }
+    // NULL NOT IN (subquery) is NULL, or true when the subquery has no row: no presence
+    // test gives both.
+    if (e->get_type() == type::SUBSELECT && negated && e->arg_count() > 0) {
+        columns strict;
+        add_strict(e->arg(0), outer, strict);
+        if (!strict.empty()) throw not_supported("NOT IN (subquery) on a LEFT JOINed column in WHERE or HAVING");
+    }
+    check_hidden_null(e, outer, false);
+}
+
+// The columns whose absence keeps `e` from being `truth` (true or false): a test of their
+// presence beside `e` changes no answer.
+columns hoisted(const query::expr::const_pointer& e, bool truth, const std::set<std::string>& outer) {
+    columns out;
+    if (!is_connective(*e)) {
+        add_strict(e, outer, out);
+        return out;
+    }
+    if (e->get_type() == type::FUNC_NOT) return hoisted(e->arg(0), !truth, outer);
+    // Every member of the conjunction must hold: any member's columns; of a disjunction,
+    // only the columns that every member needs.
+    const bool all = (e->get_type() == type::COND_AND) == truth;
+    bool first = true;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
+        columns member = hoisted(*arg, truth, outer);
+        if (all || first) {
+            out.insert(member.begin(), member.end());
+        } else {
+            for (auto it = out.begin(); it != out.end();) it = member.count(it->first) ? std::next(it) : out.erase(it);
+        }
+        first = false;
+    }
+    return out;
+}
+
+// Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`.
+bool reads_absent(const query::expr::const_pointer& e, const columns& known, const std::set<std::string>& outer) {
+    if (is_connective(*e)) {
+        return std::any_of(e->args_begin(), e->args_end(),
+                           [&](const query::expr::const_pointer& a) { return reads_absent(a, known, outer); });
+    }
+    columns strict;
+    add_strict(e, outer, strict);
+    return !without(strict, known).empty();
+}
+
+}  // namespace
+
+void stage::append_present(sub_array arr, const outer_columns& present) {
+    for (const auto& entry : present) {
+        arr.append([&](sub_document one) {
+            one.append(kvp("$expr", [&](sub_document gt) {
+                gt.append(kvp("$gt", [&](sub_array operands) {
+                    append_operand(operands, *entry.second);
+                    operands.append(bsoncxx::types::b_null{});
+                }));
+            }));
+        });
+    }
+}
+
+void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
+                            const outer_columns& known, const table_aliases& outer) {
+    if (!reads_absent(e, known, outer)) {
+        if (truth) return append_and(doc, {e});
+        // Every column that could make it NULL is present: false is the negation.
+        doc.append(kvp("$nor", [&](sub_array arr) { arr.append([&](sub_document one) { append_and(one, {e}); }); }));
+        return;
+    }
+    if (e->get_type() == type::FUNC_NOT) return append_truth_of(doc, e->arg(0), !truth, known, outer);
+    const columns present = without(hoisted(e, truth, outer), known);
+    columns inside = known;
+    inside.insert(present.begin(), present.end());
+    // Of a connective: each member by the same rule, under the columns known present here.
+    const bool conjunction = (e->get_type() == type::COND_AND) == truth;
+    const auto members = [&](sub_array arr) {
+        for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
+            arr.append([&](sub_document one) { append_truth_of(one, *arg, truth, inside, outer); });
+        }
+    };
+    if (present.empty()) {
+        doc.append(kvp(conjunction ? "$and" : "$or", members));
+        return;
+    }
+    doc.append(kvp("$and", [&](sub_array arr) {
+        if (!is_connective(*e)) {
+            arr.append([&](sub_document one) { append_truth_of(one, e, truth, inside, outer); });
+        } else if (conjunction) {
+            members(arr);
+        } else {
+            arr.append([&](sub_document one) { one.append(kvp("$or", members)); });
+        }
+        append_present(arr, present);
+    }));
+}
+
+void stage::append_and_present(sub_document doc, const query::expr::exprs& conditions) {
+    const table_aliases outer = _picker.get_all_outer();
+    for (const auto& c : conditions) check_members(c, outer, false);
+    columns present;
+    for (const auto& c : conditions) {
+        const columns strict = hoisted(c, true, outer);
+        present.insert(strict.begin(), strict.end());
+    }
+    const bool local = std::any_of(conditions.begin(), conditions.end(),
+                                   [&](const query::expr::const_pointer& c) { return reads_absent(c, present, outer); });
+    if (!local && present.empty()) return append_and(doc, conditions);
+    const auto truths = [&](sub_document one) {
+        if (!local) return append_and(one, conditions);
+        if (conditions.size() == 1) return append_truth_of(one, conditions.front(), true, present, outer);
+        one.append(kvp("$and", [&](sub_array each) {
+            for (const auto& c : conditions) {
+                each.append([&](sub_document member) { append_truth_of(member, c, true, present, outer); });
+            }
+        }));
+    };
+    if (present.empty()) return truths(doc);
+    doc.append(kvp("$and", [&](sub_array all) {
+        all.append(truths);
+        append_present(all, present);
+    }));
+}
+
+}  // namespace tarnelsql::stage
