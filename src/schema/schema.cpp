@@ -33,7 +33,7 @@ void schema::ensure_collection(const std::string& db, const std::string& table) 
 }
 
 const collection& schema::columns(const query::collection& c) const {
-    const table* known = find_table(c.db, c.name);
+    const stored_table* known = find_table(c.db, c.name);
     if (known == nullptr) throw unknown_table(c.name);
     return known->plain;
 }
@@ -109,7 +109,7 @@ bool schema::has_column(const std::string& db, const std::string& table, const s
     return known != nullptr && known->count(column) > 0;
 }
 
-const schema::table* schema::find_table(const std::string& db, const std::string& name) const {
+const schema::stored_table* schema::find_table(const std::string& db, const std::string& name) const {
     const auto in_db = _dbs.find(db);
     if (in_db == _dbs.end()) return nullptr;
     const auto found = in_db->second.find(name);

@@ -54,18 +54,18 @@ protected:
 private:
     // A table as stored, and its columns under their plain paths, kept side by side so
     // that a statement's many lookups by plain path build nothing.
-    struct table {
+    struct stored_table {
         collection stored;
         collection plain;
         // The stored name each plain path was taken from.
         std::unordered_map<std::string, std::string> plain_source;
     };
-    using tables = std::unordered_map<std::string, table>;
+    using tables = std::unordered_map<std::string, stored_table>;
 
     bool has_collection(const std::string& db, const std::string& table) const;
     bool has_column(const std::string& db, const std::string& table, const std::string& column) const;
     // The table, or nullptr.
-    const table* find_table(const std::string& db, const std::string& name) const;
+    const stored_table* find_table(const std::string& db, const std::string& name) const;
     // The table's stored columns, or nullptr.
     const collection* find(const std::string& db, const std::string& table) const;
 
