@@ -25,6 +25,13 @@ namespace stage {
 
 class picker;
 
+// Columns that may be NULL or missing where a condition reads them: those of the LEFT
+// JOINed `tables`, and the identity keys of the `columns` that aggregation-form conditions read.
+struct absent_columns {
+    std::set<std::string> tables;
+    std::set<std::string> columns;
+};
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -201,7 +208,7 @@ private:
     void append_present(sub_array arr, const outer_columns& present);
     // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.
     void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
-                         const outer_columns& known, const table_aliases& outer);
+                         const outer_columns& known, const absent_columns& outer);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
 };
