@@ -112,7 +112,8 @@ public:
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
     // append_and for conditions tested after a LEFT JOIN: each is true only where SQL gives
     // true, a missing LEFT JOINed column being NULL (stage_outer_truth.cpp).
-    void append_and_present(sub_document doc, const query::expr::exprs& conditions);
+    // A join's selector reads one table's own documents: no LEFT JOINed column there.
+    void append_and_present(sub_document doc, const query::expr::exprs& conditions, bool after_join = true);
 
     // --- patterns, conditionals and strings ----------------------------------------------
 

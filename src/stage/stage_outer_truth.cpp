@@ -242,10 +242,10 @@ void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& 
     }));
 }
 
-void stage::append_and_present(sub_document doc, const query::expr::exprs& written) {
+void stage::append_and_present(sub_document doc, const query::expr::exprs& written, bool after_join) {
     query::expr::exprs conditions;
     for (const auto& c : written) conditions.push_back(spelled_out(c));
-    absent_columns outer{_picker.get_all_outer(), {}};
+    absent_columns outer{after_join ? _picker.get_all_outer() : table_aliases{}, {}};
     for (const auto& c : conditions) check_members(c, outer, false);
     // In aggregation form the backend orders null and missing below every value, so a
     // comparison would be true for them: each column such a condition reads may be absent.
