@@ -49,8 +49,22 @@ bool null_in_null_out(const query::expr& e) {
     }
 }
 
+// An aggregate that is NULL for a group whose every value is NULL.
+bool is_nullable_aggregate(const query::expr& e) {
+    switch (e.get_type()) {
+        case type::AGG_MIN: case type::AGG_MAX: case type::AGG_AVG:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The LEFT JOINed columns whose NULL makes `e` NULL.
 void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
+    if (is_nullable_aggregate(*e)) {
+        if (outer.columns.count(e->key())) out.emplace(e->key(), e);
+        return;
+    }
     if (e->is_field()) {
         if (outer.tables.count(e->get_collection().alias) || outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
@@ -95,10 +109,10 @@ void check_hidden_null(const query::expr::const_pointer& e, const absent_columns
     }
 }
 
-// The identity keys of every column that `e` reads. A value computed by an earlier stage is
+// The identity keys of every column and nullable aggregate that `e` reads. A value computed by an earlier stage is
 // read from its own field: the columns it was computed from may be gone.
 void add_columns(const query::expr::const_pointer& e, const projected& computed, std::set<std::string>& out) {
-    if (e->is_field()) {
+    if (e->is_field() || is_nullable_aggregate(*e)) {
         out.insert(e->key());
         return;
     }
