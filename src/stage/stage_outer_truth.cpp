@@ -1,5 +1,6 @@
-// Conditions tested after a LEFT JOIN: a row is kept only where SQL's three-valued logic
-// gives true, and a missing LEFT JOINed column is NULL, never a value the backend orders.
+// Conditions kept only where SQL's three-valued logic gives true: a missing LEFT JOINed
+// column, and a null or missing column read in aggregation form, is NULL, never a value
+// the backend orders below every other.
 #include <algorithm>
 #include <map>
 #include <set>
