@@ -14,7 +14,7 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 
 packages=(
-  build-essential cmake pkg-config git python3 tzdata ca-certificates
+  build-essential cmake pkg-config git python3 tzdata ca-certificates clang-format
   libgtest-dev libgmock-dev libbenchmark-dev
   libbson-dev libmongoc-dev libssl-dev zlib1g-dev
   libboost-dev libboost-program-options-dev libboost-filesystem-dev libboost-system-dev

@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
-# Installs the dependencies, builds querylathe twice (plain, and with AddressSanitizer and
-# UndefinedBehaviorSanitizer) and runs every test in both builds.
+# Installs the dependencies, builds querylathe twice with warnings as errors (plain, and with
+# AddressSanitizer and UndefinedBehaviorSanitizer) and runs every test in both builds.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
@@ -12,7 +12,7 @@ if [ "$(id -u)" -eq 0 ]; then bash scripts/install-deps.sh; else sudo bash scrip
 
 run_build() {
   local dir=$1; shift
-  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUERYLATHE_BENCH=OFF "$@" >/dev/null
+  cmake -S . -B "$dir" -DCMAKE_BUILD_TYPE=RelWithDebInfo -DQUERYLATHE_BENCH=OFF -DQUERYLATHE_WERROR=ON "$@" >/dev/null
   cmake --build "$dir" -j "$jobs"
   (cd "$dir" && ctest --output-on-failure -j "$jobs")
 }

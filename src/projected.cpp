@@ -1,5 +1,7 @@
 #include "projected.h"
 
+#include <utility>
+
 #include "log.h"
 #include "query/expr.h"
 #include "utils/secret_scope.h"
@@ -99,8 +101,8 @@ void projected::imply(const std::string& name) { _implied = name; }
 
 void projected::mark_available() {
     LOG(DEBUG) << "projected available";
-    _projected = _new;
-    _projected_names = _new_names;
+    _projected = std::move(_new);
+    _projected_names = std::move(_new_names);
     _new.clear();
     _new_names.clear();
     // Keys are identity keys: the plain name first, then "\x01" and the identity part.

@@ -21,6 +21,8 @@ public:
     projected() = default;
     projected(const projected& other) = default;
     projected& operator=(const projected& other) = default;
+    projected(projected&& other) = default;
+    projected& operator=(projected&& other) = default;
     ~projected() = default;
 
     // Available entries only; pending ones do not count.

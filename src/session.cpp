@@ -1,6 +1,5 @@
 #include "session.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <boost/asio/bind_executor.hpp>
 #include <stdexcept>
 
@@ -177,7 +176,7 @@ std::string session::get_user_var(const std::string& name) const {
 }
 
 std::string session::get_system_var(const std::string& name) const {
-    return boost::iequals(name, "auto_increment_increment") ? "1" : "";
+    return utils::iequals(name, "auto_increment_increment") ? "1" : "";
 }
 
 tarnelsql::process session::process() const {

@@ -1,9 +1,10 @@
 #include "query/collection.h"
 
 #include <boost/algorithm/string/case_conv.hpp>
-#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 #include <tuple>
+
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace query {
@@ -15,7 +16,7 @@ const std::string information_schema = "information_schema";
 
 collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
     : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {
-    if (boost::iequals(db, information_schema)) {
+    if (utils::iequals(db, information_schema)) {
         boost::to_lower(db);
         boost::to_lower(name);
     }
@@ -39,7 +40,10 @@ std::string collection::full_name() const {
 std::string collection::backend_db(const std::string& current) const { return query::backend_db(db, current); }
 
 std::size_t collection::hash() const {
-    return std::hash<std::string>{}("db:" + db + ";name:" + name + ";alias:" + alias);
+    // The hash of "db:<db>;name:<name>;alias:<alias>", built in a buffer kept between calls.
+    thread_local std::string text;
+    text.assign("db:").append(db).append(";name:").append(name).append(";alias:").append(alias);
+    return std::hash<std::string>{}(text);
 }
 
 std::string backend_db(const std::string& db, const std::string& current) {

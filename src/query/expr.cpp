@@ -110,13 +110,13 @@ optional<int> expr::case_else_expr_index() const {
 }
 
 void expr::set_fact_only(const tree* tree) {
-    collections tables = get_collections();
-    if (tables.empty())
-        _is_fact_only = true;
-    else if (tables.size() == 1)
-        _is_fact_only = tree && _collection == tree->fact();
-    else
+    const collection* only = nullptr;
+    if (!reads_one_table_at_most(only))
         _is_fact_only = false;
+    else if (only == nullptr)
+        _is_fact_only = true;
+    else
+        _is_fact_only = tree && _collection == tree->fact();
 }
 
 // A node belongs to the one table its arguments name; none, or several, give no table.

@@ -228,8 +228,8 @@ public:
 
     // --- construction ---------------------------------------------------------------
 
-    // The node for an engine item met in `clause`; resolves columns against `tree`.
-    expr(session& session, Item* item, collection collection, const tree* tree, clause clause);
+    // The node for an engine item met in `in_clause`; resolves columns against `tree`.
+    expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause);
     // A column by name (star expansion, a UNION's select list).
     expr(session& session, collection collection, const tree* tree, std::string name);
     // Constants made by rewrites; a constant belongs to no table.
@@ -247,7 +247,7 @@ public:
     // Reuses the select-list node that a column reference outside the select list names
     // by its alias; otherwise builds a new node.
     static const_pointer make_expr(session& session, Item* item, collection collection, const tree* tree,
-                                   clause clause);
+                                   clause in_clause);
     static type item_sum_type_to_type(Item_sum* item);
 
     // --- kinds and result types -----------------------------------------------------
@@ -330,6 +330,9 @@ public:
     exprs get_fields_exclude_agg() const;
     exprs get_aggs() const;
     collections get_collections() const;
+    // Whether the node and its arguments read one table at most: `only` is then that table,
+    // or stays nullptr for none. Stops at a second table instead of collecting them all.
+    bool reads_one_table_at_most(const collection*& only) const;
     bool contains_only_one_collection(const collection& c) const;
     // Whether an expression equal to `sub` occurs below this node.
     bool contains(const_pointer sub, bool exclude_agg) const;
@@ -343,18 +346,18 @@ private:
     // construction from engine items
     void construct_literal(Item* item);
     void construct_int(Item* item);
-    void construct_non_literal(Item* item, const tree* tree, clause clause);
-    void construct_cond(Item_cond* item, const tree* tree, clause clause);
-    void construct_subselect(Item_subselect* item, const tree* tree, clause clause);
+    void construct_non_literal(Item* item, const tree* tree, clause in_clause);
+    void construct_cond(Item_cond* item, const tree* tree, clause in_clause);
+    void construct_subselect(Item_subselect* item, const tree* tree, clause in_clause);
     // One argument node per engine argument, in order.
     void gather_arguments(const tree* tree, clause clause, Item** args, unsigned count);
-    void construct_func(Item_func* item, const tree* tree, clause clause);
+    void construct_func(Item_func* item, const tree* tree, clause in_clause);
     static type get_unknown_func_type(const std::string& name);
-    void construct_sum_func(Item_sum* item, const tree* tree, clause clause);
-    void construct_window_spec(Item_window_func* item, const tree* tree, clause clause);
-    void resolve_column(Item* item, const tree* tree, clause clause);
+    void construct_sum_func(Item_sum* item, const tree* tree, clause in_clause);
+    void construct_window_spec(Item_window_func* item, const tree* tree, clause in_clause);
+    void resolve_column(Item* item, const tree* tree, clause in_clause);
     void resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
-                           const tree* tree, clause clause);
+                           const tree* tree, clause in_clause);
     void process_func(Item_func* item);
     void process_dt_add_second(Item_date_add_interval* item);
     // Rewrites of arguments that the pipeline would otherwise drop (expr_arguments.cpp).
@@ -399,6 +402,8 @@ private:
     void set_clause(clause c) const;
     void reset_clause() const;
     int try_boolean(const std::string& val) const;
+    // Appends the FIELD nodes of this subtree in prefix order, aggregates' own skipped when asked.
+    void collect_fields(exprs& out, bool exclude_agg) const;
 
     session& _session;
     collection _collection;

@@ -86,12 +86,12 @@ nesting_guard::nesting_guard(int levels) : _levels(levels) {
 nesting_guard::~nesting_guard() { nesting -= _levels; }
 
 expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
-                                    clause clause) {
+                                    clause in_clause) {
     const nesting_guard guard;
-    if (clause == SELECT || !tree || (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM))
-        return std::make_shared<expr>(session, item, std::move(collection), tree, clause);
-    const auto reuse = [clause](const select_list_t::const_iterator& found) {
-        found->expression->set_clause(clause);
+    if (in_clause == SELECT || !tree || (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM))
+        return std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
+    const auto reuse = [in_clause](const select_list_t::const_iterator& found) {
+        found->expression->set_clause(in_clause);
         return found->expression;
     };
     // Names resolve as MySQL resolves them: ORDER BY reads a select-list alias before a column of
@@ -100,30 +100,30 @@ expr::const_pointer expr::make_expr(session& session, Item* item, collection col
     // qualifier is always a column.
     auto* ident = static_cast<Item_ident*>(item);
     const std::string name = text(ident->field_name);
-    const bool alias_first = clause == ORDER || (clause == HAVING && !tree->is_group_column(name));
+    const bool alias_first = in_clause == ORDER || (in_clause == HAVING && !tree->is_group_column(name));
     if (text(ident->table_name).empty() && (alias_first || !tree->has_column(name))) {
-        const auto found = tree->find_alias(name, to_string(clause));
+        const auto found = tree->find_alias(name, to_string(in_clause));
         if (found != tree->select_end()) return reuse(found);
     }
-    auto node = std::make_shared<expr>(session, item, std::move(collection), tree, clause);
+    auto node = std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
     // The select-list item of this very column stands for it, so its clauses meet on one node.
     const auto same = node->is_field() ? tree->find_column_item(*node) : tree->select_end();
     if (same != tree->select_end()) return reuse(same);
     return node;
 }
 
-expr::expr(session& session, Item* item, collection collection, const tree* tree, clause clause)
+expr::expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause)
     : _session(session), _collection(std::move(collection)) {
     if (has_name(item)) _name = text(item->name);
-    _clauses.set(clause);
+    _clauses.set(in_clause);
     switch (item->type()) {
         case Item::FIELD_ITEM:
             _type = type::FIELD;
-            resolve_column(item, tree, clause);
+            resolve_column(item, tree, in_clause);
             break;
         case Item::REF_ITEM:
             _type = type::REF;
-            resolve_column(item, tree, clause);
+            resolve_column(item, tree, in_clause);
             break;
         case Item::NULL_ITEM:
             _type = type::NNULL;
@@ -133,10 +133,10 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
         case Item::CONST_ITEM:
             construct_literal(item);
             if (_type != type::FUNC_UNKNOWN) break;
-            construct_non_literal(item, tree, clause);
+            construct_non_literal(item, tree, in_clause);
             break;
         default:
-            construct_non_literal(item, tree, clause);
+            construct_non_literal(item, tree, in_clause);
             determine_const_value();
             break;
     }
@@ -145,7 +145,7 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
         _name = item_text(item);
     set_result_type();
     set_fact_only(tree);
-    if (clause == WHERE && is_join_condition()) {
+    if (in_clause == WHERE && is_join_condition()) {
         reset_clause();
         set_clause(JOIN);
     }
@@ -196,7 +196,7 @@ void expr::construct_int(Item* item) {
     set_bson(static_cast<long>(v));
 }
 
-void expr::resolve_column(Item* item, const tree* tree, clause clause) {
+void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
     auto* ident = static_cast<Item_ident*>(item);
     std::string column = text(ident->field_name);
     _value = "$" + column;
@@ -206,15 +206,15 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
         return;
     }
     if (!qualifier.empty()) {
-        resolve_qualified(text(ident->db_name), qualifier, column, tree, clause);
+        resolve_qualified(text(ident->db_name), qualifier, column, tree, in_clause);
     } else if (tree->num_collections() < 2) {
         // Without FROM (and no outer SELECT to lend its tables) a name is no column.
-        if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(clause));
+        if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(in_clause));
         _collection = tree->fact();
     } else {
         auto candidates = tree->get_collections_for_field(column);
-        if (candidates.size() > 1) throw ambiguous_column(column, to_string(clause));
-        if (candidates.empty()) throw unknown_column(column, to_string(clause));
+        if (candidates.size() > 1) throw ambiguous_column(column, to_string(in_clause));
+        if (candidates.empty()) throw unknown_column(column, to_string(in_clause));
         _collection = candidates.front();
     }
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
@@ -222,7 +222,7 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
         const auto& derived = *tree->_subquery_from;
         column = _value.substr(1);
         auto found = derived.find_in_select(column);
-        if (found == derived.select_end()) throw unknown_column(column, to_string(clause));
+        if (found == derived.select_end()) throw unknown_column(column, to_string(in_clause));
         _result_type = found->expression->get_result_type();
     }
 }
@@ -232,7 +232,7 @@ void expr::resolve_column(Item* item, const tree* tree, clause clause) {
 // path, as the quoted `t.x` is; with one table, of that table when one of its paths begins with
 // t, as an unqualified column the catalogue does not know is. Anything else names no column.
 void expr::resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
-                             const tree* tree, clause clause) {
+                             const tree* tree, clause in_clause) {
     const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
     if (tree->is_alias_in_scope(qualifier)) {
         _collection = tree->get_collection_for_alias(db, qualifier, false);
@@ -242,35 +242,35 @@ void expr::resolve_qualified(const std::string& db_qualifier, const std::string&
     const auto owners = tree->num_collections() < 2
                             ? tree->get_collections_for_path(db_qualifier.empty() ? qualifier : db_qualifier)
                             : tree->get_collections_for_field(written);
-    if (owners.size() > 1) throw ambiguous_column(written, to_string(clause));
-    if (owners.empty()) throw unknown_column(written, to_string(clause));
+    if (owners.size() > 1) throw ambiguous_column(written, to_string(in_clause));
+    if (owners.empty()) throw unknown_column(written, to_string(in_clause));
     _collection = owners.front();
     _value = "$" + written;
 }
 
-void expr::construct_non_literal(Item* item, const tree* tree, clause clause) {
+void expr::construct_non_literal(Item* item, const tree* tree, clause in_clause) {
     switch (item->type()) {
-        case Item::FUNC_ITEM: construct_func(static_cast<Item_func*>(item), tree, clause); break;
-        case Item::SUM_FUNC_ITEM: construct_sum_func(static_cast<Item_sum*>(item), tree, clause); break;
-        case Item::WINDOW_FUNC_ITEM: construct_window_spec(static_cast<Item_window_func*>(item), tree, clause); break;
-        case Item::COND_ITEM: construct_cond(static_cast<Item_cond*>(item), tree, clause); break;
-        case Item::SUBSELECT_ITEM: construct_subselect(static_cast<Item_subselect*>(item), tree, clause); break;
+        case Item::FUNC_ITEM: construct_func(static_cast<Item_func*>(item), tree, in_clause); break;
+        case Item::SUM_FUNC_ITEM: construct_sum_func(static_cast<Item_sum*>(item), tree, in_clause); break;
+        case Item::WINDOW_FUNC_ITEM: construct_window_spec(static_cast<Item_window_func*>(item), tree, in_clause); break;
+        case Item::COND_ITEM: construct_cond(static_cast<Item_cond*>(item), tree, in_clause); break;
+        case Item::SUBSELECT_ITEM: construct_subselect(static_cast<Item_subselect*>(item), tree, in_clause); break;
         default: _type = type::FUNC_UNKNOWN; break;
     }
     merge_argument_collections();
 }
 
-void expr::construct_cond(Item_cond* item, const tree* tree, clause clause) {
+void expr::construct_cond(Item_cond* item, const tree* tree, clause in_clause) {
     switch (item->functype()) {
         case Item_func::COND_AND_FUNC: _type = type::COND_AND; break;
         case Item_func::COND_OR_FUNC: _type = type::COND_OR; break;
         default: _type = type::COND_UNKNOWN; _detail = text(item->func_name_cstring()); break;
     }
     List_iterator_fast<Item> it(*item->argument_list());
-    while (Item* condition = it++) _args.push_back(make_expr(_session, condition, _collection, tree, clause));
+    while (Item* condition = it++) _args.push_back(make_expr(_session, condition, _collection, tree, in_clause));
 }
 
-void expr::construct_subselect(Item_subselect* item, const tree* tree, clause clause) {
+void expr::construct_subselect(Item_subselect* item, const tree* tree, clause in_clause) {
     auto kind = item->substype();
     if (kind != Item_subselect::IN_SUBS && kind != Item_subselect::ALL_SUBS && kind != Item_subselect::ANY_SUBS)
         throw operator_not_implemented("SUBSELECT", "");
@@ -282,11 +282,11 @@ void expr::construct_subselect(Item_subselect* item, const tree* tree, clause cl
     _detail = "select#" + std::to_string(select->select_number);
     _subselect = std::make_shared<::tarnelsql::query::tree>(_session, select, nullptr, tree);
     Item* left = static_cast<Item_in_subselect*>(item)->left_exp();
-    _args.push_back(make_expr(_session, left, _collection, tree, clause));
+    _args.push_back(make_expr(_session, left, _collection, tree, in_clause));
 }
 
-void expr::gather_arguments(const tree* tree, clause clause, Item** args, unsigned count) {
-    for (unsigned i = 0; i < count; ++i) _args.push_back(make_expr(_session, args[i], _collection, tree, clause));
+void expr::gather_arguments(const tree* tree, clause in_clause, Item** args, unsigned count) {
+    for (unsigned i = 0; i < count; ++i) _args.push_back(make_expr(_session, args[i], _collection, tree, in_clause));
 }
 
 expr::type expr::item_sum_type_to_type(Item_sum* item) {
@@ -312,13 +312,13 @@ expr::type expr::item_sum_type_to_type(Item_sum* item) {
     }
 }
 
-void expr::construct_sum_func(Item_sum* item, const tree* tree, clause clause) {
+void expr::construct_sum_func(Item_sum* item, const tree* tree, clause in_clause) {
     check_aggregate_form(item);
     _type = item_sum_type_to_type(item);
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
     for (unsigned i = 0; i < item->get_arg_count(); ++i) {
         Item* arg = item->get_arg(i);
-        const_pointer node = make_expr(_session, arg, _collection, tree, clause);
+        const_pointer node = make_expr(_session, arg, _collection, tree, in_clause);
         if (is_star_placeholder(arg)) {
             auto star = std::make_shared<expr>(*node);
             star->_type = type::ASTERISK;
@@ -330,7 +330,7 @@ void expr::construct_sum_func(Item_sum* item, const tree* tree, clause clause) {
     }
 }
 
-void expr::construct_window_spec(Item_window_func* item, const tree* tree, clause clause) {
+void expr::construct_window_spec(Item_window_func* item, const tree* tree, clause in_clause) {
     _type = type::FUNC_WINDOW;
     if (tree) {
         if (tree->has_window) throw syntax_error("At most 1 window function supported.");
@@ -351,7 +351,7 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
         if (window->order_list && window->order_list->first)
             tree->get_order_list(window->order_list->first, _window_spec._order_list, WINDOW);
     }
-    gather_arguments(tree, clause, item->arguments(), item->argument_count());
+    gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     QL_CHECK(_args.size() == 1, "Expecting at most one argument, exactly 1 window function.");
     _window_spec._window_function_type = _args.back()->get_type();
 }

@@ -142,7 +142,7 @@ bool negated(Item_func* item) {
 
 }  // namespace
 
-void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
+void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     switch (item->functype()) {
         case Item_func::UNKNOWN_FUNC:
         // CASE has function types of its own; by name it is a CASE, DECODE is not.
@@ -194,7 +194,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause clause) {
     }
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
     const nesting_guard branches = written_depth(_type, item->argument_count());
-    gather_arguments(tree, clause, item->arguments(), item->argument_count());
+    gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);
     convert_date_texts();

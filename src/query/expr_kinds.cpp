@@ -3,7 +3,6 @@
 #include <easylogging++.h>
 
 #include <array>
-#include <boost/algorithm/string/predicate.hpp>
 #include <ostream>
 
 #include "check.h"
@@ -195,7 +194,7 @@ std::string expr::func_name() const {
 expr::type expr::get_unknown_func_type(const std::string& name) {
     for (int i = 0; i < NUM_TYPES; ++i) {
         // The kinds without an operator word (columns, literals, variables) are no functions.
-        if (kinds[i].func_name && boost::iequals(name, kinds[i].func_name)) return static_cast<type>(i);
+        if (kinds[i].func_name && utils::iequals(name, kinds[i].func_name)) return static_cast<type>(i);
     }
     LOG(INFO) << "Unknown function: " << utils::log_text(name, utils::log_name_limit);
     return type::FUNC_UNKNOWN;

@@ -26,6 +26,13 @@ std::string replace_dots(const std::string& text) {
 // A free text inside a key, length first so that no text can imitate the key's punctuation.
 std::string counted(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
 
+// The same, appended in place.
+void append_counted(std::string& out, const std::string& text) {
+    out += std::to_string(text.size());
+    out += ':';
+    out += text;
+}
+
 std::string key_of(const bsoncxx::types::value& v) {
     switch (v.type()) {
         case bsoncxx::type::k_utf8: return "s" + counted(std::string(v.get_utf8().value));
@@ -67,7 +74,8 @@ std::string expr::build_args(bool escape_dots) const {
         if (i) out += ",";
         out += _args[i]->build_name(escape_dots);
     }
-    return out + ")";
+    out += ')';
+    return out;
 }
 
 std::string expr::build_name(bool escape_dots) const {
@@ -86,18 +94,28 @@ std::string expr::build_name(bool escape_dots) const {
 // The plain canonical name first, so that keys sort as the names do; then what tells
 // equally named expressions apart.
 std::string expr::build_key() const {
-    std::string out = build_name(false) + '\x01' + "#" + std::to_string(static_cast<int>(_type));
+    std::string out = build_name(false);
+    out += "\x01#";
+    out += std::to_string(static_cast<int>(_type));
     if (is_field()) {
-        out += "[" + counted(_collection.db) + counted(_collection.name) + counted(_collection.alias) + "]";
-        out += counted(_value);
+        out += '[';
+        append_counted(out, _collection.db);
+        append_counted(out, _collection.name);
+        append_counted(out, _collection.alias);
+        out += ']';
+        append_counted(out, _value);
     } else if (_type == type::ASTERISK) {
         out += "*";
     } else if (_type == type::STRING || _type == type::DOUBLE || _type == type::INT || _type == type::BOOL ||
                _type == type::NNULL) {
         // Literals are what they hold, whatever they were called.
-        out += _bson ? key_of(*_bson) : counted(_value);
+        if (_bson) {
+            out += key_of(*_bson);
+        } else {
+            append_counted(out, _value);
+        }
     } else {
-        out += counted(_detail);
+        append_counted(out, _detail);
         if (_bson) out += key_of(*_bson);
         if (_first_expr_num) out += "o" + std::to_string(*_first_expr_num);
         if (_else_expr_num) out += "e" + std::to_string(*_else_expr_num);

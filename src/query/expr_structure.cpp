@@ -18,32 +18,31 @@ bool joins_two_tables(const expr& e) {
     const auto& left = *e.arg(0);
     const auto& right = *e.arg(1);
     if (left.get_fields().empty() || right.get_fields().empty()) return false;
-    collections l = left.get_collections();
-    collections r = right.get_collections();
-    return l.size() == 1 && r.size() == 1 && *l.begin() != *r.begin();
+    const collection* l = nullptr;
+    const collection* r = nullptr;
+    return left.reads_one_table_at_most(l) && l && right.reads_one_table_at_most(r) && r && *l != *r;
 }
 
 }  // namespace
 
 expr::exprs expr::get_fields() const {
     exprs out;
-    if (_type == type::FIELD) out.push_back(shared_from_this());
-    for (const auto& arg : _args) {
-        exprs sub = arg->get_fields();
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    collect_fields(out, false);
     return out;
 }
 
 expr::exprs expr::get_fields_exclude_agg() const {
     exprs out;
+    collect_fields(out, true);
+    return out;
+}
+
+void expr::collect_fields(exprs& out, bool exclude_agg) const {
     if (_type == type::FIELD) out.push_back(shared_from_this());
     for (const auto& arg : _args) {
-        if (arg->is_type_agg()) continue;
-        exprs sub = arg->get_fields_exclude_agg();
-        out.insert(out.end(), sub.begin(), sub.end());
+        if (exclude_agg && arg->is_type_agg()) continue;
+        arg->collect_fields(out, exclude_agg);
     }
-    return out;
 }
 
 expr::exprs expr::get_aggs() const {
@@ -66,9 +65,23 @@ collections expr::get_collections() const {
     return out;
 }
 
+bool expr::reads_one_table_at_most(const collection*& only) const {
+    if (!_collection.empty()) {
+        if (only == nullptr) {
+            only = &_collection;
+        } else if (*only != _collection) {
+            return false;
+        }
+    }
+    for (const auto& arg : _args) {
+        if (!arg->reads_one_table_at_most(only)) return false;
+    }
+    return true;
+}
+
 bool expr::contains_only_one_collection(const collection& c) const {
-    collections tables = get_collections();
-    return tables.empty() || (tables.size() == 1 && *tables.begin() == c);
+    const collection* only = nullptr;
+    return reads_one_table_at_most(only) && (only == nullptr || *only == c);
 }
 
 bool expr::contains(const_pointer sub, bool exclude_agg) const {

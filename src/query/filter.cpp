@@ -24,11 +24,11 @@ std::string trim(const std::string& text) {
 // The condition's plain canonical name, trimmed, as the printed form starts.
 std::string filter_name(const expr& e) { return trim(e.build_name(false)); }
 
-filter::filter(std::shared_ptr<const expr> expression, const tree& tree, join join,
+filter::filter(std::shared_ptr<const expr> expression, const tree& tree, join kind,
                const tarnelsql::query::collection& join_collection)
     : _expression(std::move(expression)),
       _has_agg(tree.expr_has_agg(_expression)),
-      _join(join),
+      _join(kind),
       _join_collection(join_collection) {}
 
 bool filter::operator<(const filter& rhs) const { return _expression->key() < rhs._expression->key(); }

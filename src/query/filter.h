@@ -19,7 +19,7 @@ public:
     enum class join : int { none = 0, inner = 1, left = 2, right = 3 };
 
     // `_has_agg` comes from the tree's aggregate test, which follows select-list aliases.
-    filter(std::shared_ptr<const expr> expression, const tree& tree, join join, const collection& join_collection);
+    filter(std::shared_ptr<const expr> expression, const tree& tree, join kind, const collection& join_collection);
 
     // Orders by the condition's identity key, so that two different conditions whose
     // canonical names print alike stay apart.

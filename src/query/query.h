@@ -6,6 +6,7 @@
 #include <cstdint>
 #include <deque>
 #include <functional>
+#include <map>
 #include <memory>
 #include <optional>
 #include <string>
@@ -195,6 +196,9 @@ private:
     mysql::parser _parser;
     LEX& _lex;
     bool _parsed;
+    // The read table of each SELECT asked about: several checks of a statement ask it, the
+    // tree's construction first.
+    mutable std::map<const st_select_lex*, TABLE_LIST*> _read_tables;
     const tree _tree;
     ::tarnelsql::query::response_structure _response_structure;
     std::deque<pipeline> _pipelines;

@@ -37,7 +37,10 @@ namespace {
 
 using tarnelsql::mysql::text;
 
-bool is_information_schema(const std::string& name) { return boost::iequals(name, "information_schema"); }
+bool is_information_schema(const std::string& name) {
+    static const std::string information_schema = "information_schema";
+    return utils::iequals(name, information_schema);
+}
 
 std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
 
@@ -161,7 +164,12 @@ st_select_lex* query::next_member(st_select_lex* select) { return select ? selec
 st_select_lex* query::or_first(st_select_lex* select) const { return select ? select : _lex.first_select_lex(); }
 
 TABLE_LIST* query::get_read_table(st_select_lex* select) const {
-    return tarnelsql::query::get_read_table(_session, or_first(select));
+    select = or_first(select);
+    const auto known = _read_tables.find(select);
+    if (known != _read_tables.end()) return known->second;
+    TABLE_LIST* table = tarnelsql::query::get_read_table(_session, select);
+    _read_tables.emplace(select, table);
+    return table;
 }
 
 namespace {
@@ -192,7 +200,7 @@ namespace {
 bool is_dual(const session& session, st_select_lex* select) {
     return is_read_table(
         session,
-        [](const std::string& name) { return name.empty() || boost::iequals(name, "dual"); },
+        [](const std::string& name) { return name.empty() || utils::iequals(name, "dual"); },
         true, select);
 }
 

@@ -1,7 +1,6 @@
 // SET: the session options a client changes with user-variable assignments.
 #include "query/query_set.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <boost/algorithm/string/trim.hpp>
 #include <algorithm>
 #include <cctype>
@@ -12,6 +11,7 @@
 #include "query/query.h"
 #include "response/simple.h"
 #include "session.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -118,7 +118,7 @@ std::vector<std::string> split_items(const std::string& sql) {
 // Removes `word` and the blanks after it from the front of `text` when it is its first word.
 bool drop_word(std::string& text, const char* word) {
     const std::size_t n = std::char_traits<char>::length(word);
-    if (text.size() < n || !boost::algorithm::iequals(text.substr(0, n), word)) return false;
+    if (text.size() < n || !utils::iequals(text.substr(0, n), word)) return false;
     if (text.size() > n && !is_space(text[n]) && text[n] != '@' && text[n] != '(') return false;
     text = boost::algorithm::trim_left_copy(text.substr(n));
     return true;

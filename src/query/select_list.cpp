@@ -1,6 +1,5 @@
 // Select-list building from the catalogue, and the lookups by alias and column name.
 #include <algorithm>
-#include <boost/algorithm/string/predicate.hpp>
 #include <cstring>
 #include <strings.h>
 
@@ -8,6 +7,7 @@
 #include "query/tree.h"
 #include "schema/schema.h"
 #include "session.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -15,6 +15,8 @@ namespace {
 
 // The catalogue's internal column, never shown by `*`.
 const std::string internal_column = "kxrv_bson_";
+
+bool same_name(const std::string& a, const std::string& b) { return utils::iequals(a, b); }
 
 }  // namespace
 
@@ -28,7 +30,7 @@ void tree::expand_star(const collection& c) {
         return;
     }
     for (const auto& [name, column] : _session.schema()->columns(c)) {
-        if (boost::iequals(name, internal_column)) continue;
+        if (same_name(name, internal_column)) continue;
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (column.array) node->as_string();
         _select_list.emplace_back(name, node, true);
@@ -53,7 +55,7 @@ tree::select_list_t::const_iterator tree::find_in_select(const std::string& sele
 tree::select_list_t::const_iterator tree::ifind_in_select(const std::string& select) const {
     const auto& list = master()._select_list;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (boost::iequals(it->alias, select)) return it;
+        if (same_name(it->alias, select)) return it;
     }
     return list.end();
 }
@@ -62,7 +64,7 @@ tree::select_list_t::const_iterator tree::find_alias(const std::string& name, co
     const auto end = select_end();
     auto found = end;
     for (auto it = select_begin(); it != end; ++it) {
-        if (!boost::iequals(it->alias, name)) continue;
+        if (!same_name(it->alias, name)) continue;
         if (found == end) {
             found = it;
         } else if (found->expression->key() != it->expression->key()) {
@@ -86,7 +88,7 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
         return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
     };
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (boost::iequals(it->alias, path) && same(it->expression)) return it;
+        if (same_name(it->alias, path) && same(it->expression)) return it;
     }
     return select_end();
 }
@@ -97,8 +99,8 @@ bool tree::has_column(const std::string& name) const {
         if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->ihas_select(name);
         if (!_session.schema()) return false;
         try {
-            const auto columns = _session.schema()->columns(c);
-            const auto named = [&](const auto& column) { return boost::iequals(column.first, name); };
+            const auto& columns = _session.schema()->columns(c);
+            const auto named = [&](const auto& column) { return same_name(column.first, name); };
             return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
             return false;
@@ -110,7 +112,7 @@ bool tree::has_column(const std::string& name) const {
 
 bool tree::is_group_column(const std::string& name) const {
     return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
-        return key.expression->is_field() && boost::iequals(key.expression->value(1), name);
+        return key.expression->is_field() && same_name(key.expression->value(1), name);
     });
 }
 
@@ -123,7 +125,7 @@ bool tree::has_select_begins_with(const std::string& prefix) const {
 
 bool tree::ihas_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (boost::istarts_with(it->alias, prefix)) return true;
+        if (utils::istarts_with(it->alias, prefix)) return true;
     }
     return false;
 }
@@ -165,7 +167,7 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
         // A table the catalogue does not know has no paths.
         if (!_session.schema()) return false;
         try {
-            const auto columns = _session.schema()->columns(c);
+            const auto& columns = _session.schema()->columns(c);
             return std::any_of(columns.begin(), columns.end(), [&](const auto& column) { return begins_path(column.first); });
         } catch (const unknown_table&) {
             return false;

@@ -1,10 +1,10 @@
 #include "query/statement_bounds.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
 #include <string_view>
 
 #include "exception.h"
+#include "utils/text.h"
 
 namespace tarnelsql::query {
 
@@ -24,7 +24,7 @@ int count_selects(const std::string& sql) {
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
         } else if ((c == 's' || c == 'S') && (i == 0 || !is_word_char(sql[i - 1])) && i + 6 <= sql.size()) {
-            const bool word = boost::iequals(std::string_view(sql).substr(i, 6), "select");
+            const bool word = utils::iequals(std::string_view(sql).substr(i, 6), "select");
             if (word && (i + 6 == sql.size() || !is_word_char(sql[i + 6]))) ++count;
         }
     }

@@ -89,17 +89,17 @@ int tree::get_window_position() const {
 }
 
 void tree::process_fields(const expr::const_pointer& e, bool unwind) {
-    const expr::exprs fields = e->get_fields();
-    add_field_names(fields);
-    if (unwind) add_fields_to_unwind(fields);
+    const expr::exprs columns = e->get_fields();
+    add_field_names(columns);
+    if (unwind) add_fields_to_unwind(columns);
 }
 
-void tree::add_field_names(const expr::exprs& fields) {
-    for (const auto& field : fields) _field_names.insert(field->get_field_name());
+void tree::add_field_names(const expr::exprs& columns) {
+    for (const auto& field : columns) _field_names.insert(field->get_field_name());
 }
 
-void tree::add_fields_to_unwind(const expr::exprs& fields) {
-    for (const auto& field : fields) {
+void tree::add_fields_to_unwind(const expr::exprs& columns) {
+    for (const auto& field : columns) {
         if (field->get_collection() != _collection) continue;
         for (const auto& path :
              _session.schema()->arrays(_collection.backend_db(_session.database_name()), _collection.name,

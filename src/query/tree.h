@@ -167,8 +167,8 @@ private:
     void collect_atoms(const expr::const_pointer& expr);
     void merge_atom(const expr::const_pointer& node);
     void process_fields(const expr::const_pointer& expr, bool unwind);
-    void add_field_names(const expr::exprs& fields);
-    void add_fields_to_unwind(const expr::exprs& fields);
+    void add_field_names(const expr::exprs& columns);
+    void add_fields_to_unwind(const expr::exprs& columns);
 };
 
 }  // namespace tarnelsql::query

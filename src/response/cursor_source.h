@@ -6,7 +6,7 @@
 namespace tarnelsql {
 namespace response {
 
-class cursor_source : public document_source {
+class cursor_source final : public document_source {
 public:
     explicit cursor_source(mongocxx::cursor cursor) : _cursor(std::move(cursor)), _position(_cursor.begin()) {}
 

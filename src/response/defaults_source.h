@@ -10,7 +10,7 @@
 namespace tarnelsql {
 namespace response {
 
-class defaults_source : public document_source {
+class defaults_source final : public document_source {
 public:
     defaults_source(std::unique_ptr<document_source> source, bsoncxx::document::value defaults)
         : _source(std::move(source)), _defaults(std::move(defaults)) {}

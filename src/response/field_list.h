@@ -7,7 +7,7 @@
 namespace tarnelsql {
 namespace response {
 
-class field_list : public response {
+class field_list final : public response {
 public:
     // `wild` is logged but selects nothing: every column is listed.
     field_list(session& s, std::string table, std::string wild);

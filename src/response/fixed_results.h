@@ -6,14 +6,14 @@ namespace tarnelsql {
 namespace response {
 
 // One text column "Name" and no rows.
-class empty : public response {
+class empty final : public response {
 public:
     explicit empty(session& s) : response(s) {}
     void build_response() override;
 };
 
 // The columns of SHOW WARNINGS (Level, Code, Message) and no rows: there never are any.
-class warnings : public response {
+class warnings final : public response {
 public:
     explicit warnings(session& s) : response(s) {}
     void build_response() override;

@@ -11,7 +11,7 @@ namespace response {
 
 using documents_t = std::vector<bsoncxx::document::value>;
 
-class internal_documents : public query {
+class internal_documents final : public query {
 public:
     // Made only with at least one document.
     internal_documents(session& s, documents_t&& documents);

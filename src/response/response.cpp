@@ -57,7 +57,7 @@ void response::add_columns_from(bsoncxx::document::view view, const std::string&
 void response::add_all_columns_from(const std::string& collection) {
     const auto catalogue = _session.schema();
     if (!catalogue) throw unknown_table(collection);
-    const auto columns = catalogue->columns(query::collection(_session.database_name(), collection, ""));
+    const auto& columns = catalogue->columns(query::collection(_session.database_name(), collection, ""));
     for (const auto& [name, column] : columns) {
         try {
             add_column(name, name, column.type, collection);

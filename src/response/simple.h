@@ -15,19 +15,19 @@ class exception;
 
 namespace response {
 
-class ok : public response {
+class ok final : public response {
 public:
     explicit ok(session& s) : response(s) {}
     void build_response() override;
 };
 
-class eof : public response {
+class eof final : public response {
 public:
     explicit eof(session& s) : response(s) {}
     void build_response() override;
 };
 
-class error : public response {
+class error final : public response {
 public:
     error(session& s, uint16_t code, std::string sql_state, std::string msg);
     // The error's number (its low 16 bits), state and message.
@@ -43,7 +43,7 @@ private:
 };
 
 // Asks the client to answer the scramble with mysql_native_password.
-class auth_switch_request : public response {
+class auth_switch_request final : public response {
 public:
     auth_switch_request(session& s, const std::string& auth_data) : response(s), _auth_data(auth_data) {}
     void build_response() override;

@@ -73,7 +73,8 @@ std::string date_text(int64_t millis) {
     const int64_t month = mp < 10 ? mp + 3 : mp - 9;
     const int64_t year = yoe + era * 400 + (month <= 2);
 
-    char text[64];
+    // Room for the widest text the format allows, though real years have at most nine digits.
+    char text[96];
     std::snprintf(text, sizeof text, "%s%04lld-%02lld-%02lld %02lld:%02lld:%02lld", year < 0 ? "-" : "",
                   static_cast<long long>(year < 0 ? -year : year), static_cast<long long>(month),
                   static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),

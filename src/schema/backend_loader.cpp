@@ -85,8 +85,8 @@ void schema::initialize(mongocxx::database db) {
     mongocxx::options::find tables_options;
     tables_options.projection(build_projection({"table_schema", "table_name", "table_rows"}));
     LOG(DEBUG) << "db." << prefix << "tables.find({}, {table_schema:1, table_name:1, table_rows:1, _id: 0})";
-    auto tables = db[prefix + "tables"].find(bsoncxx::document::view(), tables_options);
-    for (const auto& doc : tables) {
+    auto table_cursor = db[prefix + "tables"].find(bsoncxx::document::view(), tables_options);
+    for (const auto& doc : table_cursor) {
         try {
             const int64_t rows = get_element(doc, "table_rows", bsoncxx::type::k_int64).get_int64().value;
             // A negative count would wrap to a huge one and make the table the fact table.

@@ -54,9 +54,16 @@ public:
 
     int64_t integer(const ptree& row, const std::string& key, const std::string& where) const {
         const ptree& node = member(row, key, where);
-        auto value = is_container(node) ? boost::none : node.get_value_optional<int64_t>();
-        if (!value) fail("\"" + key + "\" in " + where + " is not an integer: " + shown(node));
-        return *value;
+        // Read as property_tree reads a value (the whole text, white space after it allowed),
+        // without its boost::optional, in which GCC sees a value that may be uninitialized.
+        std::istringstream in(node.data());
+        int64_t value = 0;
+        in >> value;
+        if (!in.eof()) in >> std::ws;
+        if (is_container(node) || in.fail() || in.get() != std::istringstream::traits_type::eof()) {
+            fail("\"" + key + "\" in " + where + " is not an integer: " + shown(node));
+        }
+        return value;
     }
 
     std::string text(const ptree& row, const std::string& key, const std::string& where) const {

@@ -32,13 +32,10 @@ void schema::ensure_collection(const std::string& db, const std::string& table) 
     if (!has_collection(db, table)) throw unknown_table(table);
 }
 
-collection schema::columns(const query::collection& c) const {
-    ensure_collection(c.db, c.name);
-    collection result;
-    // Stored names come in byte order, so where a field is recorded both as a scalar and
-    // as an array ("a" and "a[]") the array form comes later and wins.
-    for (const auto& [stored, description] : *find(c.db, c.name)) result[plain_path(stored)] = description;
-    return result;
+const collection& schema::columns(const query::collection& c) const {
+    const table* known = find_table(c.db, c.name);
+    if (known == nullptr) throw unknown_table(c.name);
+    return known->plain;
 }
 
 std::string schema::get_actual_field_name(const std::string& db, const std::string& table,
@@ -85,29 +82,43 @@ void schema::clear() { _dbs.clear(); }
 
 void schema::add_column(const std::string& db, const std::string& table, const std::string& column_name,
                         bsoncxx::type bson_type) {
-    column& entry = _dbs[db][table][column_name];
-    entry.type = bson_type;
-    entry.array = column_name.size() >= array_suffix.size() &&
-                  column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
+    auto& entry = _dbs[db][table];
+    column& stored = entry.stored[column_name];
+    stored.type = bson_type;
+    stored.array = column_name.size() >= array_suffix.size() &&
+                   column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
+    // Where a field is recorded both as a scalar and as an array ("a" and "a[]"), the
+    // stored name last in byte order, the array form, gives the plain path's description.
+    const std::string plain = plain_path(column_name);
+    auto [source, fresh] = entry.plain_source.emplace(plain, column_name);
+    if (!fresh && source->second > column_name) return;
+    source->second = column_name;
+    entry.plain[plain] = stored;
 }
 
 void schema::set_collection_size(const std::string& db, const std::string& table, std::size_t size) {
-    _dbs[db][table].rows = size;
+    _dbs[db][table].stored.rows = size;
 }
 
-bool schema::has_db(const std::string& db) const { return _dbs.count(db) > 0; }
-
 bool schema::has_collection(const std::string& db, const std::string& table) const {
-    return has_db(db) && _dbs.at(db).count(table) > 0;
+    return find_table(db, table) != nullptr;
 }
 
 bool schema::has_column(const std::string& db, const std::string& table, const std::string& column) const {
-    return has_collection(db, table) && _dbs.at(db).at(table).count(column) > 0;
+    const collection* known = find(db, table);
+    return known != nullptr && known->count(column) > 0;
+}
+
+const schema::table* schema::find_table(const std::string& db, const std::string& name) const {
+    const auto in_db = _dbs.find(db);
+    if (in_db == _dbs.end()) return nullptr;
+    const auto found = in_db->second.find(name);
+    return found == in_db->second.end() ? nullptr : &found->second;
 }
 
 const collection* schema::find(const std::string& db, const std::string& table) const {
-    if (!has_collection(db, table)) return nullptr;
-    return &_dbs.at(db).at(table);
+    const auto* known = find_table(db, table);
+    return known == nullptr ? nullptr : &known->stored;
 }
 
 }  // namespace schema

@@ -30,8 +30,8 @@ public:
     // Throws unknown_table when the catalogue does not hold the table.
     void ensure_collection(const std::string& db, const std::string& table) const;
     // The table's columns under their plain dotted paths (rows left 0); unknown_table when
-    // the table is unknown. The alias plays no part.
-    collection columns(const query::collection& c) const;
+    // the table is unknown. The alias plays no part. Valid until the catalogue is refilled.
+    const collection& columns(const query::collection& c) const;
     // The stored name of a dotted path; the empty text when the table is unknown.
     std::string get_actual_field_name(const std::string& db, const std::string& table, const std::string& column) const;
     // The plain paths of every array on the column's path, the column itself included.
@@ -52,12 +52,21 @@ protected:
     void set_collection_size(const std::string& db, const std::string& table, std::size_t size);
 
 private:
-    using tables = std::unordered_map<std::string, collection>;
+    // A table as stored, and its columns under their plain paths, kept side by side so
+    // that a statement's many lookups by plain path build nothing.
+    struct table {
+        collection stored;
+        collection plain;
+        // The stored name each plain path was taken from.
+        std::unordered_map<std::string, std::string> plain_source;
+    };
+    using tables = std::unordered_map<std::string, table>;
 
-    bool has_db(const std::string& db) const;
     bool has_collection(const std::string& db, const std::string& table) const;
     bool has_column(const std::string& db, const std::string& table, const std::string& column) const;
     // The table, or nullptr.
+    const table* find_table(const std::string& db, const std::string& name) const;
+    // The table's stored columns, or nullptr.
     const collection* find(const std::string& db, const std::string& table) const;
 
     std::unordered_map<std::string, tables> _dbs;

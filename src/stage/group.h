@@ -14,7 +14,7 @@
 
 namespace tarnelsql::stage {
 
-class group : public stage {
+class group final : public stage {
 public:
     // `step` is group_fact or group_mix.
     group(step step, const query::tree& tree, picker& picker, projected& projected);

@@ -5,6 +5,8 @@
 #include <set>
 #include <sstream>
 #include <string>
+#include <stdexcept>
+#include <utility>
 
 #include "check.h"
 #include "exception.h"
@@ -150,7 +152,7 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
     // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
     _step = step::join_selector;
-    const projected names = _projected;
+    projected names = _projected;
     for (const auto& [dimension, conditions] : selectors) {
         for (const auto& condition : conditions) name_own_fields(*condition);
     }
@@ -166,7 +168,7 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
             }
         }));
     }
-    _projected = names;
+    _projected = std::move(names);
     _step = saved;
 }
 

@@ -20,7 +20,7 @@ class filter;
 
 namespace tarnelsql::stage {
 
-class join : public stage {
+class join final : public stage {
 public:
     // One bound of a range join condition; open bounds are strict ("$gt", "$lt").
     struct bound {

@@ -8,7 +8,7 @@
 
 namespace tarnelsql::stage {
 
-class match : public stage {
+class match final : public stage {
 public:
     match(step step, const query::tree& tree, picker& picker, projected& projected);
 

@@ -9,7 +9,7 @@ class pipeline;
 
 namespace tarnelsql::stage {
 
-class out : public stage {
+class out final : public stage {
 public:
     out(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected);
 

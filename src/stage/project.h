@@ -10,7 +10,7 @@ class pipeline;
 
 namespace tarnelsql::stage {
 
-class project : public stage {
+class project final : public stage {
 public:
     project(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected);
 

@@ -7,7 +7,7 @@
 
 namespace tarnelsql::stage {
 
-class sort : public stage {
+class sort final : public stage {
 public:
     sort(step step, const query::tree& tree, picker& picker, projected& projected);
 

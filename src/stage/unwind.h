@@ -10,7 +10,7 @@
 
 namespace tarnelsql::stage {
 
-class unwind : public stage {
+class unwind final : public stage {
 public:
     unwind(const query::tree& tree, picker& picker, projected& projected);
 

@@ -15,7 +15,7 @@ class pipeline;
 
 namespace tarnelsql::stage {
 
-class window : public stage {
+class window final : public stage {
 public:
     window(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected);
 

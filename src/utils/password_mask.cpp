@@ -1,7 +1,8 @@
 #include "utils/password_mask.h"
 
-#include <boost/algorithm/string/predicate.hpp>
 #include <cctype>
+
+#include "utils/text.h"
 
 namespace tarnelsql::utils {
 
@@ -13,7 +14,7 @@ bool is_word_char(char c) {
 
 // Whether `word` (lower case) starts at `pos`, as a whole word when `whole` is set.
 bool word_at(std::string_view s, size_t pos, std::string_view word, bool whole = true) {
-    if (pos + word.size() > s.size() || !boost::iequals(s.substr(pos, word.size()), word)) return false;
+    if (pos + word.size() > s.size() || !utils::iequals(s.substr(pos, word.size()), word)) return false;
     if (!whole) return true;
     if (pos > 0 && is_word_char(s[pos - 1])) return false;
     return pos + word.size() == s.size() || !is_word_char(s[pos + word.size()]);
@@ -75,6 +76,9 @@ size_t literal_end(std::string_view s, size_t quote) {
 
 // Where the secret literal of a password clause starting at `pos` opens, or npos.
 size_t secret_at(std::string_view s, size_t pos) {
+    // Both clauses begin with I or P: most positions are passed over at their first letter.
+    const char first = s[pos];
+    if (first != 'i' && first != 'I' && first != 'p' && first != 'P') return std::string_view::npos;
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
@@ -126,6 +130,11 @@ std::string mask_passwords(std::string_view sql) {
     return out;
 }
 
-bool holds_password(std::string_view sql) { return mask_passwords(sql) != sql; }
+bool holds_password(std::string_view sql) {
+    // Without a password clause nothing is masked; most statements end the test here.
+    bool clause = false;
+    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) clause = secret_at(sql, pos) != std::string_view::npos;
+    return clause && mask_passwords(sql) != sql;
+}
 
 }  // namespace tarnelsql::utils

@@ -2,6 +2,7 @@
 // Small text helpers shared by the translator, the gateway and their logs.
 #include <set>
 #include <string>
+#include <string_view>
 
 namespace tarnelsql::utils {
 
@@ -33,5 +34,12 @@ std::string get_field_name(int id);
 // `name`, or when `used` holds it already the first of name + "#2", "#3", ... it does not;
 // the result is added to `used`. Two expressions that print alike keep separate fields.
 std::string unique_name(std::set<std::string>& used, const std::string& name);
+
+// Whether `a` and `b` are the same text but for the case of ASCII letters: names and keywords
+// compare so. Written out because boost::iequals reads the locale for every character, which
+// cost more per statement than the engine's whole parse.
+bool iequals(std::string_view a, std::string_view b);
+// Whether `text` begins with `prefix`, compared as iequals compares.
+bool istarts_with(std::string_view text, std::string_view prefix);
 
 }  // namespace tarnelsql::utils

@@ -56,7 +56,7 @@ inline const char* catalogue_json = R"({
 })";
 
 // A stage with no document of its own: the tests call its builders.
-class bare_stage : public stage::stage {
+class bare_stage final : public stage::stage {
 public:
     bare_stage(tarnelsql::stage::step step, const query::tree& tree, tarnelsql::stage::picker& picker,
                projected& projected)

@@ -14,9 +14,9 @@ using stage::step;
 
 class group_stage : public builder_fixture {
 protected:
-    // The stages the group stage of `s` appends, one line each.
-    std::vector<std::string> build(step s) {
-        stage::group g(s, *tree, *pick, names);
+    // The stages the group stage of `group_step` appends, one line each.
+    std::vector<std::string> build(step group_step) {
+        stage::group g(group_step, *tree, *pick, names);
         g.build();
         mongocxx::pipeline p;
         g.append_to(p);

@@ -10,27 +10,27 @@ using stage::step;
 
 class picker_test : public builder_fixture {
 protected:
-    // The canonical names recorded at `s`, in order.
-    std::vector<std::string> at(step s) const {
-        std::vector<std::string> names;
-        for (const auto& e : pick->get_expressions(s)) names.push_back(e->repr());
-        return names;
+    // The canonical names recorded at `at_step`, in order.
+    std::vector<std::string> at(step at_step) const {
+        std::vector<std::string> found;
+        for (const auto& e : pick->get_expressions(at_step)) found.push_back(e->repr());
+        return found;
     }
-    std::vector<std::string> filters(step s) const {
-        std::vector<std::string> names;
-        for (const auto& f : pick->get_filters(s)) names.push_back(f.expression()->repr());
-        return names;
+    std::vector<std::string> filters(step at_step) const {
+        std::vector<std::string> found;
+        for (const auto& f : pick->get_filters(at_step)) found.push_back(f.expression()->repr());
+        return found;
     }
-    std::vector<std::string> filters(step s, const std::string& alias) const {
-        std::vector<std::string> names;
-        for (const auto& f : pick->get_filters(s, collection_of(alias))) names.push_back(f.expression()->repr());
-        return names;
+    std::vector<std::string> filters(step at_step, const std::string& alias) const {
+        std::vector<std::string> found;
+        for (const auto& f : pick->get_filters(at_step, collection_of(alias))) found.push_back(f.expression()->repr());
+        return found;
     }
     query::collection collection_of(const std::string& alias) const { return query::collection("test", alias, alias); }
     std::vector<std::string> joined(const std::string& alias) const {
-        std::vector<std::string> names;
-        for (const auto& c : pick->get_joined(collection_of(alias))) names.push_back(c.alias);
-        return names;
+        std::vector<std::string> found;
+        for (const auto& c : pick->get_joined(collection_of(alias))) found.push_back(c.alias);
+        return found;
     }
     // The step of every filter of the tree, in tree order, as "step" or "step alias".
     std::vector<std::string> placement() const {
@@ -164,10 +164,10 @@ TEST_F(picker_test, joins_dimensions_in_from_order) {
 TEST_F(picker_test, passes_on_what_later_steps_need) {
     parse("SELECT a FROM f WHERE b > 1 ORDER BY c");
     EXPECT_TRUE(pick->get_project_expressions(step::none).empty());
-    std::vector<std::string> names;
-    for (const auto& e : pick->get_project_expressions(step::early_match)) names.push_back(e->repr());
+    std::vector<std::string> carried;
+    for (const auto& e : pick->get_project_expressions(step::early_match)) carried.push_back(e->repr());
     // b: its atom carries the WHERE bit, recorded at match fact where.
-    EXPECT_EQ(names, (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(carried, (std::vector<std::string>{"a", "b", "c"}));
 }
 
 TEST_F(picker_test, match_lists_are_filled_once_and_may_be_shortened) {

@@ -140,9 +140,9 @@ TEST(gateway_program, client_text_cannot_forge_log_lines) {
         raw_client client(both.gateway.port());
         client.read_handshake();
         client.send_login(name, "pw");
-        const auto answer = client.read_packet();
-        ASSERT_TRUE(answer);
-        EXPECT_EQ(answer->error_code(), 1045);
+        const auto refusal = client.read_packet();
+        ASSERT_TRUE(refusal);
+        EXPECT_EQ(refusal->error_code(), 1045);
     }
     ASSERT_TRUE(both.gateway.wait_for_log("Logged in as admin */;"));
     ASSERT_TRUE(both.gateway.wait_for_log("USERNAME: evil"));

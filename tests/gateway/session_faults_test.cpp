@@ -3,10 +3,13 @@
 #include <gtest/gtest.h>
 #include <signal.h>
 #include <sys/resource.h>
+#include <sys/wait.h>
 
+#include <cerrno>
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <stdexcept>
 #include <thread>
 
 #include "fixture.h"
@@ -59,11 +62,20 @@ std::string first_value(raw_client& client, const std::string& sql) {
     return value;
 }
 
-// The stand-in is stopped (SIGSTOP) for the life of this object.
+// The stand-in is stopped (SIGSTOP) for the life of this object. The stop reaches the threads
+// of a process one after another: until waitpid reports the whole process stopped, a
+// connection thread of the stand-in that is still running may answer one more command.
 struct stalled {
-    explicit stalled(int pid) : _pid(pid) { ::kill(_pid, SIGSTOP); }
+    explicit stalled(pid_t pid) : _pid(pid) {
+        ::kill(_pid, SIGSTOP);
+        int status = 0;
+        pid_t waited;
+        while ((waited = ::waitpid(_pid, &status, WUNTRACED)) < 0 && errno == EINTR) {
+        }
+        if (waited != _pid || !WIFSTOPPED(status)) throw std::runtime_error("the stand-in did not stop");
+    }
     ~stalled() { ::kill(_pid, SIGCONT); }
-    int _pid;
+    pid_t _pid;
 };
 
 TEST(session_faults, a_failed_login_ends_the_connection_with_the_error_of_what_failed) {

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
         stdin_case{"crlf_blank_line_closes_the_statement", "SELECT 1\r\n  \r\nSELECT 2\r\n\r\n",
                    {"SELECT 1\n", "SELECT 2\n"}, "<1>\n<2>\n"},
         stdin_case{"carriage_return_inside_a_line_stays", "SELECT 'a\rb'\n", {"SELECT 'a\rb'\n"}, "<1>\n"}),
-    [](const auto& info) { return std::string(info.param.name); });
+    [](const auto& param_info) { return std::string(param_info.param.name); });
 
 TEST(completion, offers_keywords_by_first_character) {
     EXPECT_EQ(completion("i"), (std::vector<std::string>{"insert"}));

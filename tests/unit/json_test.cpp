@@ -158,7 +158,7 @@ TEST_P(json_type, member_value_text) {
 }
 
 INSTANTIATE_TEST_SUITE_P(every_type, json_type, testing::ValuesIn(type_cases()),
-                         [](const testing::TestParamInfo<type_case>& info) { return info.param.name; });
+                         [](const testing::TestParamInfo<type_case>& param_info) { return param_info.param.name; });
 
 TEST(json, value_entry_point_writes_the_bare_value) {
     EXPECT_EQ(to_json(types::value(types::b_int32{42})), "42");
@@ -202,7 +202,7 @@ INSTANTIATE_TEST_SUITE_P(
                     escape_case{"other_controls", "\r\b\f\x1f", "\"\\u000d\\u0008\\u000c\\u001f\""},
                     escape_case{"nul_keeps_the_rest", std::string("a\0b", 3), "\"a\\u0000b\""},
                     escape_case{"utf8_unchanged", "\xc3\xa9\xe2\x82\xac", "\"\xc3\xa9\xe2\x82\xac\""}),
-    [](const testing::TestParamInfo<escape_case>& info) { return info.param.name; });
+    [](const testing::TestParamInfo<escape_case>& param_info) { return param_info.param.name; });
 
 TEST(json, regex_and_dbpointer_texts_are_escaped) {
     const auto id = bsoncxx::oid("5f1e2d3c4b5a697887960a1b");

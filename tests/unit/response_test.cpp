@@ -24,31 +24,31 @@ class simple_responses : public tarnelsql::testing::response_test {};
 
 TEST_F(simple_responses, answer_a_request_numbered_0_with_exact_bytes) {
     const std::vector<packet_case> cases = {
-        {"ok", [](session& s) { return std::make_unique<ok>(s); }, "0700000100000002000000"},
-        {"eof", [](session& s) { return std::make_unique<eof>(s); }, "05000001fe00000200"},
-        {"error", [](session& s) { return std::make_unique<error>(s, 1146, "TLX02", "Collection 'x' does not exist"); },
+        {"ok", [](session& owner) { return std::make_unique<ok>(owner); }, "0700000100000002000000"},
+        {"eof", [](session& owner) { return std::make_unique<eof>(owner); }, "05000001fe00000200"},
+        {"error", [](session& owner) { return std::make_unique<error>(owner, 1146, "TLX02", "Collection 'x' does not exist"); },
          "26000001ff7a0423544c583032436f6c6c656374696f6e2027782720646f6573206e6f74206578697374"},
-        {"error from the family", [](session& s) { return std::make_unique<error>(s, collection_not_found("x")); },
+        {"error from the family", [](session& owner) { return std::make_unique<error>(owner, collection_not_found("x")); },
          "26000001ff7a0423544c583032436f6c6c656374696f6e2027782720646f6573206e6f74206578697374"},
-        {"error keeps the low 16 bits", [](session& s) { return std::make_unique<error>(s, exception(0x10000 + 1146, "TLX02")); },
+        {"error keeps the low 16 bits", [](session& owner) { return std::make_unique<error>(owner, exception(0x10000 + 1146, "TLX02")); },
          "09000001ff7a0423544c583032"},
         {"auth switch request",
-         [](session& s) { return std::make_unique<auth_switch_request>(s, "ABCDEFGHIJKLMNOPQRST"); },
+         [](session& owner) { return std::make_unique<auth_switch_request>(owner, "ABCDEFGHIJKLMNOPQRST"); },
          "2c000001fe6d7973716c5f6e61746976655f70617373776f7264004142434445464748494a4b4c4d4e4f505152535400"},
-        {"empty", [](session& s) { return std::make_unique<empty>(s); },
+        {"empty", [](session& owner) { return std::make_unique<empty>(owner); },
          "01000001012a000002036465660474657374046475616c046475616c044e616d65044e616d650c2100ffff0000fd0000000000"
          "05000003fe0000020005000004fe00000200"},
-        {"warnings", [](session& s) { return std::make_unique<warnings>(s); },
+        {"warnings", [](session& owner) { return std::make_unique<warnings>(owner); },
          "010000010334000002036465660474657374085761726e696e6773085761726e696e6773054c6576656c054c6576656c0c2100ffff"
          "0000fd000000000032000003036465660474657374085761726e696e6773085761726e696e677304436f646504436f64650c3f00"
          "0b00000003000000000038000004036465660474657374085761726e696e6773085761726e696e6773074d657373616765074d65"
          "73736167650c2100ffff0000fd000000000005000005fe0000020005000006fe00000200"},
         // The document column "details" has no column type and is left out.
-        {"field list", [](session& s) { return std::make_unique<field_list>(s, "items", ""); },
+        {"field list", [](session& owner) { return std::make_unique<field_list>(owner, "items", ""); },
          "29000001036465660474657374056974656d73056974656d730269640269640c3f000b000000030000000000fb2d000002036465"
          "660474657374056974656d73056974656d73046e616d65046e616d650c2100ffff0000fd0000000000fb2f000003036465660474"
          "657374056974656d73056974656d730570726963650570726963650c3f00160000000500001f0000fb05000004fe00000200"},
-        {"field list with a wildcard lists every column", [](session& s) { return std::make_unique<field_list>(s, "items", "na%"); },
+        {"field list with a wildcard lists every column", [](session& owner) { return std::make_unique<field_list>(owner, "items", "na%"); },
          "29000001036465660474657374056974656d73056974656d730269640269640c3f000b000000030000000000fb2d000002036465"
          "660474657374056974656d73056974656d73046e616d65046e616d650c2100ffff0000fd0000000000fb2f000003036465660474"
          "657374056974656d73056974656d730570726963650570726963650c3f00160000000500001f0000fb05000004fe00000200"},

@@ -116,6 +116,37 @@ TEST_F(catalogue, columns_lists_plain_paths_and_the_array_form_wins) {
     EXPECT_FALSE(columns.at("items.price").array);
 }
 
+// The stored name last in byte order gives a plain path's description whatever order the
+// rows come in, and a column written again keeps its later type.
+TEST(catalogue_rows, plain_paths_do_not_depend_on_row_order) {
+    struct row {
+        const char* name;
+        int bson_type;
+    };
+    const std::vector<std::vector<row>> row_orders = {
+        {{"a", 16}, {"a[]", 18}, {"x.y", 8}, {"x[].y", 1}},
+        {{"x[].y", 1}, {"a[]", 18}, {"x.y", 8}, {"a", 16}},
+        {{"a[]", 2}, {"a", 16}, {"x[].y", 8}, {"a[]", 18}, {"x.y", 8}, {"x[].y", 1}},
+    };
+    for (const auto& rows : row_orders) {
+        std::string json = R"({"columns": [)";
+        for (std::size_t i = 0; i < rows.size(); ++i) {
+            json += (i ? ", " : "") + std::string(R"({"raw_type": )") + std::to_string(rows[i].bson_type) +
+                    R"(, "raw_column_name": ")" + rows[i].name + R"(", "table_name": "t", "table_schema": "test"})";
+        }
+        json += R"(], "tables": []})";
+        std::istringstream in(json);
+        const mock_schema schema(in);
+        const auto& columns = schema.columns(tarnelsql::query::collection("test", "t", ""));
+        SCOPED_TRACE(json);
+        ASSERT_EQ(columns.size(), 2u);
+        EXPECT_EQ(columns.at("a").type, type::k_int64);
+        EXPECT_TRUE(columns.at("a").array);
+        EXPECT_EQ(columns.at("x.y").type, type::k_double);
+        EXPECT_FALSE(columns.at("x.y").array);
+    }
+}
+
 TEST_F(catalogue, compare_orders_tables_by_rows_and_checks_both_first) {
     EXPECT_TRUE(_schema.compare("test", "small", "test", "orders"));
     EXPECT_FALSE(_schema.compare("test", "orders", "test", "small"));

@@ -136,6 +136,28 @@ TEST(log_text, cuts_names_to_the_limit) {
     EXPECT_EQ(log_text("ab\xc3\xa9", 3), "ab\\xC3...");
 }
 
+TEST(iequals, ignores_the_case_of_ascii_letters_only) {
+    struct row {
+        std::string a, b;
+        bool equal, prefix;  // iequals(a, b), istarts_with(a, b)
+    };
+    const std::vector<row> rows = {
+        {"information_schema", "INFORMATION_Schema", true, true},
+        {"select", "SELECT", true, true},
+        {"selection", "SELECT", false, true},
+        {"sel", "SELECT", false, false},
+        {"", "", true, true},
+        {"a_b", "A_B", true, true},
+        {"a@b", "a`b", false, false},          // '@' and '`' differ from 'A' and 'a' by 32 too
+        {"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9", false, false},  // non-ASCII bytes compare as they are
+    };
+    for (const auto& r : rows) {
+        EXPECT_EQ(iequals(r.a, r.b), r.equal) << r.a << " / " << r.b;
+        EXPECT_EQ(iequals(r.b, r.a), r.equal) << r.b << " / " << r.a;
+        EXPECT_EQ(istarts_with(r.a, r.b), r.prefix) << r.a << " / " << r.b;
+    }
+}
+
 TEST(get_field_name, pads_to_four_digits) {
     const std::vector<std::pair<int, std::string>> cases = {
         {0, "_0000"}, {7, "_0007"}, {123, "_0123"}, {9999, "_9999"}, {10000, "_10000"}, {12345, "_12345"},

@@ -17,14 +17,25 @@ struct shell_result {
     std::string out;
 };
 
+// Starts the translator under the pid of this script. A counters file left by a killed process
+// whose pid has come round again makes libmongoc warn on standard error as it loads; that pid
+// is ours now, so its stale file is removed first.
+const char* const translator_script = R"sh(#!/bin/sh
+rm -f /dev/shm/mongoc-$$
+exec "$QUERYLATHE" "$@"
+)sh";
+
 // Runs `script` with bash; $Q is the translator, $S the example schema, and the engine's base
 // directory and the home directory are `scratch`. libmongoc's counters are left at the
 // library's default, as a user's shell leaves them.
 shell_result run_shell(const scratch_dir& scratch, const std::string& script) {
     const std::string path = scratch.file("script.sh", script);
-    const std::string command = "cd '" + scratch.path().string() + "' && env -u MONGOC_DISABLE_SHM Q='" +
-                                QUERYLATHE_BINARY + "' S='" + TEST_DATA_DIR "/../examples/schema.json" +
-                                "' KORVEX_DATADIR=. HOME=. bash '" + path + "'";
+    const std::string translator = scratch.file("querylathe.sh", translator_script);
+    std::filesystem::permissions(translator, std::filesystem::perms::owner_exec, std::filesystem::perm_options::add);
+    const std::string command = "cd '" + scratch.path().string() + "' && env -u MONGOC_DISABLE_SHM QUERYLATHE='" +
+                                QUERYLATHE_BINARY + "' Q='" + translator + "' S='" +
+                                TEST_DATA_DIR "/../examples/schema.json" + "' KORVEX_DATADIR=. HOME=. bash '" + path +
+                                "'";
     shell_result result;
     FILE* pipe = popen(command.c_str(), "r");
     if (pipe == nullptr) return result;
@@ -82,6 +93,11 @@ TEST(translator_shell, output_that_cannot_be_written_ends_the_run_with_a_message
     };
     const write_case cases[] = {
         {"full_device", R"sh("$Q" --schema "$S" -s 'SELECT id FROM sales' > /dev/full 2> err; echo "status $?"; cat err)sh",
+         "status 2\nquerylathe: cannot write the output: No space left on device\n"},
+        // A counters file of a killed process under the pid the translator then runs with.
+        {"full_device_after_a_stale_counters_file",
+         R"sh(( touch /dev/shm/mongoc-$BASHPID; exec "$Q" --schema "$S" -s 'SELECT id FROM sales' > /dev/full 2> err )
+              echo "status $?"; cat err)sh",
          "status 2\nquerylathe: cannot write the output: No space left on device\n"},
         {"full_device_standard_input",
          R"sh(printf 'SELECT 1\n\nSELECT 2\n' | "$Q" --noninteractive > /dev/full 2> err; echo "status $?"; cat err)sh",
