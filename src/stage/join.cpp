@@ -161,7 +161,9 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
         doc.append(kvp("$selector", [&](sub_document inner) {
             for (const auto& [dimension, conditions] : selectors) {
                 push_fact(dimension);
-                inner.append(kvp(dimension.alias, [&](sub_document member) { append_and(member, conditions); }));
+                inner.append(kvp(dimension.alias, [&](sub_document member) {
+                    append_and_present(member, conditions, false);
+                }));
                 pop_fact();
             }
         }));

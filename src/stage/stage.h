@@ -25,6 +25,13 @@ namespace stage {
 
 class picker;
 
+// Columns that may be NULL or missing where a condition reads them: those of the LEFT
+// JOINed `tables`, and the identity keys of the `columns` that aggregation-form conditions read.
+struct absent_columns {
+    std::set<std::string> tables;
+    std::set<std::string> columns;
+};
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -105,7 +112,8 @@ public:
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
     // append_and for conditions tested after a LEFT JOIN: each is true only where SQL gives
     // true, a missing LEFT JOINed column being NULL (stage_outer_truth.cpp).
-    void append_and_present(sub_document doc, const query::expr::exprs& conditions);
+    // A join's selector reads one table's own documents: no LEFT JOINed column there.
+    void append_and_present(sub_document doc, const query::expr::exprs& conditions, bool after_join = true);
 
     // --- patterns, conditionals and strings ----------------------------------------------
 
@@ -201,7 +209,7 @@ private:
     void append_present(sub_array arr, const outer_columns& present);
     // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.
     void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
-                         const outer_columns& known, const table_aliases& outer);
+                         const outer_columns& known, const absent_columns& outer);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
 };

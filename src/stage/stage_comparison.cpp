@@ -215,6 +215,20 @@ void stage::build_comparison(sub_document doc, const query::expr& e) {
         append_kvp(doc, key, *rh);
         return;
     }
+    if (kind == type::FUNC_NE && !e.null_safe() && !rh->is_null()) {
+        // "$ne" alone matches a null or missing field, where SQL's answer is NULL: no row.
+        doc.append(kvp(key, [&](sub_document inner) {
+            inner.append(kvp("$nin", [&](sub_array values) {
+                if (const auto value = rh->bson()) {
+                    values.append(*value);
+                } else {
+                    values.append(rh->value(0));
+                }
+                values.append(bsoncxx::types::b_null{});
+            }));
+        }));
+        return;
+    }
     doc.append(kvp(key, [&](sub_document inner) { append_kvp(inner, comparison_operator(kind), *rh); }));
 }
 
@@ -257,12 +271,14 @@ void stage::build_in(sub_document doc, const query::expr& e) {
     }
     const std::string key = checked_lh(*e.arg(0));
     // A NULL in the list equals nothing, not the documents whose field is null; NOT IN with
-    // a NULL is written in aggregation form.
+    // a NULL is written in aggregation form. NOT IN of a null or missing field is NULL, so
+    // "$nin" lists null too.
     doc.append(kvp(key, [&](sub_document inner) {
         inner.append(kvp(func_name(e), [&](sub_array arr) {
             for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
                 if (!(*it)->is_null()) append_arg(arr, it);
             }
+            if (e.get_type() == type::FUNC_NIN) arr.append(bsoncxx::types::b_null{});
         }));
     }));
 }

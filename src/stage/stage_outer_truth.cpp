@@ -1,5 +1,6 @@
-// Conditions tested after a LEFT JOIN: a row is kept only where SQL's three-valued logic
-// gives true, and a missing LEFT JOINed column is NULL, never a value the backend orders.
+// Conditions kept only where SQL's three-valued logic gives true: a missing LEFT JOINed
+// column, and a null or missing column read in aggregation form, is NULL, never a value
+// the backend orders below every other.
 #include <algorithm>
 #include <map>
 #include <set>
@@ -49,10 +50,24 @@ bool null_in_null_out(const query::expr& e) {
     }
 }
 
+// An aggregate that is NULL for a group whose every value is NULL.
+bool is_nullable_aggregate(const query::expr& e) {
+    switch (e.get_type()) {
+        case type::AGG_MIN: case type::AGG_MAX: case type::AGG_AVG:
+            return true;
+        default:
+            return false;
+    }
+}
+
 // The LEFT JOINed columns whose NULL makes `e` NULL.
-void add_strict(const query::expr::const_pointer& e, const std::set<std::string>& outer, columns& out) {
+void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
+    if (is_nullable_aggregate(*e)) {
+        if (outer.columns.count(e->key())) out.emplace(e->key(), e);
+        return;
+    }
     if (e->is_field()) {
-        if (outer.count(e->get_collection().alias)) out.emplace(e->key(), e);
+        if (outer.tables.count(e->get_collection().alias) || outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
     }
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
@@ -77,7 +92,7 @@ bool is_comparison(const query::expr& e) {
 
 // A comparison whose answer IF, CASE, IFNULL, COALESCE or a truth test reads sees the
 // backend's ordering of a missing column (below every value), not NULL: refused.
-void check_hidden_null(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool hidden) {
+void check_hidden_null(const query::expr::const_pointer& e, const absent_columns& outer, bool hidden) {
     // Refused by their writer, with their own name.
     if (e->get_type() == type::FUNC_UNKNOWN || e->get_type() == type::COND_UNKNOWN) return;
     if (hidden && is_comparison(*e)) {
@@ -95,6 +110,41 @@ void check_hidden_null(const query::expr::const_pointer& e, const std::set<std::
     }
 }
 
+// The identity keys of every column and nullable aggregate that `e` reads. A value computed by an earlier stage is
+// read from its own field: the columns it was computed from may be gone.
+void add_columns(const query::expr::const_pointer& e, const projected& computed, std::set<std::string>& out) {
+    if (e->is_field() || is_nullable_aggregate(*e)) {
+        out.insert(e->key());
+        return;
+    }
+    if (computed.exists(*e)) return;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out);
+}
+
+// BETWEEN and NOT BETWEEN with a bound read from a column spelled out as the two comparisons
+// they are written as: x NOT BETWEEN a AND b is true where x < a, whatever b is.
+query::expr::const_pointer spelled_out(const query::expr::const_pointer& e) {
+    const bool between = e->get_type() == type::FUNC_BETWEEN || e->get_type() == type::FUNC_NOT_BETWEEN;
+    if (between && e->arg_count() == 3 && !(e->arg(1)->is_constant() && e->arg(2)->is_constant())) {
+        const bool negate = e->get_type() == type::FUNC_NOT_BETWEEN;
+        const auto tested = e->arg(0);
+        const auto lower = std::make_shared<query::expr>(*e, negate ? type::FUNC_LT : type::FUNC_GE,
+                                                         query::expr::exprs{tested, e->arg(1)});
+        const auto upper = std::make_shared<query::expr>(*e, negate ? type::FUNC_GT : type::FUNC_LE,
+                                                         query::expr::exprs{tested, e->arg(2)});
+        return std::make_shared<query::expr>(*e, negate ? type::COND_OR : type::COND_AND,
+                                             query::expr::exprs{lower, upper});
+    }
+    if (!is_connective(*e)) return e;
+    query::expr::exprs members;
+    bool changed = false;
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
+        members.push_back(spelled_out(*arg));
+        changed = changed || members.back() != *arg;
+    }
+    return changed ? std::make_shared<query::expr>(*e, e->get_type(), members) : e;
+}
+
 columns without(const columns& all, const columns& known) {
     columns rest;
     for (const auto& entry : all) {
@@ -105,7 +155,7 @@ columns without(const columns& all, const columns& known) {
 
 // The members below AND, OR and NOT are written by their truth; a member's own arguments
 // are values.
-void check_members(const query::expr::const_pointer& e, const std::set<std::string>& outer, bool negated) {
+void check_members(const query::expr::const_pointer& e, const absent_columns& outer, bool negated) {
     if (e->get_type() == type::FUNC_NOT) return check_members(e->arg(0), outer, !negated);
     if (is_connective(*e)) {
         for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer, negated);
@@ -123,7 +173,7 @@ void check_members(const query::expr::const_pointer& e, const std::set<std::stri
 
 // The columns whose absence keeps `e` from being `truth` (true or false): a test of their
 // presence beside `e` changes no answer.
-columns hoisted(const query::expr::const_pointer& e, bool truth, const std::set<std::string>& outer) {
+columns hoisted(const query::expr::const_pointer& e, bool truth, const absent_columns& outer) {
     columns out;
     if (!is_connective(*e)) {
         add_strict(e, outer, out);
@@ -147,7 +197,7 @@ columns hoisted(const query::expr::const_pointer& e, bool truth, const std::set<
 }
 
 // Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`.
-bool reads_absent(const query::expr::const_pointer& e, const columns& known, const std::set<std::string>& outer) {
+bool reads_absent(const query::expr::const_pointer& e, const columns& known, const absent_columns& outer) {
     if (is_connective(*e)) {
         return std::any_of(e->args_begin(), e->args_end(),
                            [&](const query::expr::const_pointer& a) { return reads_absent(a, known, outer); });
@@ -173,7 +223,7 @@ void stage::append_present(sub_array arr, const outer_columns& present) {
 }
 
 void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
-                            const outer_columns& known, const table_aliases& outer) {
+                            const outer_columns& known, const absent_columns& outer) {
     if (!reads_absent(e, known, outer)) {
         if (truth) return append_and(doc, {e});
         // Every column that could make it NULL is present: false is the negation.
@@ -207,9 +257,16 @@ void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& 
     }));
 }
 
-void stage::append_and_present(sub_document doc, const query::expr::exprs& conditions) {
-    const table_aliases outer = _picker.get_all_outer();
+void stage::append_and_present(sub_document doc, const query::expr::exprs& written, bool after_join) {
+    query::expr::exprs conditions;
+    for (const auto& c : written) conditions.push_back(spelled_out(c));
+    absent_columns outer{after_join ? _picker.get_all_outer() : table_aliases{}, {}};
     for (const auto& c : conditions) check_members(c, outer, false);
+    // In aggregation form the backend orders null and missing below every value, so a
+    // comparison would be true for them: each column such a condition reads may be absent.
+    for (const auto& c : conditions) {
+        if (!c->is_query_operator(_projected)) add_columns(c, _projected, outer.columns);
+    }
     columns present;
     for (const auto& c : conditions) {
         const columns strict = hoisted(c, true, outer);

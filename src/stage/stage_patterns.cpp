@@ -38,7 +38,11 @@ void stage::build_regex(sub_document doc, const query::expr& e) {
     const std::string pattern = utils::like_to_regex_base(e.arg(1)->value(0));
     const bsoncxx::types::b_regex regex(pattern, "i");
     if (negate) {
-        doc.append(kvp(key, [&](sub_document inner) { inner.append(kvp("$not", regex)); }));
+        // "$not" alone matches a null or missing field, where NOT LIKE answers NULL: no row.
+        doc.append(kvp(key, [&](sub_document inner) {
+            inner.append(kvp("$not", regex));
+            inner.append(kvp("$ne", bsoncxx::types::b_null{}));
+        }));
     } else {
         doc.append(kvp(key, regex));
     }

@@ -75,6 +75,8 @@ void stage::build_subselect(sub_document doc, const query::expr& e, const std::s
     const std::string key = checked_lh(*e.arg(0));
     doc.append(kvp(key, [&](sub_document inner) {
         inner.append(kvp(func, [&](sub_document description) { sub.build_subselect(description); }));
+        // NULL NOT IN a subquery with rows is NULL, never true: no null or missing field.
+        if (func == "$nin") inner.append(kvp("$ne", bsoncxx::types::b_null{}));
     }));
 }
 

@@ -60,7 +60,8 @@ TEST_F(group_stage, row_conditions_after_the_join_are_matched_before_grouping) {
     EXPECT_TRUE(build(step::group_fact).empty());
     const auto stages = build(step::group_mix);
     ASSERT_EQ(stages.size(), 2u);
-    EXPECT_EQ(stages[0], R"x({ "$match" : { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$d.$x" ] }, 3 ] } } })x");
+    EXPECT_EQ(stages[0], R"x({ "$match" : { "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$d.$x" ] }, 3 ] } }, )x"
+                         R"x({ "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$d.$x", null ] } } ] } })x");
     EXPECT_EQ(stages[1].rfind(R"x({ "$group" : { "_id" : "$d.$x", )x", 0), 0u) << stages[1];
     EXPECT_NE(stages[1].find(R"x("$having" : { "count(*)" : { "$gt" : 1 } })x"), std::string::npos) << stages[1];
 }

@@ -1,0 +1,2 @@
+-- <> beside another test of the same column stays in one field document.
+SELECT id FROM sales WHERE quantity <> 5 AND quantity > 1
