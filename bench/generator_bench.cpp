@@ -10,11 +10,11 @@
 #include <string>
 
 #include "config.h"
+#include "engine_main.h"
 #include "mysql/library.h"
 #include "query/query.h"
 #include "schema/mock_schema.h"
 #include "session.h"
-#include "engine_main.h"
 
 namespace {
 
@@ -36,12 +36,14 @@ TRANSLATE(computed_and_sort, "SELECT id, amount * quantity FROM sales ORDER BY a
 TRANSLATE(distinct, "SELECT DISTINCT store_id, customer_id FROM sales LIMIT 3 OFFSET 2");
 TRANSLATE(in_subquery, "SELECT id FROM sales WHERE customer_id IN (SELECT id FROM customers WHERE city = 'Oslo')");
 TRANSLATE(arrays, "SELECT id, `items.price` FROM orders WHERE `items.price` > 5 AND `shipping.address.city` = 'Oslo'");
-TRANSLATE(dates, "SELECT DATE_ADD(date, INTERVAL 1 DAY), YEAR(date) FROM sales WHERE date >= CAST('2020-01-01' AS DATE)");
+TRANSLATE(dates,
+          "SELECT DATE_ADD(date, INTERVAL 1 DAY), YEAR(date) FROM sales WHERE date >= CAST('2020-01-01' AS DATE)");
 TRANSLATE(derived_table, "SELECT x FROM (SELECT amount AS x FROM sales WHERE quantity > 2) AS d WHERE x > 5");
 TRANSLATE(insert_select, "INSERT INTO sales_copy SELECT id AS ident, amount * 2 AS doubled FROM sales");
 TRANSLATE(group_having, "SELECT store_id, SUM(amount), COUNT(*) FROM sales GROUP BY store_id HAVING SUM(amount) > 100");
 TRANSLATE(window, "SELECT id, RANK() OVER (PARTITION BY store_id ORDER BY amount DESC) FROM sales");
-TRANSLATE(like_case, "SELECT CASE WHEN amount > 10 THEN 'big' ELSE 'small' END FROM sales WHERE `payment.method` LIKE 'card%'");
+TRANSLATE(like_case,
+          "SELECT CASE WHEN amount > 10 THEN 'big' ELSE 'small' END FROM sales WHERE `payment.method` LIKE 'card%'");
 // Star-schema reports: the fact table joined to one to three dimensions, filtered on their
 // attributes and grouped by them.
 TRANSLATE(star_one_dimension,

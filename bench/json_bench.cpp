@@ -21,9 +21,8 @@ mongocxx::pipeline fifty_stages() {
         p.match(make_document(kvp("price", [](sub_document d) { d.append(kvp("$gte", 10.5), kvp("$lt", 1234567.89)); }),
                               kvp("name", bsoncxx::types::b_regex("^a.*b$", "i"))));
         p.append_stage(make_document(kvp("$join", [i](sub_document j) {
-            j.append(kvp("from", "dim" + std::to_string(i)), kvp("on", [](sub_array a) {
-                         a.append("$fact.key", "$dim.key", 1L);
-                     }));
+            j.append(kvp("from", "dim" + std::to_string(i)),
+                     kvp("on", [](sub_array a) { a.append("$fact.key", "$dim.key", 1L); }));
         })));
         p.group(make_document(kvp("_id", [](sub_document id) { id.append(kvp("a", "$a"), kvp("b", "$b")); }),
                               kvp("s", [](sub_document s) { s.append(kvp("$sum", "$x")); })));

@@ -5,10 +5,10 @@
 
 #include <string>
 
+#include "engine_main.h"
 #include "exception.h"
 #include "mysql/library.h"
 #include "mysql/parser.h"
-#include "engine_main.h"
 
 namespace {
 
@@ -31,7 +31,8 @@ void parse_syntax_error(benchmark::State& state) {
     }
 }
 
-BENCHMARK_CAPTURE(parse_statement, simple_select, std::string("SELECT a, b FROM t WHERE a = 1"))->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(parse_statement, simple_select, std::string("SELECT a, b FROM t WHERE a = 1"))
+    ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(parse_statement, star_join,
                   std::string("SELECT d.region, p.category, SUM(f.amount) AS total, COUNT(*) FROM sales f "
                               "JOIN dates d ON f.date_id = d.id JOIN products p ON f.product_id = p.id "

@@ -216,8 +216,10 @@ void statements_from_standard_input(benchmark::State& state) {
     fixture f(EXAMPLE_SCHEMA);
     std::string input;
     for (int i = 0; i < state.range(0); ++i) {
-        input += "SELECT s.amount, c.name FROM sales s JOIN customers c ON s.customer_id = c.id\n"
-                 "WHERE s.quantity > " + std::to_string(i) + "\n\n";
+        input +=
+            "SELECT s.amount, c.name FROM sales s JOIN customers c ON s.customer_id = c.id\n"
+            "WHERE s.quantity > " +
+            std::to_string(i) + "\n\n";
     }
     for (auto _ : state) {
         std::istringstream in(input);
@@ -245,8 +247,8 @@ void report_rss(const char* road, long total, const std::function<void(long)>& r
         if (i + 1 == 1000) after_thousand = resident_kib();
     }
     const long at_end = resident_kib();
-    std::printf("%-12s RSS after 1,000: %ld KiB, after %ld: %ld KiB (%+.1f %%)\n", road, after_thousand, total,
-                at_end, 100.0 * static_cast<double>(at_end - after_thousand) / static_cast<double>(after_thousand));
+    std::printf("%-12s RSS after 1,000: %ld KiB, after %ld: %ld KiB (%+.1f %%)\n", road, after_thousand, total, at_end,
+                100.0 * static_cast<double>(at_end - after_thousand) / static_cast<double>(after_thousand));
 }
 
 int run_rss_check() {

@@ -6,10 +6,10 @@
 #include <cctype>
 #include <cerrno>
 #include <cstring>
-#include <stdexcept>
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <stdexcept>
 #include <thread>
 
 #include "mysql/auth.h"
@@ -83,30 +83,24 @@ private:
 args::args() : _generic("Generic options"), _config("Configuration"), _cmdline("Allowed options") {
     // Values are read back from the option map rather than bound to members, so that a copy
     // (the configuration keeps one) never holds pointers into the object it came from.
-    _generic.add_options()
-        ("help,h", "Produce help message")
-        ("version,V", "Display version number and exit")
-        ("generate-password-hash", po::value<std::string>()->implicit_value("-"),
-         "Generate a password hash that can be used for the TarnelSQL root password")
-        ("config,c", path_value(default_config_file),
-         "name of configuration file.");
-    _config.add_options()
-        ("listen,l", po::value<int>()->default_value(27133), "Port to listen on for incoming MySQL connections.")
-        ("uri,u", po::value<std::string>()->default_value("mongodb://localhost:27117/admin"),
-         "Connection string for TarnelW instance. Format is mongodb://[username:password@]host[:port].")
-        ("threads,t", po::value<int>()->default_value(default_threads()), "Number of threads to use (1 or more)")
-        ("max-time-ms", po::value<int>()->default_value(100000),
-         "Set the default value of session variable @maxTimeMS.")
-        ("root-pwhash", po::value<std::string>(),
-         "Hash used for the root password. Leaving this empty disables root logins. Use "
-         "--generate-password-hash to generate")
-        ("debug", po::bool_switch(), "Enable debug log messages.")
-        ("log-file", path_value(default_log_file),
-         "log file name")
-        ("log-rotate", po::value<int>()->default_value(4), "number of files to keep when rotating logs")
-        ("log-size", po::value<file_size_t>()->default_value(file_size_t(2097152), "2M"), "Maximum size of log file")
-        ("lc-messages-dir", path_value(default_messages_dir),
-         "directory that contains the errmsg.sys file");
+    _generic.add_options()("help,h", "Produce help message")("version,V", "Display version number and exit")(
+        "generate-password-hash", po::value<std::string>()->implicit_value("-"),
+        "Generate a password hash that can be used for the TarnelSQL root password")(
+        "config,c", path_value(default_config_file), "name of configuration file.");
+    _config.add_options()("listen,l", po::value<int>()->default_value(27133),
+                          "Port to listen on for incoming MySQL connections.")(
+        "uri,u", po::value<std::string>()->default_value("mongodb://localhost:27117/admin"),
+        "Connection string for TarnelW instance. Format is mongodb://[username:password@]host[:port].")(
+        "threads,t", po::value<int>()->default_value(default_threads()), "Number of threads to use (1 or more)")(
+        "max-time-ms", po::value<int>()->default_value(100000),
+        "Set the default value of session variable @maxTimeMS.")(
+        "root-pwhash", po::value<std::string>(),
+        "Hash used for the root password. Leaving this empty disables root logins. Use "
+        "--generate-password-hash to generate")("debug", po::bool_switch(), "Enable debug log messages.")(
+        "log-file", path_value(default_log_file), "log file name")("log-rotate", po::value<int>()->default_value(4),
+                                                                   "number of files to keep when rotating logs")(
+        "log-size", po::value<file_size_t>()->default_value(file_size_t(2097152), "2M"), "Maximum size of log file")(
+        "lc-messages-dir", path_value(default_messages_dir), "directory that contains the errmsg.sys file");
     _cmdline.add(_generic).add(_config);
 }
 
@@ -160,8 +154,7 @@ bool args::parse_config_file() {
     if (!store_file(config_file, _config, _vm)) {
         // A file named on the command line must be there; the default one may be missing.
         if (!_vm["config"].defaulted()) {
-            throw std::runtime_error("cannot open the configuration file " + config_file + ": " +
-                                     std::strerror(errno));
+            throw std::runtime_error("cannot open the configuration file " + config_file + ": " + std::strerror(errno));
         }
         std::cerr << "Cannot open config file: " << config_file << "\n";
     }
@@ -175,7 +168,8 @@ bool args::parse_config_file() {
 
 bool args::verify() {
     if (_num_threads <= 0) {
-        std::cerr << "Error: " << "For proper operation at least one thread is required" << std::endl;
+        std::cerr << "Error: "
+                  << "For proper operation at least one thread is required" << std::endl;
         return false;
     }
     if (_num_threads > max_threads) {
@@ -185,14 +179,15 @@ bool args::verify() {
     for (const int_range& range : int_ranges) {
         const int value = this->*range.member;
         if (value < range.low || value > range.high) {
-            std::cerr << "Error: --" << range.option << " must be " << range.what << " from " << range.low
-                      << " to " << range.high << ", not " << value << std::endl;
+            std::cerr << "Error: --" << range.option << " must be " << range.what << " from " << range.low << " to "
+                      << range.high << ", not " << value << std::endl;
             return false;
         }
     }
     if (root_pwhash.empty() || mysql::protocol::auth::is_sha1(root_pwhash)) return true;
     // The refused value is never shown.
-    std::cerr << "Error: " << "given root pwhash '" << utils::secret_mask
+    std::cerr << "Error: "
+              << "given root pwhash '" << utils::secret_mask
               << "' is not valid. Must be a 40 characters long hex string" << std::endl;
     return false;
 }
@@ -252,10 +247,10 @@ void validate(boost::any& v, const std::vector<std::string>& values, file_size_t
     int shift = 0;
     if (end < text.size()) {
         switch (std::tolower(static_cast<unsigned char>(text[end]))) {
-        case 'k': shift = 10; break;
-        case 'm': shift = 20; break;
-        case 'g': shift = 30; break;
-        default: throw po::invalid_option_value(text);
+            case 'k': shift = 10; break;
+            case 'm': shift = 20; break;
+            case 'g': shift = 30; break;
+            default: throw po::invalid_option_value(text);
         }
     }
     if (size > (std::numeric_limits<std::size_t>::max() >> shift)) throw po::invalid_option_value(text);

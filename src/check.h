@@ -39,12 +39,12 @@ void at_fatal_end(void (*cleanup)());
 
 }  // namespace tarnelsql::check
 
-#define QL_CHECK(cond, message)                                                                      \
-    do {                                                                                             \
-        if (!(cond)) ::tarnelsql::check::fail(#cond, (message), __FILE__, __LINE__);               \
+#define QL_CHECK(cond, message)                                                      \
+    do {                                                                             \
+        if (!(cond)) ::tarnelsql::check::fail(#cond, (message), __FILE__, __LINE__); \
     } while (false)
 
-#define QL_FATAL_CHECK(cond, message)                                                                \
-    do {                                                                                             \
-        if (!(cond)) ::tarnelsql::check::fail_fatal(#cond, (message), __FILE__, __LINE__);          \
+#define QL_FATAL_CHECK(cond, message)                                                      \
+    do {                                                                                   \
+        if (!(cond)) ::tarnelsql::check::fail_fatal(#cond, (message), __FILE__, __LINE__); \
     } while (false)

@@ -20,8 +20,7 @@ void config::set_default_timeouts() {
     // Without limits a stalled backend holds a worker thread, and every client waiting for
     // it, for minutes. What the connection string sets is kept.
     const auto set_default = [this](const char* name, std::int64_t ms) {
-        if (_uri.has_option(name))
-            return;
+        if (_uri.has_option(name)) return;
         _uri.set_option(name, static_cast<std::int32_t>(std::min<std::int64_t>(ms, INT32_MAX)));
     };
     set_default("serverSelectionTimeoutMS", BACKEND_WAIT_MS);

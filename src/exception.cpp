@@ -15,7 +15,8 @@ std::string exception::to_string() const {
     std::string line = out.str();
     const std::size_t end = line.find_last_not_of(" \t\r\n") + 1;
     if (line.find_first_of("\r\n", end) != std::string::npos) line.erase(end);
-    std::replace_if(line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
+    std::replace_if(
+        line.begin(), line.end(), [](char c) { return c == '\n' || c == '\r'; }, ' ');
     return line;
 }
 
@@ -75,9 +76,7 @@ parse_error::parse_error(std::string sql) : exception(1064, "TLX13") {
         sql;
 }
 
-unknown_table::unknown_table(std::string table) : exception(1051, "TLX14") {
-    _what = "Unknown table '" + table + "'";
-}
+unknown_table::unknown_table(std::string table) : exception(1051, "TLX14") { _what = "Unknown table '" + table + "'"; }
 
 no_database_selected::no_database_selected() : exception(1046, "3D000") { _what = "No database selected"; }
 
@@ -90,8 +89,7 @@ not_supported::not_supported(std::string what) : exception(1235, "TLX15") {
 }
 
 missing_match_in_join::missing_match_in_join(std::string table) : exception(1235, "TLX16") {
-    _what = "Unrestricted cross joins are unsupported in TarnelSQL. Table '" + table +
-            "' is missing a join condition.";
+    _what = "Unrestricted cross joins are unsupported in TarnelSQL. Table '" + table + "' is missing a join condition.";
 }
 
 ambiguous_column::ambiguous_column(std::string column, std::string clause) : exception(1054, "TLX17") {

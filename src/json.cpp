@@ -78,7 +78,8 @@ void write_bare(std::string& out, std::string_view text) { out += text.substr(0,
 
 class json_visitor {
 public:
-    json_visitor(std::string& out, bool is_array, std::size_t padding) : _out(out), _stack{is_array}, _padding(padding) {}
+    json_visitor(std::string& out, bool is_array, std::size_t padding)
+        : _out(out), _stack{is_array}, _padding(padding) {}
 
     void visit_key(std::string_view key) {
         pad(level() - 1);

@@ -120,8 +120,7 @@ void init(const std::string& file, bool debug, int num_rotate, std::size_t size)
     el::Loggers::addFlag(el::LoggingFlag::LogDetailedCrashReason);
     el::Loggers::addFlag(el::LoggingFlag::StrictLogFileSizeCheck);
     el::Loggers::addFlag(el::LoggingFlag::ColoredTerminalOutput);
-    el::Helpers::installPreRollOutCallback(
-        [num_rotate](const char* name, std::size_t) { rotate(name, num_rotate); });
+    el::Helpers::installPreRollOutCallback([num_rotate](const char* name, std::size_t) { rotate(name, num_rotate); });
     el::Helpers::setThreadName(main_thread);
     // The library empties a file already at its limit when it opens it, without the
     // roll-out callback: rotate it first so the last run's lines are kept.

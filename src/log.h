@@ -38,7 +38,6 @@ bool debug_enabled();
 // LOG(DEBUG) evaluates its arguments only when debug lines are written: a debug argument
 // then costs nothing and cannot fail a statement run without them.
 #undef CDEBUG
-#define CDEBUG(writer, dispatchAction, ...)                                                         \
-    for (bool debug_line_written = ::tarnelsql::log::debug_enabled(); debug_line_written;           \
-         debug_line_written = false)                                                                \
+#define CDEBUG(writer, dispatchAction, ...)                                                                           \
+    for (bool debug_line_written = ::tarnelsql::log::debug_enabled(); debug_line_written; debug_line_written = false) \
     ELPP_WRITE_LOG(writer, el::Level::Debug, dispatchAction, __VA_ARGS__)

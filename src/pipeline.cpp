@@ -11,8 +11,8 @@
 #include "log.h"
 #include "query/tree.h"
 #include "session.h"
-#include "stage/join.h"
 #include "stage/group.h"
+#include "stage/join.h"
 #include "stage/match.h"
 #include "stage/out.h"
 #include "stage/project.h"
@@ -143,9 +143,7 @@ void pipeline::build_match(stage::step step) {
     stage::match(step, *_tree, _picker, _projected).build().append_to(_pipeline);
 }
 
-void pipeline::build_window() {
-    stage::window(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
-}
+void pipeline::build_window() { stage::window(*this, *_tree, _picker, _projected).build().append_to(_pipeline); }
 void pipeline::build_join() { stage::join(*_tree, _picker, _projected).build().append_to(_pipeline); }
 bool pipeline::build_group(stage::step step) {
     stage::group group(step, *_tree, _picker, _projected);
@@ -159,9 +157,7 @@ void pipeline::build_sort(stage::step step) {
     stage::sort(step, *_tree, _picker, _projected).build().append_to(_pipeline);
 }
 
-void pipeline::build_project() {
-    stage::project(*this, *_tree, _picker, _projected).build().append_to(_pipeline);
-}
+void pipeline::build_project() { stage::project(*this, *_tree, _picker, _projected).build().append_to(_pipeline); }
 
 void pipeline::build_out() { stage::out(*this, *_tree, _picker, _projected).build().append_to(_pipeline); }
 

@@ -11,8 +11,8 @@ using bsoncxx::builder::basic::make_document;
 
 mongocxx::pipeline& unwind(mongocxx::pipeline& p, const std::string& field_name,
                            bsoncxx::document::view_or_value elem_match) {
-    return p.append_stage(make_document(
-        kvp("$unwind", make_document(kvp("field", field_name), kvp("$elemMatch", elem_match.view())))));
+    return p.append_stage(
+        make_document(kvp("$unwind", make_document(kvp("field", field_name), kvp("$elemMatch", elem_match.view())))));
 }
 
 mongocxx::pipeline& join(mongocxx::pipeline& p, bsoncxx::document::view_or_value joined) {

@@ -36,15 +36,14 @@ const char* const exit_status_help =
 
 po::options_description translator_options() {
     po::options_description options("Allowed options");
-    options.add_options()
-        ("help,h", "produce help message")
-        ("verbose,v", po::bool_switch(), "display debug log messages")
-        ("schema", po::value<std::string>(), "read schema from file")
-        ("noninteractive", po::bool_switch(), "read statements from standard input")
-        ("sql,s", po::value<std::string>(), "Set SQL statement")
-        ("lc-messages-dir",
-         po::value<std::string>()->default_value(default_messages_dir, utils::expand(default_messages_dir)),
-         "directory with errmsg.sys file");
+    options.add_options()("help,h", "produce help message")(
+        "verbose,v", po::bool_switch(), "display debug log messages")("schema", po::value<std::string>(),
+                                                                      "read schema from file")(
+        "noninteractive", po::bool_switch(), "read statements from standard input")("sql,s", po::value<std::string>(),
+                                                                                    "Set SQL statement")(
+        "lc-messages-dir",
+        po::value<std::string>()->default_value(default_messages_dir, utils::expand(default_messages_dir)),
+        "directory with errmsg.sys file");
     return options;
 }
 
@@ -97,7 +96,7 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     try {
         mysql::library::init(utils::expand(line.lc_messages_dir));
         status = translate_statements(line, std::move(catalogue), out, err) ? exit_status::translated
-                                                                             : exit_status::statement_failed;
+                                                                            : exit_status::statement_failed;
     } catch (const std::exception& e) {
         err << "querylathe: " << e.what() << std::endl;
         status = exit_status::cannot_run;
@@ -107,8 +106,8 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
     return status;
 }
 
-bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue,
-                          std::ostream& out, std::ostream& err) {
+bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue, std::ostream& out,
+                          std::ostream& err) {
     mongocxx::instance driver;
     auto configuration = std::make_shared<config>();
     boost::asio::io_context io;

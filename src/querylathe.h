@@ -15,9 +15,9 @@ class mock_schema;
 // The translator's settings, as given on its command line.
 struct command_line {
     bool help = false;
-    bool debug = false;           // "verbose"
+    bool debug = false;  // "verbose"
     bool noninteractive = false;
-    bool has_sql = false;         // "sql" or the positional statement was given
+    bool has_sql = false;  // "sql" or the positional statement was given
     std::string sql;
     std::string schema;
     std::string lc_messages_dir;
@@ -43,8 +43,8 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
 // Builds the driver instance, the configuration and the session over `catalogue`, then runs
 // the input mode the command line chose. False when a statement of the command line or of
 // standard input failed (the prompt's never count). Throws when `out` cannot be written.
-bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue,
-                          std::ostream& out, std::ostream& err);
+bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue, std::ostream& out,
+                          std::ostream& err);
 
 // Translates one statement: its printed form on `out` (true), or one error line on `err`.
 bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err);

@@ -1,5 +1,6 @@
 // The login of a gateway session: the native-password challenge against the stored hash of
 // the user, then, for every user but root, the backend login as that user.
+#include "bsoncxx/builder.h"
 #include "config.h"
 #include "exception.h"
 #include "log.h"
@@ -8,7 +9,6 @@
 #include "response.h"
 #include "session.h"
 #include "utils/backend.h"
-#include "bsoncxx/builder.h"
 #include "utils/text.h"
 
 namespace tarnelsql {

@@ -69,9 +69,8 @@ void session::do_read_header() {
     auto self = shared_from_this();
     _read_buf->prepare_to_read_header();
     boost::asio::async_read(_socket, _read_buf->header(),
-                            boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec, std::size_t) {
-                                self->on_header(ec);
-                            }));
+                            boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec,
+                                                                       std::size_t) { self->on_header(ec); }));
 }
 
 void session::on_header(const boost::system::error_code& ec) {
@@ -100,9 +99,8 @@ void session::do_read_body() {
     auto self = shared_from_this();
     _read_buf->prepare_to_read_body();
     boost::asio::async_read(_socket, _read_buf->body(),
-                            boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec, std::size_t) {
-                                self->on_body(ec);
-                            }));
+                            boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec,
+                                                                       std::size_t) { self->on_body(ec); }));
 }
 
 void session::on_body(const boost::system::error_code& ec) {
@@ -151,7 +149,8 @@ void session::on_body(const boost::system::error_code& ec) {
 namespace {
 
 response::pointer error_for(session& s, const std::exception& e) {
-    if (const auto* own = dynamic_cast<const tarnelsql::exception*>(&e)) return std::make_unique<response::error>(s, *own);
+    if (const auto* own = dynamic_cast<const tarnelsql::exception*>(&e))
+        return std::make_unique<response::error>(s, *own);
     if (const auto* driver = dynamic_cast<const mongocxx::exception*>(&e))
         return std::make_unique<response::error>(s, *driver);
     LOG(ERROR) << s.client() << " unexpected error: " << e.what();
@@ -282,9 +281,8 @@ void session::deliver(mysql::buffer::pointer buffer) {
 void session::do_write() {
     auto self = shared_from_this();
     boost::asio::async_write(_socket, _write_msgs.front()->data(),
-                             boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec, std::size_t) {
-                                 self->on_write(ec);
-                             }));
+                             boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec,
+                                                                        std::size_t) { self->on_write(ec); }));
 }
 
 void session::on_write(const boost::system::error_code& ec) {

@@ -25,9 +25,10 @@ bsoncxx::document::value session::backend_get_first_result(const std::string& db
 
 bsoncxx::document::value session::backend_get_user(const std::string& username) {
     return backend_get_first_result(
-        "admin", make_document(kvp("usersInfo", [&](sub_document d) { d.append(kvp("user", username)); }),
-                               kvp("showCredentials", true))
-                     .view(),
+        "admin",
+        make_document(kvp("usersInfo", [&](sub_document d) { d.append(kvp("user", username)); }),
+                      kvp("showCredentials", true))
+            .view(),
         "users");
 }
 

@@ -40,9 +40,7 @@ public:
     explicit value(bsoncxx::array::view v) : _value(v.as_document()) {}
     explicit value(document::value v) : _value(std::move(v)) {}
 
-    bsoncxx::array::view view() const {
-        return bsoncxx::array::view(_value.view().data(), _value.view().length());
-    }
+    bsoncxx::array::view view() const { return bsoncxx::array::view(_value.view().data(), _value.view().length()); }
     operator bsoncxx::array::view() const { return view(); }
 
 private:

@@ -87,8 +87,7 @@ void append(bson_t* b, std::string_view key, const types::b_document& v) { appen
 void append(bson_t* b, std::string_view key, const types::b_array& v) { append(b, key, v.value); }
 
 void append(bson_t* b, std::string_view key, const types::b_binary& v) {
-    check(bson_append_binary(b, key.data(), key_length(key), static_cast<bson_subtype_t>(v.sub_type), v.bytes,
-                             v.size),
+    check(bson_append_binary(b, key.data(), key_length(key), static_cast<bson_subtype_t>(v.sub_type), v.bytes, v.size),
           key);
 }
 
@@ -123,18 +122,13 @@ void append(bson_t* b, std::string_view key, const types::b_dbpointer& v) {
     check(bson_append_dbpointer(b, key.data(), key_length(key), collection.c_str(), &id), key);
 }
 
-void append(bson_t* b, std::string_view key, const types::b_code& v) {
-    append(b, key, types::value(v));
-}
+void append(bson_t* b, std::string_view key, const types::b_code& v) { append(b, key, types::value(v)); }
 
 void append(bson_t* b, std::string_view key, const types::b_symbol& v) {
-    check(bson_append_symbol(b, key.data(), key_length(key), v.symbol.data(), static_cast<int>(v.symbol.size())),
-          key);
+    check(bson_append_symbol(b, key.data(), key_length(key), v.symbol.data(), static_cast<int>(v.symbol.size())), key);
 }
 
-void append(bson_t* b, std::string_view key, const types::b_codewscope& v) {
-    append(b, key, types::value(v));
-}
+void append(bson_t* b, std::string_view key, const types::b_codewscope& v) { append(b, key, types::value(v)); }
 
 void append(bson_t* b, std::string_view key, const types::b_int32& v) {
     check(bson_append_int32(b, key.data(), key_length(key), v.value), key);
@@ -227,9 +221,7 @@ document& document::operator=(document&& other) noexcept {
 
 document::~document() { bson_destroy(_bson); }
 
-bsoncxx::document::view document::view() const {
-    return bsoncxx::document::view(bson_get_data(_bson), _bson->len);
-}
+bsoncxx::document::view document::view() const { return bsoncxx::document::view(bson_get_data(_bson), _bson->len); }
 
 bsoncxx::document::value document::extract() {
     std::uint32_t length = 0;

@@ -73,8 +73,7 @@ void value::deleter::operator()(std::uint8_t* p) const { bson_free(p); }
 
 value::value() : value(document::view()) {}
 
-value::value(document::view v)
-    : _data(static_cast<std::uint8_t*>(bson_malloc(v.length()))), _length(v.length()) {
+value::value(document::view v) : _data(static_cast<std::uint8_t*>(bson_malloc(v.length()))), _length(v.length()) {
     std::memcpy(_data.get(), v.data(), v.length());
 }
 
@@ -91,9 +90,7 @@ value& value::operator=(const value& other) {
     return *this;
 }
 
-document::view value::view() const {
-    return _data ? document::view(_data.get(), _length) : document::view();
-}
+document::view value::view() const { return _data ? document::view(_data.get(), _length) : document::view(); }
 
 view_or_value::view_or_value(const view_or_value& other) : _value(other._value), _view(other._view) {
     if (_value) {

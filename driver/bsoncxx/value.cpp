@@ -261,9 +261,8 @@ b_regex value::get_regex() const {
 
 b_dbpointer value::get_dbpointer() const {
     expect(type::k_dbpointer);
-    return b_dbpointer{
-        std::string_view(_value.value.v_dbpointer.collection, _value.value.v_dbpointer.collection_len),
-        oid::from_bytes(_value.value.v_dbpointer.oid.bytes)};
+    return b_dbpointer{std::string_view(_value.value.v_dbpointer.collection, _value.value.v_dbpointer.collection_len),
+                       oid::from_bytes(_value.value.v_dbpointer.oid.bytes)};
 }
 
 b_code value::get_code() const {

@@ -13,8 +13,8 @@ client::client(const mongocxx::uri& uri) : _uri(uri) {
     bson_error_t error;
     _client.reset(mongoc_client_new_from_uri_with_error(_uri.get(), &error));
     if (!_client) {
-        throw exception(error_code::k_cannot_create_client, std::string("cannot create a backend client: ") +
-                                                                 error.message);
+        throw exception(error_code::k_cannot_create_client,
+                        std::string("cannot create a backend client: ") + error.message);
     }
     // Server refusals in their own domain, apart from failures to reach the server.
     mongoc_client_set_error_api(_client.get(), MONGOC_ERROR_API_VERSION_2);

@@ -63,8 +63,8 @@ void collection::replace_one(bsoncxx::document::view_or_value filter, bsoncxx::d
     bson_t options_bson = libmongoc::borrow(options.view());
     libmongoc::owned_bson reply;
     bson_error_t error;
-    if (!mongoc_collection_replace_one(_collection.get(), &filter_bson, &replacement_bson, &options_bson,
-                                       reply.get(), &error)) {
+    if (!mongoc_collection_replace_one(_collection.get(), &filter_bson, &replacement_bson, &options_bson, reply.get(),
+                                       &error)) {
         libmongoc::throw_error(error, reply.get());
     }
 }

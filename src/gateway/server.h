@@ -1,11 +1,11 @@
 #pragma once
 // The gateway's listening side: an acceptor on 127.0.0.1 with its own thread, one session per
 // connection, and the worker threads that run every session's handlers.
+#include <atomic>
 #include <boost/asio/io_context.hpp>
 #include <boost/asio/ip/tcp.hpp>
 #include <boost/asio/signal_set.hpp>
 #include <boost/asio/steady_timer.hpp>
-#include <atomic>
 #include <chrono>
 #include <memory>
 

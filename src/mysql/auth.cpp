@@ -15,9 +15,7 @@ namespace tarnelsql::mysql::protocol::auth {
 
 namespace {
 
-bool is_hex_digit(char c) {
-    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
-}
+bool is_hex_digit(char c) { return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F'); }
 
 int hex_value(char c) {
     if (c >= '0' && c <= '9') return c - '0';
@@ -74,8 +72,7 @@ template <>
 sha1_t from_string<sha1_t>(const std::string& s) {
     // The text is a password hash: the log lines name the problem, never the text.
     if (s.size() < 2 * SHA1_LEN && s.size() % 2 == 0) {
-        LOG(ERROR) << "Array of size " << SHA1_LEN << " was not completely filled from string "
-                   << utils::secret_mask;
+        LOG(ERROR) << "Array of size " << SHA1_LEN << " was not completely filled from string " << utils::secret_mask;
         throw std::runtime_error("Given hash is too short");
     }
     if (s.size() != 2 * SHA1_LEN) {

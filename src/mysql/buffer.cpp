@@ -168,18 +168,10 @@ uint64_t buffer::read_lenenc_int(position begin, uint8_t* bytes) const {
         return 0;
     }
     switch (_data[begin]) {
-        case 0xFC:
-            *bytes = 3;
-            return read_fixlen_int(begin + 1, 2);
-        case 0xFD:
-            *bytes = 4;
-            return read_fixlen_int(begin + 1, 3);
-        case 0xFE:
-            *bytes = 9;
-            return read_fixlen_int(begin + 1, 8);
-        default:
-            *bytes = 1;
-            return _data[begin];
+        case 0xFC: *bytes = 3; return read_fixlen_int(begin + 1, 2);
+        case 0xFD: *bytes = 4; return read_fixlen_int(begin + 1, 3);
+        case 0xFE: *bytes = 9; return read_fixlen_int(begin + 1, 8);
+        default: *bytes = 1; return _data[begin];
     }
 }
 

@@ -114,8 +114,9 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
     lex_start(_thd);
     _thd->reset_for_next_command();
     // No name: no current database, so an unqualified table is refused as MySQL refuses it.
-    const bool same_db = db.empty() ? !_thd->db.str
-                                    : _thd->db.str && db.compare(0, std::string::npos, _thd->db.str, _thd->db.length) == 0;
+    const bool same_db = db.empty()
+                             ? !_thd->db.str
+                             : _thd->db.str && db.compare(0, std::string::npos, _thd->db.str, _thd->db.length) == 0;
     if (!same_db) {
         const LEX_CSTRING name{db.empty() ? nullptr : db.c_str(), db.length()};
         if (_thd->set_db(&name)) throw std::bad_alloc();

@@ -11,9 +11,7 @@ namespace {
 
 // The LIMIT of GROUP_CONCAT has no public reader.
 struct group_concat_limit : Item_func_group_concat {
-    static bool written(const Item_func_group_concat* item) {
-        return item->*(&group_concat_limit::limit_clause);
-    }
+    static bool written(const Item_func_group_concat* item) { return item->*(&group_concat_limit::limit_clause); }
 };
 
 void check_group_concat(const Item_func_group_concat* item) {
@@ -34,11 +32,8 @@ void check_aggregate_form(Item_sum* item) {
         case Item_sum::COUNT_DISTINCT_FUNC:
             if (item->get_arg_count() > 1) throw not_supported("COUNT(DISTINCT) of several expressions");
             break;
-        case Item_sum::GROUP_CONCAT_FUNC:
-            check_group_concat(static_cast<Item_func_group_concat*>(item));
-            break;
-        default:
-            break;
+        case Item_sum::GROUP_CONCAT_FUNC: check_group_concat(static_cast<Item_func_group_concat*>(item)); break;
+        default: break;
     }
 }
 

@@ -24,9 +24,7 @@ collection::collection(const std::string& _db, const std::string& _name, const s
 
 bool collection::empty() const { return db.empty() && name.empty() && alias.empty(); }
 
-bool collection::operator==(const collection& o) const {
-    return db == o.db && name == o.name && alias == o.alias;
-}
+bool collection::operator==(const collection& o) const { return db == o.db && name == o.name && alias == o.alias; }
 
 bool collection::operator<(const collection& o) const {
     return std::tie(db, name, alias) < std::tie(o.db, o.name, o.alias);

@@ -19,6 +19,7 @@ std::string text(const LEX_CSTRING& s, const char* what) {
 }  // namespace
 
 collection::collection(const TABLE_LIST* cursor)
-    : collection(cursor->db.str ? text(cursor->db, "database") : std::string(), text(cursor->table_name, "table name"), text(cursor->alias, "alias")) {}
+    : collection(cursor->db.str ? text(cursor->db, "database") : std::string(), text(cursor->table_name, "table name"),
+                 text(cursor->alias, "alias")) {}
 
 }  // namespace tarnelsql::query

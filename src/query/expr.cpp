@@ -8,14 +8,13 @@ namespace tarnelsql::query {
 
 // Indexed by the engine's Item_result: STRING, REAL, INT, ROW, DECIMAL, TIME.
 const expr::result_type_map_t expr::_result_type_map = {
-    {0, bsoncxx::type::k_utf8},   {1, bsoncxx::type::k_double}, {2, bsoncxx::type::k_int64},
+    {0, bsoncxx::type::k_utf8},     {1, bsoncxx::type::k_double}, {2, bsoncxx::type::k_int64},
     {3, bsoncxx::type::k_document}, {4, bsoncxx::type::k_double}, {5, bsoncxx::type::k_date},
 };
 
 const std::map<expr::clause, std::string> expr::_clause_map = {
-    {SELECT, "field list"},     {JOIN, "join clause"},   {WHERE, "where clause"},
-    {GROUP, "group statement"}, {HAVING, "having clause"}, {ORDER, "order clause"},
-    {WINDOW, "window clause"},  {NUM_CLAUSES, "unknown clause"},
+    {SELECT, "field list"},    {JOIN, "join clause"},   {WHERE, "where clause"},   {GROUP, "group statement"},
+    {HAVING, "having clause"}, {ORDER, "order clause"}, {WINDOW, "window clause"}, {NUM_CLAUSES, "unknown clause"},
 };
 
 std::string expr::window_spec::get_frame_name() const { return _range ? "$range" : "$rows"; }

@@ -14,9 +14,12 @@ namespace {
 // The kinds whose value is known before the pipeline runs.
 bool counts_as_constant(const expr& e) {
     switch (e.get_type()) {
-        case expr::type::INT: case expr::type::STRING: case expr::type::DOUBLE: case expr::type::NNULL:
-        case expr::type::FUNC_USERVAR: case expr::type::FUNC_SYSVAR:
-            return true;
+        case expr::type::INT:
+        case expr::type::STRING:
+        case expr::type::DOUBLE:
+        case expr::type::NNULL:
+        case expr::type::FUNC_USERVAR:
+        case expr::type::FUNC_SYSVAR: return true;
         default: return e.bson().has_value();
     }
 }
@@ -53,8 +56,15 @@ void expr::convert_date_texts() {
     };
     std::size_t first = 0, last = _args.size();
     switch (_type) {
-        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE: case type::FUNC_GT: case type::FUNC_LE:
-        case type::FUNC_LT: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_IN:
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_GE:
+        case type::FUNC_GT:
+        case type::FUNC_LE:
+        case type::FUNC_LT:
+        case type::FUNC_BETWEEN:
+        case type::FUNC_NOT_BETWEEN:
+        case type::FUNC_IN:
         case type::FUNC_NIN:
             if (!std::any_of(_args.begin(), _args.end(), is_date)) return;
             break;

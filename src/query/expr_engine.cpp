@@ -72,8 +72,7 @@ void spend_text_budget(std::size_t bytes) {
     if (nesting == 0) return;  // a node made outside any expression being built
     text_bytes += bytes;
     if (text_bytes > max_text_bytes)
-        throw not_supported("Expressions whose texts together exceed " + std::to_string(max_text_bytes >> 20) +
-                            " MiB");
+        throw not_supported("Expressions whose texts together exceed " + std::to_string(max_text_bytes >> 20) + " MiB");
 }
 
 nesting_guard::nesting_guard(int levels) : _levels(levels) {
@@ -252,7 +251,9 @@ void expr::construct_non_literal(Item* item, const tree* tree, clause in_clause)
     switch (item->type()) {
         case Item::FUNC_ITEM: construct_func(static_cast<Item_func*>(item), tree, in_clause); break;
         case Item::SUM_FUNC_ITEM: construct_sum_func(static_cast<Item_sum*>(item), tree, in_clause); break;
-        case Item::WINDOW_FUNC_ITEM: construct_window_spec(static_cast<Item_window_func*>(item), tree, in_clause); break;
+        case Item::WINDOW_FUNC_ITEM:
+            construct_window_spec(static_cast<Item_window_func*>(item), tree, in_clause);
+            break;
         case Item::COND_ITEM: construct_cond(static_cast<Item_cond*>(item), tree, in_clause); break;
         case Item::SUBSELECT_ITEM: construct_subselect(static_cast<Item_subselect*>(item), tree, in_clause); break;
         default: _type = type::FUNC_UNKNOWN; break;
@@ -264,7 +265,10 @@ void expr::construct_cond(Item_cond* item, const tree* tree, clause in_clause) {
     switch (item->functype()) {
         case Item_func::COND_AND_FUNC: _type = type::COND_AND; break;
         case Item_func::COND_OR_FUNC: _type = type::COND_OR; break;
-        default: _type = type::COND_UNKNOWN; _detail = text(item->func_name_cstring()); break;
+        default:
+            _type = type::COND_UNKNOWN;
+            _detail = text(item->func_name_cstring());
+            break;
     }
     List_iterator_fast<Item> it(*item->argument_list());
     while (Item* condition = it++) _args.push_back(make_expr(_session, condition, _collection, tree, in_clause));
@@ -376,7 +380,9 @@ void expr::construct_var(Item_func* item, std::string value) {
     THD* thd = current_thd;
     if (!thd || item->fix_length_and_dec(thd)) return;
     switch (item->result_type()) {
-        case STRING_RESULT: case ROW_RESULT: case TIME_RESULT: {
+        case STRING_RESULT:
+        case ROW_RESULT:
+        case TIME_RESULT: {
             String buffer;
             String* s = item->val_str(&buffer);
             if (!s || item->null_value) {
@@ -389,7 +395,8 @@ void expr::construct_var(Item_func* item, std::string value) {
             set_bson(std::string(s->ptr(), s->length()));
             break;
         }
-        case REAL_RESULT: case DECIMAL_RESULT: set_bson(item->val_real()); break;
+        case REAL_RESULT:
+        case DECIMAL_RESULT: set_bson(item->val_real()); break;
         case INT_RESULT: set_bson(static_cast<long>(item->val_int())); break;
         default: break;
     }

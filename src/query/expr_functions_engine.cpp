@@ -64,9 +64,11 @@ expr::type extract_kind(interval_type interval) {
         case INTERVAL_HOUR_MINUTE: return expr::type::DT_HOUR_MINUTE;
         case INTERVAL_HOUR_SECOND: return expr::type::DT_HOUR_SECOND;
         case INTERVAL_MINUTE_SECOND: return expr::type::DT_MINUTE_SECOND;
-        case INTERVAL_MICROSECOND: case INTERVAL_DAY_MICROSECOND: case INTERVAL_HOUR_MICROSECOND:
-        case INTERVAL_MINUTE_MICROSECOND: case INTERVAL_SECOND_MICROSECOND:
-            throw operator_not_implemented("MICROSECOND", "");
+        case INTERVAL_MICROSECOND:
+        case INTERVAL_DAY_MICROSECOND:
+        case INTERVAL_HOUR_MICROSECOND:
+        case INTERVAL_MINUTE_MICROSECOND:
+        case INTERVAL_SECOND_MICROSECOND: throw operator_not_implemented("MICROSECOND", "");
         default: throw operator_not_implemented("EXTRACT with specified interval", "");
     }
 }
@@ -102,9 +104,11 @@ expr::type date_add_kind(interval_type interval) {
         case INTERVAL_HOUR_MINUTE: throw operator_not_implemented("HOUR_MINUTE", "");
         case INTERVAL_HOUR_SECOND: throw operator_not_implemented("HOUR_SECOND", "");
         case INTERVAL_MINUTE_SECOND: throw operator_not_implemented("MINUTE_SECOND", "");
-        case INTERVAL_MICROSECOND: case INTERVAL_DAY_MICROSECOND: case INTERVAL_HOUR_MICROSECOND:
-        case INTERVAL_MINUTE_MICROSECOND: case INTERVAL_SECOND_MICROSECOND:
-            throw operator_not_implemented("MICROSECOND", "");
+        case INTERVAL_MICROSECOND:
+        case INTERVAL_DAY_MICROSECOND:
+        case INTERVAL_HOUR_MICROSECOND:
+        case INTERVAL_MINUTE_MICROSECOND:
+        case INTERVAL_SECOND_MICROSECOND: throw operator_not_implemented("MICROSECOND", "");
         default: throw operator_not_implemented("DATE_ADD with specified interval", "");
     }
 }
@@ -147,8 +151,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
         case Item_func::UNKNOWN_FUNC:
         // CASE has function types of its own; by name it is a CASE, DECODE is not.
         case Item_func::CASE_SEARCHED_FUNC:
-        case Item_func::CASE_SIMPLE_FUNC:
-        {
+        case Item_func::CASE_SIMPLE_FUNC: {
             std::string name = text(item->func_name_cstring());
             auto renamed = renamed_kind(name, type::FUNC_UNKNOWN);
             _type = renamed != type::FUNC_UNKNOWN ? renamed : get_unknown_func_type(name);
@@ -202,8 +205,13 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
 
 void expr::check_null_comparison(Item_func* item) const {
     switch (item->functype()) {
-        case Item_func::EQ_FUNC: case Item_func::NE_FUNC: case Item_func::LT_FUNC: case Item_func::LE_FUNC:
-        case Item_func::GE_FUNC: case Item_func::GT_FUNC: case Item_func::BETWEEN: break;
+        case Item_func::EQ_FUNC:
+        case Item_func::NE_FUNC:
+        case Item_func::LT_FUNC:
+        case Item_func::LE_FUNC:
+        case Item_func::GE_FUNC:
+        case Item_func::GT_FUNC:
+        case Item_func::BETWEEN: break;
         default: return;
     }
     // MySQL answers NULL for every row, where a query for null would match the rows holding null.
@@ -226,7 +234,8 @@ void expr::check_like_escape(Item_func* item) const {
 
 void expr::process_func(Item_func* item) {
     switch (_type) {
-        case type::FUNC_LIKE: case type::FUNC_NOT_LIKE: ensure_like_string(); break;
+        case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE: ensure_like_string(); break;
         case type::FUNC_ISNULL:
             QL_CHECK(_args.size() == 1, "IS NULL with " + std::to_string(_args.size()) + " arguments");
             _type = type::FUNC_EQ;
@@ -241,11 +250,13 @@ void expr::process_func(Item_func* item) {
             if (auto* add = dynamic_cast<Item_date_add_interval*>(item)) process_dt_add_second(add);
             break;
         case type::DT_TIMESTAMP_DIFF_SECOND:
-            if (auto* diff = dynamic_cast<Item_func_timestamp_diff*>(item)) _type = timestamp_diff_kind(diff->get_int_type());
+            if (auto* diff = dynamic_cast<Item_func_timestamp_diff*>(item))
+                _type = timestamp_diff_kind(diff->get_int_type());
             break;
         case type::STR_LEFT:
             _type = type::STR_SUBSTR;
-            _args.insert(std::next(_args.begin(), _args.empty() ? 0 : 1), std::make_shared<expr>(_session, _collection, 1));
+            _args.insert(std::next(_args.begin(), _args.empty() ? 0 : 1),
+                         std::make_shared<expr>(_session, _collection, 1));
             break;
         case type::HYB_IF:
             _else_expr_num = static_cast<int>(_args.size()) - 1;
@@ -261,7 +272,9 @@ void expr::process_func(Item_func* item) {
             _else_expr_num = with_else ? count - 1 : -1;
             break;
         }
-        case type::STR_TRIM: case type::STR_LTRIM: case type::STR_RTRIM: drop_trim_remove(); break;
+        case type::STR_TRIM:
+        case type::STR_LTRIM:
+        case type::STR_RTRIM: drop_trim_remove(); break;
         case type::DT_WEEK: drop_week_mode(); break;
         case type::CAST_CHAR:
             if (auto* cast = dynamic_cast<Item_char_typecast*>(item); cast && cast->has_explicit_length())
@@ -277,11 +290,15 @@ void expr::process_func(Item_func* item) {
             }
             set_bson(_session.database_name());
             break;
-        case type::USER: case type::CURRENT_USER: set_bson(_session.username()); break;
+        case type::USER:
+        case type::CURRENT_USER: set_bson(_session.username()); break;
         case type::CONNECTION_ID: set_bson(static_cast<long>(_session.connection_id())); break;
         // IS [NOT] TRUE and IS [NOT] FALSE keep their kinds: MySQL tests the operand's truth
         // (2 IS TRUE), which an equality with a boolean would not.
-        case type::ISTRUE: case type::ISNOTTRUE: case type::ISFALSE: case type::ISNOTFALSE:
+        case type::ISTRUE:
+        case type::ISNOTTRUE:
+        case type::ISFALSE:
+        case type::ISNOTFALSE:
             QL_CHECK(_args.size() == 1, "Expecting a single argument for IS [NOT] {TRUE|FALSE}");
             break;
         default: break;

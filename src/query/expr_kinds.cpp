@@ -8,8 +8,8 @@
 #include "check.h"
 #include "query/expr.h"
 #include "session.h"
-#include "utils/type_width.h"
 #include "utils/text.h"
+#include "utils/type_width.h"
 
 namespace tarnelsql::query {
 
@@ -222,9 +222,7 @@ void expr::set_result_type() {
     switch (k->result) {
         case rule::fixed: _result_type = k->type; break;
         case rule::none: break;
-        case rule::schema:
-            _result_type = _session.get_type_for(_collection.db, _collection.name, value(1));
-            break;
+        case rule::schema: _result_type = _session.get_type_for(_collection.db, _collection.name, value(1)); break;
         case rule::widest: _result_type = get_hyb_result_type(args_begin(), args_end()); break;
         case rule::widest_tail:
             if (!_args.empty()) _result_type = get_hyb_result_type(std::next(args_begin()), args_end());
@@ -232,18 +230,23 @@ void expr::set_result_type() {
         case rule::window: {
             type f = _window_spec._window_function_type;
             switch (f) {
-                case type::AGG_SUM: case type::AGG_AVG: case type::AGG_MIN: case type::AGG_MAX:
-                case type::AGG_STD: case type::AGG_STD_SAMP: case type::AGG_VARIANCE:
-                case type::AGG_VARIANCE_SAMP: case type::AGG_ROW_NUMBER: case type::AGG_PERCENT_RANK:
-                case type::AGG_CUME_DIST:
-                    _result_type = bsoncxx::type::k_double;
-                    break;
-                case type::AGG_COUNT: case type::AGG_COUNT_DISTINCT: case type::AGG_RANK: case type::AGG_DENSE_RANK:
-                    _result_type = bsoncxx::type::k_int64;
-                    break;
-                case type::AGG_GROUP_CONCAT: case type::AGG_NTILE:
-                    _result_type = get_hyb_result_type(args_begin(), args_end());
-                    break;
+                case type::AGG_SUM:
+                case type::AGG_AVG:
+                case type::AGG_MIN:
+                case type::AGG_MAX:
+                case type::AGG_STD:
+                case type::AGG_STD_SAMP:
+                case type::AGG_VARIANCE:
+                case type::AGG_VARIANCE_SAMP:
+                case type::AGG_ROW_NUMBER:
+                case type::AGG_PERCENT_RANK:
+                case type::AGG_CUME_DIST: _result_type = bsoncxx::type::k_double; break;
+                case type::AGG_COUNT:
+                case type::AGG_COUNT_DISTINCT:
+                case type::AGG_RANK:
+                case type::AGG_DENSE_RANK: _result_type = bsoncxx::type::k_int64; break;
+                case type::AGG_GROUP_CONCAT:
+                case type::AGG_NTILE: _result_type = get_hyb_result_type(args_begin(), args_end()); break;
                 default: break;
             }
             break;
@@ -263,9 +266,12 @@ bool expr::is_cast_date_type() const {
 bool expr::is_constant() const {
     if (_bson) return true;
     switch (_type) {
-        case type::INT: case type::STRING: case type::DOUBLE: case type::NNULL:
-        case type::FUNC_USERVAR: case type::FUNC_SYSVAR:
-            return true;
+        case type::INT:
+        case type::STRING:
+        case type::DOUBLE:
+        case type::NNULL:
+        case type::FUNC_USERVAR:
+        case type::FUNC_SYSVAR: return true;
         default: return false;
     }
 }

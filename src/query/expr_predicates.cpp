@@ -51,8 +51,8 @@ bool expr::is_simple(const projected& projected) const {
 
 bool expr::is_simple_with_agg() const {
     if (_args.size() != 2) return false;
-    bool field_or_agg = std::any_of(args_begin(), args_end(),
-                                    [](const const_pointer& a) { return a->is_field() || a->is_type_agg(); });
+    bool field_or_agg =
+        std::any_of(args_begin(), args_end(), [](const const_pointer& a) { return a->is_field() || a->is_type_agg(); });
     return field_or_agg && arg_const() != args_end();
 }
 
@@ -63,23 +63,30 @@ bool expr::is_simple_join() const {
 
 bool expr::is_query_comparison(const projected& projected) const {
     switch (_type) {
-        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE:
-        case type::FUNC_GT: case type::FUNC_LE: case type::FUNC_LT:
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_GE:
+        case type::FUNC_GT:
+        case type::FUNC_LE:
+        case type::FUNC_LT:
             QL_CHECK(_args.size() == 2, "comparison with " + std::to_string(_args.size()) + " arguments");
             if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]))
                 return false;
             return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
-        case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN:
+        case type::FUNC_BETWEEN:
+        case type::FUNC_NOT_BETWEEN:
             QL_CHECK(_args.size() == 3, "BETWEEN with " + std::to_string(_args.size()) + " arguments");
             return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant();
-        case type::FUNC_IN: case type::FUNC_NIN:
+        case type::FUNC_IN:
+        case type::FUNC_NIN:
             QL_CHECK(_args.size() >= 2, "IN with " + std::to_string(_args.size()) + " arguments");
             // NOT IN with a NULL in the list is never true: no query operator says so.
             if (_type == type::FUNC_NIN &&
                 std::any_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_null(); }))
                 return false;
             return field_or_available(*_args[0], projected) &&
-                   std::all_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_constant(); });
+                   std::all_of(std::next(args_begin()), args_end(),
+                               [](const const_pointer& a) { return a->is_constant(); });
         default: return false;
     }
 }

@@ -12,8 +12,8 @@
 #include "query/query.h"
 #include "session.h"
 #include "utils/server_version.h"
-#include "version.h"
 #include "utils/text.h"
+#include "version.h"
 
 namespace tarnelsql::query {
 

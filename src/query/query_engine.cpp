@@ -5,9 +5,9 @@
 #include "sql_lex.h"
 #include "table.h"
 
-#include <cstdint>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
+#include <cstdint>
 #include <functional>
 #include <random>
 #include <utility>
@@ -199,9 +199,7 @@ namespace {
 
 bool is_dual(const session& session, st_select_lex* select) {
     return is_read_table(
-        session,
-        [](const std::string& name) { return name.empty() || utils::iequals(name, "dual"); },
-        true, select);
+        session, [](const std::string& name) { return name.empty() || utils::iequals(name, "dual"); }, true, select);
 }
 
 }  // namespace

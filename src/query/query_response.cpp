@@ -32,9 +32,9 @@ mongocxx::cursor query::aggregate() {
     mongocxx::collection backend = _session.database(read.db)[read.full_name()];
     mongocxx::cursor cursor = backend.aggregate(main_pipeline().built_pipeline(), options);
     // The translation of a statement that holds a password may carry it in a literal.
-    const std::string translation =
-        utils::holds_password(_sql) ? std::string("(translation hidden: the statement holds a password)")
-                                    : utils::oneline(to_string());
+    const std::string translation = utils::holds_password(_sql)
+                                        ? std::string("(translation hidden: the statement holds a password)")
+                                        : utils::oneline(to_string());
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     LOG(INFO) << _session.client() << " " << translation << " [" << elapsed << " ms]";

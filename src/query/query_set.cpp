@@ -1,8 +1,8 @@
 // SET: the session options a client changes with user-variable assignments.
 #include "query/query_set.h"
 
-#include <boost/algorithm/string/trim.hpp>
 #include <algorithm>
+#include <boost/algorithm/string/trim.hpp>
 #include <cctype>
 #include <limits>
 
@@ -93,8 +93,8 @@ std::vector<std::string> split_items(const std::string& sql) {
             const std::size_t end = quoted_end(sql, i);
             item.append(sql, i, end - i + 1);
             i = end;
-        } else if (c == '#' || (c == '-' && sql.compare(i, 2, "--") == 0 &&
-                                (i + 2 == sql.size() || is_space(sql[i + 2])))) {
+        } else if (c == '#' ||
+                   (c == '-' && sql.compare(i, 2, "--") == 0 && (i + 2 == sql.size() || is_space(sql[i + 2])))) {
             while (i < sql.size() && sql[i] != '\n') ++i;
             item += ' ';
         } else if (c == '/' && sql.compare(i, 2, "/*") == 0) {
@@ -212,7 +212,8 @@ std::vector<set_assignment> set_assignments(const std::string& sql) {
 
 optional<std::int32_t> integer_value(const std::string& text) {
     std::string t = boost::algorithm::trim_copy(text);
-    while (t.size() >= 2 && t.front() == '(' && t.back() == ')') t = boost::algorithm::trim_copy(t.substr(1, t.size() - 2));
+    while (t.size() >= 2 && t.front() == '(' && t.back() == ')')
+        t = boost::algorithm::trim_copy(t.substr(1, t.size() - 2));
     std::size_t i = 0;
     bool negative = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';

@@ -31,8 +31,8 @@ bsoncxx::document::value build_collation(const char* collation, const char* char
 
 // The member `key` as stored, or `fallback` when the operation lacks it.
 template <typename T>
-void append_or(bsoncxx::builder::basic::document& row, const char* column, bsoncxx::document::view op,
-               const char* key, T fallback) {
+void append_or(bsoncxx::builder::basic::document& row, const char* column, bsoncxx::document::view op, const char* key,
+               T fallback) {
     const auto element = op[key];
     if (element) {
         row.append(kvp(column, element.get_value()));

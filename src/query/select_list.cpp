@@ -168,7 +168,8 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
         if (!_session.schema()) return false;
         try {
             const auto& columns = _session.schema()->columns(c);
-            return std::any_of(columns.begin(), columns.end(), [&](const auto& column) { return begins_path(column.first); });
+            return std::any_of(columns.begin(), columns.end(),
+                               [&](const auto& column) { return begins_path(column.first); });
         } catch (const unknown_table&) {
             return false;
         }

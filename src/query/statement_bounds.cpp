@@ -19,8 +19,10 @@ int count_selects(const std::string& sql) {
     for (std::size_t i = 0; i < sql.size(); ++i) {
         const char c = sql[i];
         if (quote) {
-            if (c == '\\' && quote != '`') ++i;
-            else if (c == quote) quote = 0;
+            if (c == '\\' && quote != '`')
+                ++i;
+            else if (c == quote)
+                quote = 0;
         } else if (c == '\'' || c == '"' || c == '`') {
             quote = c;
         } else if ((c == 's' || c == 'S') && (i == 0 || !is_word_char(sql[i - 1])) && i + 6 <= sql.size()) {

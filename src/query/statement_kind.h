@@ -33,8 +33,8 @@ enum class answer_form {
 };
 
 struct statement_kind {
-    unsigned command;  // the engine's command number
-    const char* name;  // the kind as a refusal names it; null: its number names it
+    unsigned command;   // the engine's command number
+    const char* name;   // the kind as a refusal names it; null: its number names it
     bool translatable;  // turned into pipelines: printed by the translator, run by the gateway
     internal_answer internal;
     answer_form form;

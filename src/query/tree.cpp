@@ -34,8 +34,7 @@ void tree::process_union_insert(const std::string& collection_name) {
 void tree::set_collection(const collection& c) { _collection = collection(c.db, c.name, c.alias); }
 
 void tree::collect_atoms(const expr::const_pointer& e) {
-    const bool agg_outside_select =
-        e->is_type_agg() && (e->test_clause(expr::HAVING) || e->test_clause(expr::ORDER));
+    const bool agg_outside_select = e->is_type_agg() && (e->test_clause(expr::HAVING) || e->test_clause(expr::ORDER));
     if (!agg_outside_select) {
         for (const auto& field : e->get_fields()) merge_atom(field);
     }
@@ -101,9 +100,8 @@ void tree::add_field_names(const expr::exprs& columns) {
 void tree::add_fields_to_unwind(const expr::exprs& columns) {
     for (const auto& field : columns) {
         if (field->get_collection() != _collection) continue;
-        for (const auto& path :
-             _session.schema()->arrays(_collection.backend_db(_session.database_name()), _collection.name,
-                                       field->get_field_name())) {
+        for (const auto& path : _session.schema()->arrays(_collection.backend_db(_session.database_name()),
+                                                          _collection.name, field->get_field_name())) {
             _fields_to_unwind.insert(path);
         }
     }
@@ -112,8 +110,8 @@ void tree::add_fields_to_unwind(const expr::exprs& columns) {
 bool tree::needs_unwind(const expr::const_pointer& field) const {
     const std::string name = field->get_field_name();
     for (const auto& path : _fields_to_unwind) {
-        if (name == path || (name.size() > path.size() && name.compare(0, path.size(), path) == 0 &&
-                             name[path.size()] == '.')) {
+        if (name == path ||
+            (name.size() > path.size() && name.compare(0, path.size(), path) == 0 && name[path.size()] == '.')) {
             return true;
         }
     }

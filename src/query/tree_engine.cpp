@@ -28,8 +28,7 @@ using tarnelsql::mysql::text;
 bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
 
 bool is_conjunction(Item* item) {
-    return item->type() == Item::COND_ITEM &&
-           static_cast<Item_cond*>(item)->functype() == Item_func::COND_AND_FUNC;
+    return item->type() == Item::COND_ITEM && static_cast<Item_cond*>(item)->functype() == Item_func::COND_AND_FUNC;
 }
 
 // An integer literal in GROUP BY or ORDER BY is a select-list position.
@@ -65,12 +64,13 @@ std::string unsupported_table_feature(TABLE_LIST* t) {
 // A locking read would be answered as a plain read, its lock never taken.
 void refuse_locking_read(st_select_lex* select_lex) {
     switch (select_lex->select_lock) {
-    case st_select_lex::FOR_UPDATE:
-        throw not_supported(select_lex->skip_locked ? "SELECT ... FOR UPDATE SKIP LOCKED" : "SELECT ... FOR UPDATE");
-    case st_select_lex::IN_SHARE_MODE:
-        throw not_supported(select_lex->skip_locked ? "SELECT ... LOCK IN SHARE MODE SKIP LOCKED"
-                                                    : "SELECT ... LOCK IN SHARE MODE");
-    default: break;
+        case st_select_lex::FOR_UPDATE:
+            throw not_supported(select_lex->skip_locked ? "SELECT ... FOR UPDATE SKIP LOCKED"
+                                                        : "SELECT ... FOR UPDATE");
+        case st_select_lex::IN_SHARE_MODE:
+            throw not_supported(select_lex->skip_locked ? "SELECT ... LOCK IN SHARE MODE SKIP LOCKED"
+                                                        : "SELECT ... LOCK IN SHARE MODE");
+        default: break;
     }
 }
 
@@ -82,9 +82,9 @@ bool is_union_member(st_select_lex* select_lex) {
 
 void refuse_set_operation(st_select_lex* select_lex) {
     switch (select_lex->get_linkage()) {
-    case INTERSECT_TYPE: throw not_supported("INTERSECT");
-    case EXCEPT_TYPE: throw not_supported("EXCEPT");
-    default: break;
+        case INTERSECT_TYPE: throw not_supported("INTERSECT");
+        case EXCEPT_TYPE: throw not_supported("EXCEPT");
+        default: break;
     }
 }
 
@@ -147,8 +147,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
         }
         for (const auto& item : _trees.front()._select_list) {
             _select_list.emplace_back(item.alias,
-                                      std::make_shared<expr>(session, _collection, &_trees.front(), item.alias),
-                                      false);
+                                      std::make_shared<expr>(session, _collection, &_trees.front(), item.alias), false);
         }
         // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and
         // LIMIT, reading them by position.
@@ -217,8 +216,8 @@ void tree::process_select_list(List<Item>& item_list) {
         if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM) {
             qualified = false;
             auto* ident = static_cast<Item_ident*>(item);
-            star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
-                   std::string(ident->field_name.str) == "*";
+            star =
+                item->type() == Item::FIELD_ITEM && ident->field_name.str && std::string(ident->field_name.str) == "*";
             const std::string table = text(ident->table_name);
             // d.* of a derived table d is its columns only.
             if (!table.empty() && table == _subquery_from_alias) qualified = true;
@@ -337,9 +336,9 @@ void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::
 expr::const_pointer tree::position(const select_list_t& list, Item* item, const std::string& clause) {
     // Compared as the full 64-bit value: GROUP BY 4294967297 is no alias of position 1.
     const longlong v = item->val_int();
-    const bool in_range = item->unsigned_flag ? static_cast<ulonglong>(v) >= 1 &&
-                                                    static_cast<ulonglong>(v) <= list.size()
-                                              : v >= 1 && static_cast<ulonglong>(v) <= list.size();
+    const bool in_range = item->unsigned_flag
+                              ? static_cast<ulonglong>(v) >= 1 && static_cast<ulonglong>(v) <= list.size()
+                              : v >= 1 && static_cast<ulonglong>(v) <= list.size();
     if (!in_range) throw unknown_column(position_text(item), clause);
     return list[static_cast<size_t>(v) - 1].expression;
 }

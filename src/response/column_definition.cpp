@@ -9,8 +9,8 @@ namespace response {
 
 namespace {
 
-using mysql::protocol::field_type;
 using bsoncxx::type;
+using mysql::protocol::field_type;
 
 // Room for the longest decimal128 text: sign, 34 digits, point and a four-digit exponent.
 constexpr uint32_t decimal128_text_length = 43;
@@ -44,9 +44,7 @@ column_definition describe_column(const std::string& display_name, const std::st
         case type::k_binary:
         case type::k_regex:
         case type::k_code:
-        case type::k_codewscope:
-            set(col, field_type::medium_blob, 16777216, mysql::charset::utf8_general_ci);
-            break;
+        case type::k_codewscope: set(col, field_type::medium_blob, 16777216, mysql::charset::utf8_general_ci); break;
         case type::k_oid: set(col, field_type::var_string, 24, mysql::charset::latin1_swedish_ci); break;
         case type::k_bool: set(col, field_type::tiny, 1, mysql::charset::binary); break;
         case type::k_date:
@@ -63,9 +61,7 @@ column_definition describe_column(const std::string& display_name, const std::st
         // Their values are sent as extended-JSON text.
         case type::k_timestamp:
         case type::k_minkey:
-        case type::k_maxkey:
-            set(col, field_type::var_string, 65535, mysql::charset::utf8_general_ci);
-            break;
+        case type::k_maxkey: set(col, field_type::var_string, 65535, mysql::charset::utf8_general_ci); break;
         case type::k_document:
         case type::k_array: throw column_type_not_supported(btype);
         // null, undefined, DBPointer, symbol and codes of no BSON type: their values are

@@ -49,8 +49,8 @@ void cursored::build_response() {
         _buffer->store_err(static_cast<uint16_t>(err.code & 0xFFFF), err.state, err.message);
         _done = true;
     }
-    LOG(DEBUG) << "Sending buffer with " << rows << " rows, " << _buffer->size() << " bytes) ["
-               << (_done ? "no " : "") << "more available]";
+    LOG(DEBUG) << "Sending buffer with " << rows << " rows, " << _buffer->size() << " bytes) [" << (_done ? "no " : "")
+               << "more available]";
 }
 
 }  // namespace response

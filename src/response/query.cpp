@@ -7,10 +7,10 @@
 #include "projected.h"
 #include "query/query.h"
 #include "query/tree.h"
-#include "session.h"
-#include "utils/text.h"
 #include "response/value_text.h"
+#include "session.h"
 #include "utils/document.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace response {

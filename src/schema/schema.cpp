@@ -85,8 +85,9 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     auto& entry = _dbs[db][table];
     column& stored = entry.stored[column_name];
     stored.type = bson_type;
-    stored.array = column_name.size() >= array_suffix.size() &&
-                   column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
+    stored.array =
+        column_name.size() >= array_suffix.size() &&
+        column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
     // Where a field is recorded both as a scalar and as an array ("a" and "a[]"), the
     // stored name last in byte order, the array form, gives the plain path's description.
     const std::string plain = plain_path(column_name);

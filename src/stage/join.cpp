@@ -4,8 +4,8 @@
 #include <memory>
 #include <set>
 #include <sstream>
-#include <string>
 #include <stdexcept>
+#include <string>
 #include <utility>
 
 #include "check.h"
@@ -33,8 +33,7 @@ std::string printed(const query::filter& f) {
 
 }  // namespace
 
-join::join(const query::tree& tree, picker& picker, projected& projected)
-    : stage(step::join, tree, picker, projected) {
+join::join(const query::tree& tree, picker& picker, projected& projected) : stage(step::join, tree, picker, projected) {
     push_fact(tree.fact());
 }
 
@@ -77,8 +76,7 @@ void join::check_all_seen() const {
                        _tree.fact().alias + "`");
 }
 
-void join::build_inner(sub_document doc, const query::collection& fact, const picker::joined_t& dimensions,
-                       bool top) {
+void join::build_inner(sub_document doc, const query::collection& fact, const picker::joined_t& dimensions, bool top) {
     if (dimensions.empty()) return;
     _seen.insert(dimensions.begin(), dimensions.end());
     doc.append(kvp("$joined", [&](sub_document inner) { joined(inner, dimensions); }));
@@ -161,9 +159,8 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
         doc.append(kvp("$selector", [&](sub_document inner) {
             for (const auto& [dimension, conditions] : selectors) {
                 push_fact(dimension);
-                inner.append(kvp(dimension.alias, [&](sub_document member) {
-                    append_and_present(member, conditions, false);
-                }));
+                inner.append(
+                    kvp(dimension.alias, [&](sub_document member) { append_and_present(member, conditions, false); }));
                 pop_fact();
             }
         }));

@@ -83,9 +83,8 @@ void join::append_range(sub_document doc, const range& r, std::size_t i) {
         const bound& b = r.upper_bounds[i];
         append_kvp(doc, b.is_open ? "$lt" : "$lte", *b.expression);
     } else {
-        doc.append(kvp("$lte", [](sub_document literal) {
-            literal.append(kvp("$literal", std::numeric_limits<double>::max()));
-        }));
+        doc.append(kvp(
+            "$lte", [](sub_document literal) { literal.append(kvp("$literal", std::numeric_limits<double>::max())); }));
     }
 }
 

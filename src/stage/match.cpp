@@ -15,9 +15,8 @@ stage& match::build() {
     const query::expr::map groups = get_elem_match(conditions, _step);
     for (const auto& [path, members] : groups) {
         _match.append(bsoncxx::builder::basic::kvp(path, [&](sub_document element) {
-            element.append(bsoncxx::builder::basic::kvp("$elemMatch", [&](sub_document inner) {
-                append_elem_match_inner(inner, members, path + ".");
-            }));
+            element.append(bsoncxx::builder::basic::kvp(
+                "$elemMatch", [&](sub_document inner) { append_elem_match_inner(inner, members, path + "."); }));
         }));
     }
     append_and_present(_match, conditions);

@@ -47,7 +47,8 @@ query::filters picker::get_filters(step sstep) const {
 }
 
 query::filters picker::get_filters(step sstep, const query::collection& local_fact) const {
-    QL_CHECK(sstep == step::join || sstep == step::join_selector, "Use get_filters(stage_t) for stage " + to_string(sstep));
+    QL_CHECK(sstep == step::join || sstep == step::join_selector,
+             "Use get_filters(stage_t) for stage " + to_string(sstep));
     query::filters result;
     const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
     for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);

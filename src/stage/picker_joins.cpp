@@ -14,8 +14,8 @@ void picker::add_joined(const std::string& side, const query::collection& dim) {
     const auto rank = [this](const query::collection& c) {
         return std::find(_from_order.begin(), _from_order.end(), c.alias) - _from_order.begin();
     };
-    const auto at = std::find_if(joined.begin(), joined.end(),
-                                 [&](const query::collection& c) { return rank(c) > rank(dim); });
+    const auto at =
+        std::find_if(joined.begin(), joined.end(), [&](const query::collection& c) { return rank(c) > rank(dim); });
     joined.insert(at, dim);
 }
 

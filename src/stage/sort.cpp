@@ -26,7 +26,8 @@ std::string sort::key_path(const query::expr& e) const {
     if (e.is_field()) check_field_name(e);
     const std::string path = lh(e);
     // An empty key would sort by nothing at all.
-    if (path.empty()) throw not_supported("ORDER BY " + utils::oneline(e.get_name()) + " on a value no earlier stage keeps");
+    if (path.empty())
+        throw not_supported("ORDER BY " + utils::oneline(e.get_name()) + " on a value no earlier stage keeps");
     return path;
 }
 
@@ -47,8 +48,7 @@ stage& sort::build() {
             const std::string key = utils::get_field_name(_tree.get_field_count(e, "UNION ORDER BY"));
             if (simple) {
                 if (written.insert(key).second) _sort.append(kvp(key, direction));
-            }
-            else
+            } else
                 keys.append(key, direction);
         } else if (simple) {
             const std::string key = key_path(*e);

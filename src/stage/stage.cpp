@@ -7,7 +7,6 @@
 
 namespace tarnelsql::stage {
 
-
 // A name that would become a key or a "$" reference must not read as an operator or a
 // system variable ($where, $ROOT), nor be cut short by a NUL; an empty key is no field.
 void stage::check_name(const std::string& word) {

@@ -128,8 +128,7 @@ public:
     // nested in its third element.
     bsoncxx::builder::basic::array build_case_array(optional<query::expr::const_iterator> operand,
                                                     optional<query::expr::const_iterator> else_result,
-                                                    query::expr::const_iterator when,
-                                                    query::expr::const_iterator then,
+                                                    query::expr::const_iterator when, query::expr::const_iterator then,
                                                     query::expr::const_iterator end);
     // IFNULL and COALESCE as nested "$ifNull" over [begin, end).
     void build_coalesce(sub_document doc, query::expr::const_iterator begin, query::expr::const_iterator end);
@@ -208,8 +207,8 @@ private:
     // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing.
     void append_present(sub_array arr, const outer_columns& present);
     // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.
-    void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
-                         const outer_columns& known, const absent_columns& outer);
+    void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth, const outer_columns& known,
+                         const absent_columns& outer);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
 };

@@ -21,43 +21,30 @@ bool is_group_accumulator(type kind) {
         case type::AGG_SUM:
         case type::AGG_AVG:
         case type::AGG_MIN:
-        case type::AGG_MAX:
-            return true;
-        default:
-            return false;
+        case type::AGG_MAX: return true;
+        default: return false;
     }
 }
 
 // The operator with the field on its left when the constant was written first.
 type mirrored(type kind) {
     switch (kind) {
-        case type::FUNC_LT:
-            return type::FUNC_GT;
-        case type::FUNC_LE:
-            return type::FUNC_GE;
-        case type::FUNC_GT:
-            return type::FUNC_LT;
-        case type::FUNC_GE:
-            return type::FUNC_LE;
-        default:
-            return kind;
+        case type::FUNC_LT: return type::FUNC_GT;
+        case type::FUNC_LE: return type::FUNC_GE;
+        case type::FUNC_GT: return type::FUNC_LT;
+        case type::FUNC_GE: return type::FUNC_LE;
+        default: return kind;
     }
 }
 
 const char* comparison_operator(type kind) {
     switch (kind) {
-        case type::FUNC_EQ:
-            return "$eq";
-        case type::FUNC_NE:
-            return "$ne";
-        case type::FUNC_GE:
-            return "$gte";
-        case type::FUNC_GT:
-            return "$gt";
-        case type::FUNC_LE:
-            return "$lte";
-        default:
-            return "$lt";
+        case type::FUNC_EQ: return "$eq";
+        case type::FUNC_NE: return "$ne";
+        case type::FUNC_GE: return "$gte";
+        case type::FUNC_GT: return "$gt";
+        case type::FUNC_LE: return "$lte";
+        default: return "$lt";
     }
 }
 
@@ -145,8 +132,8 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
     };
     // <=> reads a missing field as NULL, as it reads a NULL value: two of them are equal.
     const bool missing_as_null = e.null_safe() && std::none_of(e.args_begin(), e.args_end(), [](const auto& a) {
-        return a->is_constant() && !a->is_null();
-    });
+                                     return a->is_constant() && !a->is_null();
+                                 });
     doc.append(kvp(func_name(e), [&](sub_array arr) {
         for (auto it = e.args_begin(); it != e.args_end(); ++it) {
             if (!missing_as_null || (*it)->is_constant()) {
@@ -241,9 +228,8 @@ void stage::build_not(sub_document doc, const query::expr& e) {
     }
     if (!_projection_expr && !argument->is_field() && !_projected.exists(*argument)) {
         // A query operator negated stays one.
-        doc.append(kvp("$nor", [&](sub_array arr) {
-            arr.append([&](sub_document inner) { build_expr(inner, *argument); });
-        }));
+        doc.append(
+            kvp("$nor", [&](sub_array arr) { arr.append([&](sub_document inner) { build_expr(inner, *argument); }); }));
         return;
     }
     append_falsity(doc, e.args_begin());
@@ -288,15 +274,15 @@ void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
         throw std::runtime_error("BETWEEN expression must have exactly 3 arguments, but has " +
                                  std::to_string(e.arg_count()));
     }
-    if (!negate && e.arg(1)->get_type() == type::CAST_DATE && e.arg(2)->get_type() == type::CAST_DATE &&
-        is_match() && build_in_between(doc, e)) {
+    if (!negate && e.arg(1)->get_type() == type::CAST_DATE && e.arg(2)->get_type() == type::CAST_DATE && is_match() &&
+        build_in_between(doc, e)) {
         return;
     }
     const auto tested = e.arg(0);
-    const auto lower = std::make_shared<query::expr>(e, negate ? type::FUNC_LT : type::FUNC_GE,
-                                                     query::expr::exprs{tested, e.arg(1)});
-    const auto upper = std::make_shared<query::expr>(e, negate ? type::FUNC_GT : type::FUNC_LE,
-                                                     query::expr::exprs{tested, e.arg(2)});
+    const auto lower =
+        std::make_shared<query::expr>(e, negate ? type::FUNC_LT : type::FUNC_GE, query::expr::exprs{tested, e.arg(1)});
+    const auto upper =
+        std::make_shared<query::expr>(e, negate ? type::FUNC_GT : type::FUNC_LE, query::expr::exprs{tested, e.arg(2)});
     const query::expr both(e, negate ? type::COND_OR : type::COND_AND, query::expr::exprs{lower, upper});
     append_func_args(doc, both);
 }

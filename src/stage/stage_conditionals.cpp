@@ -32,9 +32,7 @@ void stage::build_truth_test(sub_document doc, const query::expr& e) {
     switch (e.get_type()) {
         case type::ISTRUE: write_truth(doc, operand); break;
         case type::ISFALSE: append_falsity(doc, operand); break;
-        case type::ISNOTTRUE:
-            doc.append(kvp("$not", [&](sub_array arr) { append_truth(arr, operand); }));
-            break;
+        case type::ISNOTTRUE: doc.append(kvp("$not", [&](sub_array arr) { append_truth(arr, operand); })); break;
         default:
             doc.append(kvp("$not", [&](sub_array arr) {
                 arr.append([&](sub_document falsity) { append_falsity(falsity, operand); });

@@ -123,8 +123,8 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
             for (const auto& element : view) out.to_and(element.get_value());
             continue;
         }
-        const bool flatten = (is_match() || group.size() <= 1) && _build_expr_level == 0 &&
-                             unique_keys(view, std::string::npos);
+        const bool flatten =
+            (is_match() || group.size() <= 1) && _build_expr_level == 0 && unique_keys(view, std::string::npos);
         for (const auto& element : view) {
             if (flatten && out.try_flatten(element.get_document().value)) continue;
             out.to_and(element.get_value());

@@ -18,9 +18,9 @@ using type = query::expr::type;
 // Kinds written as {key: v(a0)}.
 const std::map<type, const char*>& unary_operators() {
     static const std::map<type, const char*> table = {
-        {type::CAST_CHAR, "$toString"},    {type::CAST_DATETIME, "$toDateTime"}, {type::CAST_DECIMAL, "$toNumber"},
-        {type::DT_TO_DAYS, "$toDays"},        {type::STR_UPPER, "$toUpper"},
-        {type::STR_LOWER, "$toLower"},     {type::STR_LENGTH, "$length"},
+        {type::CAST_CHAR, "$toString"}, {type::CAST_DATETIME, "$toDateTime"}, {type::CAST_DECIMAL, "$toNumber"},
+        {type::DT_TO_DAYS, "$toDays"},  {type::STR_UPPER, "$toUpper"},        {type::STR_LOWER, "$toLower"},
+        {type::STR_LENGTH, "$length"},
     };
     return table;
 }
@@ -33,11 +33,16 @@ struct date_part {
 
 const std::map<type, date_part>& date_parts() {
     static const std::map<type, date_part> table = {
-        {type::DT_DAYOFMONTH, {"$dayOfMonth", "$toDate"}}, {type::DT_MONTH, {"$month", "$toDate"}},
-        {type::DT_QUARTER, {"$quarter", "$toDate"}},       {type::DT_YEAR, {"$year", "$toDate"}},
-        {type::DT_DAYOFYEAR, {"$dayOfYear", "$toDate"}},   {type::DT_DAYOFWEEK, {"$dayOfWeek", "$toDate"}},
-        {type::DT_WEEK, {"$week", "$toDate"}},             {type::DT_HOUR, {"$hour", "$toDateTime"}},
-        {type::DT_MINUTE, {"$minute", "$toDateTime"}},     {type::DT_SECOND, {"$second", "$toDateTime"}},
+        {type::DT_DAYOFMONTH, {"$dayOfMonth", "$toDate"}},
+        {type::DT_MONTH, {"$month", "$toDate"}},
+        {type::DT_QUARTER, {"$quarter", "$toDate"}},
+        {type::DT_YEAR, {"$year", "$toDate"}},
+        {type::DT_DAYOFYEAR, {"$dayOfYear", "$toDate"}},
+        {type::DT_DAYOFWEEK, {"$dayOfWeek", "$toDate"}},
+        {type::DT_WEEK, {"$week", "$toDate"}},
+        {type::DT_HOUR, {"$hour", "$toDateTime"}},
+        {type::DT_MINUTE, {"$minute", "$toDateTime"}},
+        {type::DT_SECOND, {"$second", "$toDateTime"}},
     };
     return table;
 }
@@ -45,8 +50,8 @@ const std::map<type, date_part>& date_parts() {
 // Compound EXTRACT units and their date-format texts.
 const std::map<type, const char*>& extract_formats() {
     static const std::map<type, const char*> table = {
-        {type::DT_YEAR_MONTH, "%Y%m"},     {type::DT_DAY_HOUR, "%d%H"},     {type::DT_DAY_MINUTE, "%d%H%M"},
-        {type::DT_DAY_SECOND, "%d%H%M%S"}, {type::DT_HOUR_MINUTE, "%H%M"},  {type::DT_HOUR_SECOND, "%H%M%S"},
+        {type::DT_YEAR_MONTH, "%Y%m"},     {type::DT_DAY_HOUR, "%d%H"},    {type::DT_DAY_MINUTE, "%d%H%M"},
+        {type::DT_DAY_SECOND, "%d%H%M%S"}, {type::DT_HOUR_MINUTE, "%H%M"}, {type::DT_HOUR_SECOND, "%H%M%S"},
         {type::DT_MINUTE_SECOND, "%M%S"},
     };
     return table;
@@ -86,9 +91,15 @@ const std::map<type, const char*>& refused_operands() {
 // Operator words that differ from the query model's names of the kinds.
 const std::map<type, const char*>& func_name_overrides() {
     static const std::map<type, const char*> table = {
-        {type::AGG_COUNT_DISTINCT, "countDistinct"}, {type::OP_ADD, "add"},   {type::OP_SUB, "subtract"},
-        {type::OP_MUL, "multiply"},                  {type::OP_DIV, "divide"}, {type::OP_MOD, "mod"},
-        {type::DT_TIME_DIFF, "timeDiff"},            {type::FUNC_IN, "in"},    {type::FUNC_NIN, "nin"},
+        {type::AGG_COUNT_DISTINCT, "countDistinct"},
+        {type::OP_ADD, "add"},
+        {type::OP_SUB, "subtract"},
+        {type::OP_MUL, "multiply"},
+        {type::OP_DIV, "divide"},
+        {type::OP_MOD, "mod"},
+        {type::DT_TIME_DIFF, "timeDiff"},
+        {type::FUNC_IN, "in"},
+        {type::FUNC_NIN, "nin"},
     };
     return table;
 }
@@ -106,7 +117,8 @@ void stage::build_expr(sub_document doc, const query::expr& exp) {
         if (query_operator) {
             build_expr_inner(doc, exp);
         } else {
-            doc.append(bsoncxx::builder::basic::kvp("$expr", [&](sub_document inner) { build_expr_inner(inner, exp); }));
+            doc.append(
+                bsoncxx::builder::basic::kvp("$expr", [&](sub_document inner) { build_expr_inner(inner, exp); }));
         }
     } else {
         _projection_expr = true;
@@ -143,21 +155,13 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::FUNC_GE:
             case type::FUNC_GT:
             case type::FUNC_LE:
-            case type::FUNC_LT:
-                build_comparison(ret, exp);
-                break;
-            case type::FUNC_NOT:
-                build_not(ret, exp);
-                break;
+            case type::FUNC_LT: build_comparison(ret, exp); break;
+            case type::FUNC_NOT: build_not(ret, exp); break;
             case type::ISTRUE:
             case type::ISNOTTRUE:
             case type::ISFALSE:
-            case type::ISNOTFALSE:
-                build_truth_test(ret, exp);
-                break;
-            case type::FUNC_ISNULL:
-                build_isnull(ret, exp);
-                break;
+            case type::ISNOTFALSE: build_truth_test(ret, exp); break;
+            case type::FUNC_ISNULL: build_isnull(ret, exp); break;
             case type::FUNC_ISNOTNULL:
                 ret.append(kvp("$not", [&](sub_document inner) {
                     inner.append(kvp("$eq", [&](sub_array arr) {
@@ -166,15 +170,10 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                     }));
                 }));
                 break;
-            case type::FUNC_BETWEEN:
-                build_between(ret, exp, false);
-                break;
-            case type::FUNC_NOT_BETWEEN:
-                build_between(ret, exp, true);
-                break;
+            case type::FUNC_BETWEEN: build_between(ret, exp, false); break;
+            case type::FUNC_NOT_BETWEEN: build_between(ret, exp, true); break;
             case type::FUNC_UNKNOWN:
-            case type::COND_UNKNOWN:
-                throw operator_not_implemented(exp.get_name(), "");
+            case type::COND_UNKNOWN: throw operator_not_implemented(exp.get_name(), "");
             case type::COND_AND:
             case type::COND_OR:
             case type::OP_ADD:
@@ -192,15 +191,9 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::FUNC_TRUNCATE:
             case type::DT_TIME_DIFF:
             case type::STR_CONCAT:
-            case type::FUNC_SQRT:
-                append_func_args(ret, exp);
-                break;
-            case type::AGG_COUNT:
-                build_agg_count(ret, exp);
-                break;
-            case type::AGG_COUNT_DISTINCT:
-                build_count_distinct(ret, exp);
-                break;
+            case type::FUNC_SQRT: append_func_args(ret, exp); break;
+            case type::AGG_COUNT: build_agg_count(ret, exp); break;
+            case type::AGG_COUNT_DISTINCT: build_count_distinct(ret, exp); break;
             case type::AGG_SUM:
             case type::AGG_AVG:
             case type::AGG_MIN:
@@ -210,16 +203,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::AGG_VARIANCE:
             case type::AGG_VARIANCE_SAMP:
             case type::AGG_GROUP_CONCAT:
-            case type::AGG_NTILE:
-                build_aggregation_function(ret, exp);
-                break;
+            case type::AGG_NTILE: build_aggregation_function(ret, exp); break;
             case type::AGG_ROW_NUMBER:
             case type::AGG_RANK:
             case type::AGG_DENSE_RANK:
             case type::AGG_PERCENT_RANK:
-            case type::AGG_CUME_DIST:
-                ret.append(kvp(func_name(exp), 0));
-                break;
+            case type::AGG_CUME_DIST: ret.append(kvp(func_name(exp), 0)); break;
             case type::FUNC_NEG:
                 ret.append(kvp("$mul", [&](sub_array arr) {
                     arr.append(static_cast<long long>(-1));
@@ -251,55 +240,29 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                 }
                 break;
             }
-            case type::DT_DATEFORMAT:
-                build_date_format(ret, exp);
-                break;
+            case type::DT_DATEFORMAT: build_date_format(ret, exp); break;
             case type::DT_STR_TO_DATE:
                 ret.append(kvp("$stringToDate", [&](sub_document inner) {
                     append_kvp(inner, "format", *exp.arg(1));
                     append_kvp(inner, "date", *exp.arg(0));
                 }));
                 break;
-            case type::DT_CURDATE:
-                ret.append(kvp("$currentDateString", utils::tz()));
-                break;
-            case type::DT_CURTIME:
-                ret.append(kvp("$currentTimeString", utils::tz()));
-                break;
-            case type::DT_NOW:
-                ret.append(kvp(func_name(exp), utils::tz()));
-                break;
-            case type::DT_UTC_DATE:
-                ret.append(kvp("$currentDateString", 0));
-                break;
-            case type::DT_UTC_TIME:
-                ret.append(kvp("$currentTimeString", 0));
-                break;
-            case type::DT_UTC_TIMESTAMP:
-                ret.append(kvp("$now", 0));
-                break;
+            case type::DT_CURDATE: ret.append(kvp("$currentDateString", utils::tz())); break;
+            case type::DT_CURTIME: ret.append(kvp("$currentTimeString", utils::tz())); break;
+            case type::DT_NOW: ret.append(kvp(func_name(exp), utils::tz())); break;
+            case type::DT_UTC_DATE: ret.append(kvp("$currentDateString", 0)); break;
+            case type::DT_UTC_TIME: ret.append(kvp("$currentTimeString", 0)); break;
+            case type::DT_UTC_TIMESTAMP: ret.append(kvp("$now", 0)); break;
             case type::DT_ADD_SECOND:
             case type::DT_ADD_WEEK:
             case type::DT_ADD_DAY:
             case type::DT_ADD_HOUR:
-            case type::DT_ADD_MINUTE:
-                build_date_add_ms(ret, exp);
-                break;
-            case type::DT_ADD_YEAR:
-                build_date_add_month(ret, exp, 12);
-                break;
-            case type::DT_ADD_QUARTER:
-                build_date_add_month(ret, exp, 3);
-                break;
-            case type::DT_ADD_MONTH:
-                build_date_add_month(ret, exp, 1);
-                break;
-            case type::DT_ADD_YEAR_MONTH:
-                build_date_add_year_month(ret, exp);
-                break;
-            case type::CAST_SIGNED:
-                build_cast_signed(ret, exp);
-                break;
+            case type::DT_ADD_MINUTE: build_date_add_ms(ret, exp); break;
+            case type::DT_ADD_YEAR: build_date_add_month(ret, exp, 12); break;
+            case type::DT_ADD_QUARTER: build_date_add_month(ret, exp, 3); break;
+            case type::DT_ADD_MONTH: build_date_add_month(ret, exp, 1); break;
+            case type::DT_ADD_YEAR_MONTH: build_date_add_year_month(ret, exp); break;
+            case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
             case type::STR_RIGHT:
                 ret.append(kvp("$substr", [&](sub_array arr) {
                     append_arg(arr, exp.args_begin());
@@ -323,38 +286,24 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
             case type::STR_LTRIM:
             case type::STR_TRIM:
                 if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
-                append_kvp(ret, kind == type::STR_TRIM ? "$trim" : kind == type::STR_LTRIM ? "$ltrim" : "$rtrim",
+                append_kvp(ret,
+                           kind == type::STR_TRIM    ? "$trim"
+                           : kind == type::STR_LTRIM ? "$ltrim"
+                                                     : "$rtrim",
                            *exp.arg(0));
                 break;
             case type::FUNC_IN:
-            case type::FUNC_NIN:
-                build_in(ret, exp);
-                break;
-            case type::SUBSELECT:
-                build_subselect(ret, exp, "$in");
-                break;
-            case type::ASTERISK:
-                break;
-            case type::FUNC_LIKE:
-                build_regex(ret, exp);
-                break;
-            case type::FUNC_NOT_LIKE:
-                build_regex_not(ret, exp);
-                break;
-            case type::STR_SUBSTR:
-                build_substr(ret, exp);
-                break;
-            case type::STR_LOCATE:
-                build_locate(ret, exp);
-                break;
+            case type::FUNC_NIN: build_in(ret, exp); break;
+            case type::SUBSELECT: build_subselect(ret, exp, "$in"); break;
+            case type::ASTERISK: break;
+            case type::FUNC_LIKE: build_regex(ret, exp); break;
+            case type::FUNC_NOT_LIKE: build_regex_not(ret, exp); break;
+            case type::STR_SUBSTR: build_substr(ret, exp); break;
+            case type::STR_LOCATE: build_locate(ret, exp); break;
             case type::HYB_IF:
-            case type::HYB_CASE:
-                build_case(ret, exp);
-                break;
+            case type::HYB_CASE: build_case(ret, exp); break;
             case type::HYB_IFNULL:
-            case type::HYB_COALESCE:
-                build_coalesce(ret, exp.args_begin(), exp.args_end());
-                break;
+            case type::HYB_COALESCE: build_coalesce(ret, exp.args_begin(), exp.args_end()); break;
             default:
                 // Kinds outside the table write nothing.
                 break;

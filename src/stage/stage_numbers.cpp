@@ -18,23 +18,36 @@ bool is_truth_value(const query::expr& e) {
 // Kinds whose every operand is read as a number.
 bool reads_numbers(type kind) {
     switch (kind) {
-        case type::OP_ADD: case type::OP_SUB: case type::OP_MUL: case type::OP_DIV: case type::OP_MOD:
-        case type::FUNC_NEG: case type::FUNC_ROUND: case type::FUNC_TRUNCATE: case type::FUNC_SQRT:
-        case type::AGG_SUM: case type::AGG_AVG: case type::AGG_MIN: case type::AGG_MAX: case type::AGG_STD:
-        case type::AGG_STD_SAMP: case type::AGG_VARIANCE: case type::AGG_VARIANCE_SAMP:
-            return true;
-        default:
-            return false;
+        case type::OP_ADD:
+        case type::OP_SUB:
+        case type::OP_MUL:
+        case type::OP_DIV:
+        case type::OP_MOD:
+        case type::FUNC_NEG:
+        case type::FUNC_ROUND:
+        case type::FUNC_TRUNCATE:
+        case type::FUNC_SQRT:
+        case type::AGG_SUM:
+        case type::AGG_AVG:
+        case type::AGG_MIN:
+        case type::AGG_MAX:
+        case type::AGG_STD:
+        case type::AGG_STD_SAMP:
+        case type::AGG_VARIANCE:
+        case type::AGG_VARIANCE_SAMP: return true;
+        default: return false;
     }
 }
 
 bool is_comparison(type kind) {
     switch (kind) {
-        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_GE: case type::FUNC_GT: case type::FUNC_LE:
-        case type::FUNC_LT:
-            return true;
-        default:
-            return false;
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_GE:
+        case type::FUNC_GT:
+        case type::FUNC_LE:
+        case type::FUNC_LT: return true;
+        default: return false;
     }
 }
 
@@ -87,8 +100,9 @@ void stage::append_number_kvp(sub_document doc, const std::string& key, query::e
 void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
     const auto& limit = *e.decimal_limit();
     const bsoncxx::types::value lowest =
-        limit.type() == bsoncxx::type::k_int64 ? bsoncxx::types::value(bsoncxx::types::b_int64{-limit.get_int64().value})
-                                               : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
+        limit.type() == bsoncxx::type::k_int64
+            ? bsoncxx::types::value(bsoncxx::types::b_int64{-limit.get_int64().value})
+            : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
     const auto rounded = [&](sub_array arr) { arr.append([&](sub_document r) { append_func_args(r, e); }); };
     // "$min" and "$max" pass over a null, so the null test comes first.
     doc.append(kvp("$cond", [&](sub_array cond) {

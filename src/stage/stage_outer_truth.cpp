@@ -33,17 +33,38 @@ bool is_connective(const query::expr& e) {
 bool null_in_null_out(const query::expr& e) {
     const auto is_null = [](const query::expr::const_pointer& a) { return a->is_null(); };
     switch (e.get_type()) {
-        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_LT: case type::FUNC_LE: case type::FUNC_GT:
-        case type::FUNC_GE: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE: case type::FUNC_NOT:
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_LT:
+        case type::FUNC_LE:
+        case type::FUNC_GT:
+        case type::FUNC_GE:
+        case type::FUNC_BETWEEN:
+        case type::FUNC_NOT_BETWEEN:
+        case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE:
+        case type::FUNC_NOT:
             // IS NULL and IS NOT NULL reach us as a comparison with NULL.
             return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
-        case type::OP_ADD: case type::OP_SUB: case type::OP_MUL: case type::OP_DIV: case type::OP_MOD:
-        case type::FUNC_NEG: case type::FUNC_ROUND: case type::FUNC_TRUNCATE: case type::FUNC_SQRT:
-        case type::CAST_CHAR: case type::CAST_DATE: case type::CAST_DATETIME: case type::CAST_DECIMAL:
-        case type::CAST_SIGNED: case type::CAST_TIME: case type::FUNC_COLLATE: case type::STR_RTRIM:
-        case type::STR_LTRIM: case type::STR_TRIM:
-            return true;
+        case type::OP_ADD:
+        case type::OP_SUB:
+        case type::OP_MUL:
+        case type::OP_DIV:
+        case type::OP_MOD:
+        case type::FUNC_NEG:
+        case type::FUNC_ROUND:
+        case type::FUNC_TRUNCATE:
+        case type::FUNC_SQRT:
+        case type::CAST_CHAR:
+        case type::CAST_DATE:
+        case type::CAST_DATETIME:
+        case type::CAST_DECIMAL:
+        case type::CAST_SIGNED:
+        case type::CAST_TIME:
+        case type::FUNC_COLLATE:
+        case type::STR_RTRIM:
+        case type::STR_LTRIM:
+        case type::STR_TRIM: return true;
         default:
             return in_range(e.get_type(), type::DT_DAYOFMONTH, type::DT_TIMESTAMP_DIFF_YEAR) ||
                    in_range(e.get_type(), type::STR_CONCAT, type::STR_LENGTH);
@@ -53,10 +74,10 @@ bool null_in_null_out(const query::expr& e) {
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
     switch (e.get_type()) {
-        case type::AGG_MIN: case type::AGG_MAX: case type::AGG_AVG:
-            return true;
-        default:
-            return false;
+        case type::AGG_MIN:
+        case type::AGG_MAX:
+        case type::AGG_AVG: return true;
+        default: return false;
     }
 }
 
@@ -81,12 +102,20 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
 
 bool is_comparison(const query::expr& e) {
     switch (e.get_type()) {
-        case type::FUNC_EQ: case type::FUNC_NE: case type::FUNC_LT: case type::FUNC_LE: case type::FUNC_GT:
-        case type::FUNC_GE: case type::FUNC_BETWEEN: case type::FUNC_NOT_BETWEEN: case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE: case type::FUNC_IN: case type::FUNC_NIN: case type::FUNC_NOT:
-            return true;
-        default:
-            return false;
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_LT:
+        case type::FUNC_LE:
+        case type::FUNC_GT:
+        case type::FUNC_GE:
+        case type::FUNC_BETWEEN:
+        case type::FUNC_NOT_BETWEEN:
+        case type::FUNC_LIKE:
+        case type::FUNC_NOT_LIKE:
+        case type::FUNC_IN:
+        case type::FUNC_NIN:
+        case type::FUNC_NOT: return true;
+        default: return false;
     }
 }
 
@@ -99,8 +128,9 @@ void check_hidden_null(const query::expr::const_pointer& e, const absent_columns
         columns strict;
         add_strict(e, outer, strict);
         if (!strict.empty()) {
-            throw not_supported("Comparison of a LEFT JOINed column inside IF, CASE, IFNULL, COALESCE or "
-                                "IS [NOT] TRUE/FALSE in WHERE or HAVING");
+            throw not_supported(
+                "Comparison of a LEFT JOINed column inside IF, CASE, IFNULL, COALESCE or "
+                "IS [NOT] TRUE/FALSE in WHERE or HAVING");
         }
     }
     const bool in_list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
@@ -272,8 +302,9 @@ void stage::append_and_present(sub_document doc, const query::expr::exprs& writt
         const columns strict = hoisted(c, true, outer);
         present.insert(strict.begin(), strict.end());
     }
-    const bool local = std::any_of(conditions.begin(), conditions.end(),
-                                   [&](const query::expr::const_pointer& c) { return reads_absent(c, present, outer); });
+    const bool local = std::any_of(conditions.begin(), conditions.end(), [&](const query::expr::const_pointer& c) {
+        return reads_absent(c, present, outer);
+    });
     if (!local && present.empty()) return append_and(doc, conditions);
     const auto truths = [&](sub_document one) {
         if (!local) return append_and(one, conditions);

@@ -62,9 +62,8 @@ void window::build_window(const query::expr& exp) {
     LOG(DEBUG) << "Building window expression";
     // The stage writes "_id": 0 itself; an _id passed on from before would name it twice.
     _projected.unproject("_id");
-    _window.append(kvp("$analyze", [&](sub_array analyze) {
-        analyze.append([&](sub_document doc) { build_analyze(doc, exp); });
-    }));
+    _window.append(kvp("$analyze",
+                       [&](sub_array analyze) { analyze.append([&](sub_document doc) { build_analyze(doc, exp); }); }));
     _window.append(kvp("$project", [&](sub_document doc) { build_project(doc); }));
     _projected.mark_available();
 }

@@ -59,13 +59,9 @@ sys_milliseconds parse_datetime(const std::string& text) {
 }
 
 // The day that holds tp; floor() rounds towards minus infinity, also before 1970.
-sys_milliseconds to_date(sys_milliseconds tp) {
-    return date::floor<date::days>(tp);
-}
+sys_milliseconds to_date(sys_milliseconds tp) { return date::floor<date::days>(tp); }
 
-std::chrono::milliseconds to_time(sys_milliseconds tp) {
-    return tp - to_date(tp);
-}
+std::chrono::milliseconds to_time(sys_milliseconds tp) { return tp - to_date(tp); }
 
 }  // namespace
 
@@ -81,9 +77,7 @@ bsoncxx::types::b_date to_b_time(const std::string& text) {
     return bsoncxx::types::b_date{to_time(parse_datetime(text))};
 }
 
-std::string tz() {
-    return tz(date::current_zone(), std::chrono::system_clock::now());
-}
+std::string tz() { return tz(date::current_zone(), std::chrono::system_clock::now()); }
 
 std::string tz(const date::time_zone* zone, std::chrono::system_clock::time_point now) {
     if (zone == nullptr) throw std::invalid_argument("tz: no time zone");

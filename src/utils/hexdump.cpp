@@ -28,8 +28,6 @@ void hexdump(std::ostream& out, const unsigned char* ptr, int buflen) {
     }
 }
 
-void hexdump(const unsigned char* ptr, int buflen) {
-    hexdump(std::cout, ptr, buflen);
-}
+void hexdump(const unsigned char* ptr, int buflen) { hexdump(std::cout, ptr, buflen); }
 
 }  // namespace tarnelsql::utils

@@ -11,16 +11,27 @@ namespace tarnelsql::utils {
 namespace {
 
 const string_pairs _like2regex = {
-    {"%", ".*"}, {"_", "."},
-    {".", "\\."}, {"[", "\\["}, {"{", "\\{"}, {"}", "\\}"}, {"(", "\\("}, {")", "\\)"},
-    {"*", "\\*"}, {"+", "\\+"}, {"?", "\\?"}, {"|", "\\|"}, {"^", "\\^"}, {"$", "\\$"},
+    {"%", ".*"},
+    {"_", "."},
+    {".", "\\."},
+    {"[", "\\["},
+    {"{", "\\{"},
+    {"}", "\\}"},
+    {"(", "\\("},
+    {")", "\\)"},
+    {"*", "\\*"},
+    {"+", "\\+"},
+    {"?", "\\?"},
+    {"|", "\\|"},
+    {"^", "\\^"},
+    {"$", "\\$"},
     // A regular expression is a C string in BSON: a NUL of the pattern is written as its escape.
     {std::string(1, '\0'), "\\x00"},
 };
 
 bool is_word_char(char c) {
-    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') ||
-           c == '-' || c == '_' || c == ':';
+    return (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '-' || c == '_' ||
+           c == ':';
 }
 
 // "%" + one or more word characters + "%". Checked by hand: std::regex recurses per
@@ -55,9 +66,7 @@ std::string escape_letters(const std::string& like) {
     return out;
 }
 
-char fold(char c) {
-    return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c;
-}
+char fold(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
 
 }  // namespace
 
@@ -131,16 +140,10 @@ std::string like_to_regex_base(const std::string& like) {
     return translate(escape_letters(like), _like2regex, "^", "$");
 }
 
-std::string like_to_regex(const std::string& like) {
-    return "/" + like_to_regex_base(like) + "/i";
-}
+std::string like_to_regex(const std::string& like) { return "/" + like_to_regex_base(like) + "/i"; }
 
-std::string like_to_std_regex_string(const std::string& like) {
-    return translate(like, _like2regex, "", "");
-}
+std::string like_to_std_regex_string(const std::string& like) { return translate(like, _like2regex, "", ""); }
 
-like_matcher like_to_std_regex(const std::string& like) {
-    return like_matcher(like);
-}
+like_matcher like_to_std_regex(const std::string& like) { return like_matcher(like); }
 
 }  // namespace tarnelsql::utils

@@ -8,9 +8,7 @@ namespace tarnelsql::utils {
 
 namespace {
 
-bool is_word_char(char c) {
-    return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$';
-}
+bool is_word_char(char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_' || c == '$'; }
 
 // Whether `word` (lower case) starts at `pos`, as a whole word when `whole` is set.
 bool word_at(std::string_view s, size_t pos, std::string_view word, bool whole = true) {

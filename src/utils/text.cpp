@@ -37,9 +37,7 @@ std::string oneline(const std::string& text) {
 
 std::string expand(const std::string& text) {
     const auto is_name_char = [](char c) { return std::isalnum(static_cast<unsigned char>(c)) || c == '_'; };
-    const auto refuse = [&text](const char* why) {
-        throw std::invalid_argument("the path \"" + text + "\" " + why);
-    };
+    const auto refuse = [&text](const char* why) { throw std::invalid_argument("the path \"" + text + "\" " + why); };
     std::string result;
     std::string::size_type i = 0;
     if (!text.empty() && text[0] == '~' && (text.size() == 1 || text[1] == '/')) {

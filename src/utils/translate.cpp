@@ -2,8 +2,8 @@
 
 namespace tarnelsql::utils {
 
-std::string translate(const std::string& text, const string_pairs& map,
-                      const std::string& prefix, const std::string& suffix) {
+std::string translate(const std::string& text, const string_pairs& map, const std::string& prefix,
+                      const std::string& suffix) {
     std::string chars = "\\";
     for (const auto& pair : map) {
         if (!pair.first.empty()) chars += pair.first.front();

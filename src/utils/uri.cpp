@@ -69,8 +69,8 @@ std::string encode(const std::string& text) {
     static const char hex[] = "0123456789ABCDEF";
     std::string out;
     for (unsigned char c : text) {
-        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') ||
-                          c == '-' || c == '.' || c == '_' || c == '~';
+        bool unreserved = (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '-' ||
+                          c == '.' || c == '_' || c == '~';
         if (unreserved) {
             out += static_cast<char>(c);
         } else {
@@ -83,9 +83,9 @@ std::string encode(const std::string& text) {
 }
 
 struct parameter {
-    std::string raw;   // as written, kept for the rebuilt string
-    std::string name;  // decoded
-    std::string value; // decoded
+    std::string raw;    // as written, kept for the rebuilt string
+    std::string name;   // decoded
+    std::string value;  // decoded
 };
 
 std::vector<parameter> parameters(const parts& p) {
@@ -146,8 +146,7 @@ std::string set_password(const parts& p, const std::string& password) {
         user = user.substr(0, user.find(':'));
     }
     std::string rebuilt = password.empty() ? user : user + ":" + encode(password);
-    if (p.userinfo != std::string::npos)
-        return p.text.substr(0, p.userinfo) + rebuilt + p.text.substr(p.userinfo_end);
+    if (p.userinfo != std::string::npos) return p.text.substr(0, p.userinfo) + rebuilt + p.text.substr(p.userinfo_end);
     if (rebuilt.empty()) return p.text;
     return p.text.substr(0, p.authority) + rebuilt + "@" + p.text.substr(p.authority);
 }

@@ -67,7 +67,8 @@ const text_case where_cases[] = {
     {"SELECT a FROM f WHERE a + b > 5 AND a * b < 3",
      R"({ "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 5 ] } }, )"
      R"({ "$expr" : { "$lt" : [ { "$multiply" : [ "$a", "$b" ] }, 3 ] } } ] })"},
-    {"SELECT a FROM f WHERE a + c > 5 AND b = 1", R"({ "$expr" : { "$gt" : [ { "$add" : [ "$a", "$c" ] }, 5 ] }, "b" : 1 })"},
+    {"SELECT a FROM f WHERE a + c > 5 AND b = 1",
+     R"({ "$expr" : { "$gt" : [ { "$add" : [ "$a", "$c" ] }, 5 ] }, "b" : 1 })"},
     // An IN list and a comparison on one field stay apart.
     {"SELECT a FROM f WHERE a IN (1, 2) AND a > 0",
      R"({ "a" : { "$in" : [ 1, 2 ] }, "$and" : [ { "a" : { "$gt" : 0 } } ] })"},
@@ -132,8 +133,10 @@ const text_case item_cases[] = {
     {"SELECT s COLLATE utf8mb4_bin FROM f", R"({ "$toString" : "$s" })"},
     {"SELECT CAST(s AS DATETIME) FROM f", R"({ "$toDateTime" : "$s" })"},
     // A date cast that is the whole output field is formatted; nested it is not.
-    {"SELECT CAST(dt AS DATE) FROM f", R"({ "$dateToString" : { "date" : { "$toDate" : "$dt" }, "format" : "%Y-%m-%d" } })"},
-    {"SELECT CAST(s AS TIME) FROM f", R"({ "$dateToString" : { "date" : { "$toTime" : "$s" }, "format" : "%H:%M:%S" } })"},
+    {"SELECT CAST(dt AS DATE) FROM f",
+     R"({ "$dateToString" : { "date" : { "$toDate" : "$dt" }, "format" : "%Y-%m-%d" } })"},
+    {"SELECT CAST(s AS TIME) FROM f",
+     R"({ "$dateToString" : { "date" : { "$toTime" : "$s" }, "format" : "%H:%M:%S" } })"},
     {"SELECT YEAR(CAST(dt AS DATE)) FROM f", R"({ "$year" : { "$toDate" : "$dt" } })"},
     {"SELECT YEAR(dt) FROM f", R"({ "$year" : { "$toDate" : "$dt" } })"},
     {"SELECT MONTH(dt) FROM f", R"({ "$month" : { "$toDate" : "$dt" } })"},
@@ -273,7 +276,8 @@ const refusal_case refusals[] = {
     {"SELECT DATE_FORMAT(dt, s) FROM f",
      "ERROR 1235 (TLX15): DATE_FORMAT with a format that is not a constant not supported yet in TarnelSQL"},
     // Names that would read as operators or system variables.
-    {"SELECT `$where` + 1 FROM f", "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL"},
+    {"SELECT `$where` + 1 FROM f",
+     "ERROR 1235 (TLX15): Name '$where' beginning with '$' not supported yet in TarnelSQL"},
 };
 
 TEST_F(builder, refuses_with_the_statement_error) {

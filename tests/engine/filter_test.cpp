@@ -113,8 +113,8 @@ TEST_F(filter_test, printed_form_and_order) {
     EXPECT_EQ(text.substr(text.size() - 3), "  }") << text;
 
     // Conditions whose doubles print alike are still different filters.
-    _query = std::make_unique<query>(
-        s, "SELECT a.id FROM sales a WHERE a.amount = 0.0000001 AND a.amount = 0.0000002", false);
+    _query = std::make_unique<query>(s, "SELECT a.id FROM sales a WHERE a.amount = 0.0000001 AND a.amount = 0.0000002",
+                                     false);
     const auto& both = _query->get_tree()._trees.at(0)._filters;
     ASSERT_EQ(both.size(), 2u);
     EXPECT_TRUE(both[0] < both[1] || both[1] < both[0]);

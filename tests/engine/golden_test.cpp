@@ -8,8 +8,8 @@
 // for a person to review with git diff before committing.
 #include <gtest/gtest.h>
 
-#include <boost/filesystem.hpp>
 #include <algorithm>
+#include <boost/filesystem.hpp>
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -155,7 +155,8 @@ TEST_P(golden, prints_what_is_expected) {
                << actual;
     }
     const std::string expected = read_file(expected_file);
-    if (expected != actual) ADD_FAILURE() << expected_file.filename().string() << " differs:\n" << unified_diff(expected, actual);
+    if (expected != actual)
+        ADD_FAILURE() << expected_file.filename().string() << " differs:\n" << unified_diff(expected, actual);
 }
 
 INSTANTIATE_TEST_SUITE_P(cases, golden, testing::ValuesIn(find_cases()), case_name);

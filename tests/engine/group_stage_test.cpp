@@ -36,9 +36,8 @@ TEST_F(group_stage, grouping_before_the_join_keeps_the_dimension_names) {
     EXPECT_TRUE(build(step::group_mix).empty());
     const auto stages = build(step::group_fact);
     ASSERT_EQ(stages.size(), 1u);
-    EXPECT_EQ(stages[0],
-              R"x({ "$group" : { "_id" : { "a" : "$a", "d_id" : "$d_id" }, )x"
-              R"x("sum(price)" : { "$sum" : "$price" } } })x");
+    EXPECT_EQ(stages[0], R"x({ "$group" : { "_id" : { "a" : "$a", "d_id" : "$d_id" }, )x"
+                         R"x("sum(price)" : { "$sum" : "$price" } } })x");
     // The join reads the fact's key from the group and the dimension's fields as before.
     for (const auto& [key, atom] : tree->_atoms) {
         const query::expr& e = *atom.expression;
@@ -60,8 +59,9 @@ TEST_F(group_stage, row_conditions_after_the_join_are_matched_before_grouping) {
     EXPECT_TRUE(build(step::group_fact).empty());
     const auto stages = build(step::group_mix);
     ASSERT_EQ(stages.size(), 2u);
-    EXPECT_EQ(stages[0], R"x({ "$match" : { "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$d.$x" ] }, 3 ] } }, )x"
-                         R"x({ "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$d.$x", null ] } } ] } })x");
+    EXPECT_EQ(stages[0],
+              R"x({ "$match" : { "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$d.$x" ] }, 3 ] } }, )x"
+              R"x({ "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$d.$x", null ] } } ] } })x");
     EXPECT_EQ(stages[1].rfind(R"x({ "$group" : { "_id" : "$d.$x", )x", 0), 0u) << stages[1];
     EXPECT_NE(stages[1].find(R"x("$having" : { "count(*)" : { "$gt" : 1 } })x"), std::string::npos) << stages[1];
 }

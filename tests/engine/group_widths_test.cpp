@@ -31,7 +31,9 @@ const std::vector<width_case> cases = {
     {"SELECT SUM(2) FROM sales", {"sum(2)", "$sum"}, bsoncxx::type::k_int64, 2},
 };
 
-bool is_index(const std::string& key) { return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos; }
+bool is_index(const std::string& key) {
+    return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+}
 
 class group_widths : public testing::TestWithParam<width_case> {};
 

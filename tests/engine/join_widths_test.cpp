@@ -27,14 +27,19 @@ const double largest = std::numeric_limits<double>::max();
 
 const std::vector<join_value_case> cases = {
     {"SELECT lo_orderkey FROM lineorder, discount_band WHERE lo_quantity > db_low",
-     {"$match", "0", "$lte", "$literal"}, bsoncxx::type::k_double, largest},
+     {"$match", "0", "$lte", "$literal"},
+     bsoncxx::type::k_double,
+     largest},
     {"SELECT lo_orderkey FROM lineorder, discount_band WHERE lo_quantity < db_low",
-     {"$match", "0", "$gte", "$literal"}, bsoncxx::type::k_double, lowest},
-    {"SELECT * FROM lineorder JOIN discount_band ON lo_discount = db_id", {"$project", "*"}, bsoncxx::type::k_int32,
-     1},
+     {"$match", "0", "$gte", "$literal"},
+     bsoncxx::type::k_double,
+     lowest},
+    {"SELECT * FROM lineorder JOIN discount_band ON lo_discount = db_id", {"$project", "*"}, bsoncxx::type::k_int32, 1},
 };
 
-bool is_index(const std::string& key) { return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos; }
+bool is_index(const std::string& key) {
+    return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+}
 
 class join_values : public testing::TestWithParam<join_value_case> {};
 

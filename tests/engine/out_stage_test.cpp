@@ -63,8 +63,7 @@ std::string out_fault(const std::string& sql, const std::string& printed) {
     const std::string final_pipeline = printed.substr(final_start == std::string::npos ? 0 : final_start + 1);
     if (final_pipeline.find(out_key) == std::string::npos) return "\"$out\" outside the final pipeline";
     const auto separator = final_pipeline.rfind("\n,\n");
-    const auto last_stage =
-        separator == std::string::npos ? final_pipeline.find("([\n") + 3 : separator + 3;
+    const auto last_stage = separator == std::string::npos ? final_pipeline.find("([\n") + 3 : separator + 3;
     if (final_pipeline.compare(last_stage, 6 + out_key.size(), "{\n    " + out_key) != 0) {
         return "\"$out\" is not the last stage";
     }

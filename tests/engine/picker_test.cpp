@@ -186,7 +186,8 @@ TEST_F(picker_test, dumps_its_assignment) {
     EXPECT_EQ(lines.front(), "Stage picker:");
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Filter sorter:"), lines.end());
     EXPECT_NE(std::find(lines.begin(), lines.end(), "Join Filter:"), lines.end());
-    EXPECT_NE(std::find(lines.begin(), lines.end(), "  early match\tb"), lines.end()) << ::testing::PrintToString(lines);
+    EXPECT_NE(std::find(lines.begin(), lines.end(), "  early match\tb"), lines.end())
+        << ::testing::PrintToString(lines);
 }
 
 }  // namespace

@@ -33,22 +33,32 @@ const std::vector<width_case> cases = {
     {"SELECT id FROM sales LIMIT 10", {"0", "$limit"}, bsoncxx::type::k_int32, 10},
     {"SELECT id FROM sales LIMIT 2147483647", {"0", "$limit"}, bsoncxx::type::k_int32, 2147483647},
     {"SELECT id FROM sales LIMIT 2147483648", {"0", "$limit"}, bsoncxx::type::k_int64, 2147483648},
-    {"SELECT id FROM sales LIMIT 5, 18446744073709551615", {"1", "$limit"}, bsoncxx::type::k_int64,
+    {"SELECT id FROM sales LIMIT 5, 18446744073709551615",
+     {"1", "$limit"},
+     bsoncxx::type::k_int64,
      9223372036854775807},
     {"SELECT id FROM sales LIMIT 10 OFFSET 5", {"0", "$skip"}, bsoncxx::type::k_int32, 5},
     {"SELECT id FROM sales LIMIT 10 OFFSET 4294967296", {"0", "$skip"}, bsoncxx::type::k_int64, 4294967296},
     {"SELECT DISTINCT store_id, customer_id FROM sales LIMIT 3 OFFSET 2", {"3", "$limit"}, bsoncxx::type::k_int32, 3},
     {"SELECT -amount FROM sales", {"0", "$project", "_0000", "$mul", "0"}, bsoncxx::type::k_int64, -1},
-    {"SELECT DATE_ADD(date, INTERVAL 1 DAY) FROM sales", {"0", "$project", "_0000", "$add", "1", "$multiply", "1"},
-     bsoncxx::type::k_int64, 86400000},
-    {"SELECT DATE_SUB(date, INTERVAL 3 HOUR) FROM sales", {"0", "$project", "_0000", "$add", "1", "$multiply", "1"},
-     bsoncxx::type::k_int64, -3600000},
-    {"SELECT id FROM sales UNION ALL SELECT id FROM archive.sales", {"0", "$project", "_id"}, bsoncxx::type::k_int32,
+    {"SELECT DATE_ADD(date, INTERVAL 1 DAY) FROM sales",
+     {"0", "$project", "_0000", "$add", "1", "$multiply", "1"},
+     bsoncxx::type::k_int64,
+     86400000},
+    {"SELECT DATE_SUB(date, INTERVAL 3 HOUR) FROM sales",
+     {"0", "$project", "_0000", "$add", "1", "$multiply", "1"},
+     bsoncxx::type::k_int64,
+     -3600000},
+    {"SELECT id FROM sales UNION ALL SELECT id FROM archive.sales",
+     {"0", "$project", "_id"},
+     bsoncxx::type::k_int32,
      0},
     {"SELECT id FROM sales UNION ALL SELECT id FROM archive.sales", {"0", "$project", "*"}, bsoncxx::type::k_int32, 1},
 };
 
-bool is_index(const std::string& key) { return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos; }
+bool is_index(const std::string& key) {
+    return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+}
 
 class pipeline_widths : public testing::TestWithParam<width_case> {};
 

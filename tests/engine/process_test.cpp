@@ -17,7 +17,6 @@ namespace fs = boost::filesystem;
 
 namespace {
 
-
 struct helper_run {
     FILE* pipe = nullptr;
     pid_t pid = 0;
@@ -28,8 +27,8 @@ struct helper_run {
     helper_run(const std::string& mode, const std::string& env, const fs::path& scratch) {
         stderr_file = scratch / ("stderr-" + mode);
         const std::string command = "env -u KORVEX_DATADIR " + env + " '" +
-                                    fs::read_symlink("/proc/self/exe").string() + "' --helper " + mode +
-                                    " 2>'" + stderr_file.string() + "'";
+                                    fs::read_symlink("/proc/self/exe").string() + "' --helper " + mode + " 2>'" +
+                                    stderr_file.string() + "'";
         pipe = popen(command.c_str(), "r");
         char line[4096] = "";
         if (pipe && fgets(line, sizeof line, pipe)) {
@@ -123,7 +122,8 @@ TEST_F(engine_process, signals_remove_the_data_directory) {
         int status;
     };
     // The scenario sets Ctrl-C to end with 0, as at an interactive prompt.
-    for (const auto& c : {signal_case{SIGINT, 0}, signal_case{SIGTERM, 128 + SIGTERM}, signal_case{SIGHUP, 128 + SIGHUP}}) {
+    for (const auto& c :
+         {signal_case{SIGINT, 0}, signal_case{SIGTERM, 128 + SIGTERM}, signal_case{SIGHUP, 128 + SIGHUP}}) {
         helper_run run("wait-for-signal", "TMPDIR=" + _scratch.string(), _scratch);
         ASSERT_GT(run.pid, 0) << run.error_output();
         EXPECT_TRUE(fs::is_directory(run.datadir));

@@ -1,7 +1,6 @@
 // Result columns of a statement: names, the fields rows are read from, and types.
 #include <gtest/gtest.h>
 
-
 #include <algorithm>
 
 #include "../common/test_session.h"

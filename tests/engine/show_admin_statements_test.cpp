@@ -20,7 +20,8 @@ namespace {
 namespace auth = mysql::protocol::auth;
 
 std::shared_ptr<schema::schema> catalogue() {
-    std::istringstream json(R"({"columns": [{"raw_type": 16, "raw_column_name": "a", "table_name": "t", "table_schema": "test"}],
+    std::istringstream json(
+        R"({"columns": [{"raw_type": 16, "raw_column_name": "a", "table_name": "t", "table_schema": "test"}],
                                 "tables": [{"table_rows": 1, "table_name": "t", "table_schema": "test"}]})");
     return std::make_shared<schema::mock_schema>(json);
 }

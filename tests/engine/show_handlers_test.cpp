@@ -81,12 +81,14 @@ INSTANTIATE_TEST_SUITE_P(
     forms, show_predicate,
     ::testing::Values(
         predicate_case{"SHOW VARIABLES", {"version", "", "anything"}, {}},
-        predicate_case{"SHOW VARIABLES LIKE 'VERSION%'", {"version", "Version_comment", "VERSION"}, {"xversion", "versio"}},
+        predicate_case{
+            "SHOW VARIABLES LIKE 'VERSION%'", {"version", "Version_comment", "VERSION"}, {"xversion", "versio"}},
         predicate_case{"SHOW STATUS LIKE 'com\\_s_l%'", {"com_select", "COM_SELECT"}, {"comxselect", "com_sl"}},
         predicate_case{"SHOW VARIABLES LIKE '%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%#'",
                        {"aaaaaaaaaaaaaaaa#"},
                        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}},
-        predicate_case{"SHOW VARIABLES WHERE Variable_name = 'version'", {"version"}, {"Version", "version_comment", ""}},
+        predicate_case{
+            "SHOW VARIABLES WHERE Variable_name = 'version'", {"version"}, {"Version", "version_comment", ""}},
         predicate_case{"SHOW GLOBAL STATUS WHERE Variable_name = 'Uptime'", {"Uptime"}, {"uptime"}},
         // Only that exact condition filters: another column spelling, operator or value type does not.
         predicate_case{"SHOW VARIABLES WHERE variable_name = 'version'", {"version", "other"}, {}},
@@ -175,7 +177,8 @@ TEST_F(show_statement, collations_are_the_fixed_five_whatever_the_filter) {
         ASSERT_EQ(rows.size(), 5u) << sql;
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto row = rows[i].view();
-            EXPECT_EQ(keys_of(row), (std::vector<std::string>{"Collation", "Charset", "Id", "Default", "Compiled", "Sortlen"}));
+            EXPECT_EQ(keys_of(row),
+                      (std::vector<std::string>{"Collation", "Charset", "Id", "Default", "Compiled", "Sortlen"}));
             EXPECT_EQ(text_of(row, "Collation"), expected[i][0]);
             EXPECT_EQ(text_of(row, "Charset"), expected[i][1]);
             EXPECT_EQ(row["Id"].get_int64().value, std::stoll(expected[i][2]));
@@ -247,8 +250,8 @@ TEST_F(two_operations, lists_each_operation_with_credentials_masked) {
     const auto rows = run();
     ASSERT_EQ(rows.size(), 2u);
     const auto first = rows[0].view();
-    EXPECT_EQ(keys_of(first), (std::vector<std::string>{"Id", "User", "Host", "db", "Command", "Time", "State", "Info",
-                                                        "Progress"}));
+    EXPECT_EQ(keys_of(first),
+              (std::vector<std::string>{"Id", "User", "Host", "db", "Command", "Time", "State", "Info", "Progress"}));
     EXPECT_EQ(first["Id"].get_int32().value, 7);
     EXPECT_EQ(text_of(first, "User"), "");
     EXPECT_EQ(text_of(first, "Host"), "10.0.0.1:5000");

@@ -11,29 +11,105 @@ std::string join(const std::vector<std::string>& parts, const std::string& separ
 }
 
 const std::vector<std::string> literals = {
-    "0", "1", "-1", "42", "2147483647", "2147483648", "-2147483649", "4294967297", "9223372036854775807",
-    "-9223372036854775808", "18446744073709551615", "18446744073709551616", "99999999999999999999999999999",
-    "1.5", "-0.0000001", "0.0000002", "1e308", "-1.7976931348623157e308", "4.9e-324", "1e-400", "0.1e1",
-    "''", "'x'", "'it''s'", "'a\\'b'", "'a\\0b'", "'line\\nbreak'", "'tab\\tand\\\\slash'", "'%_\\%'",
-    "'\"quoted\"'", "'ünïcødé'", "'日本'", "'$where'", "'{\"$gt\": 1}'",
-    "'2020-01-01'", "'2020-02-30'", "'0000-00-00'", "'9999-12-31 23:59:59.999999'", "DATE '2020-02-29'",
-    "TIMESTAMP '2020-01-01 10:00:00'", "TIME '25:61:00'", "NULL", "TRUE", "FALSE", "X'41'", "0x7fffffffffffffffff",
-    "b'101'", "@v", "@maxTimeMS", "@groupFirst", "@@version", "@@session.sql_mode", "_utf8mb4'x'", "N'x'",
-    "'x' COLLATE utf8mb4_bin", "-(-(1))", "--1",
+    "0",
+    "1",
+    "-1",
+    "42",
+    "2147483647",
+    "2147483648",
+    "-2147483649",
+    "4294967297",
+    "9223372036854775807",
+    "-9223372036854775808",
+    "18446744073709551615",
+    "18446744073709551616",
+    "99999999999999999999999999999",
+    "1.5",
+    "-0.0000001",
+    "0.0000002",
+    "1e308",
+    "-1.7976931348623157e308",
+    "4.9e-324",
+    "1e-400",
+    "0.1e1",
+    "''",
+    "'x'",
+    "'it''s'",
+    "'a\\'b'",
+    "'a\\0b'",
+    "'line\\nbreak'",
+    "'tab\\tand\\\\slash'",
+    "'%_\\%'",
+    "'\"quoted\"'",
+    "'ünïcødé'",
+    "'日本'",
+    "'$where'",
+    "'{\"$gt\": 1}'",
+    "'2020-01-01'",
+    "'2020-02-30'",
+    "'0000-00-00'",
+    "'9999-12-31 23:59:59.999999'",
+    "DATE '2020-02-29'",
+    "TIMESTAMP '2020-01-01 10:00:00'",
+    "TIME '25:61:00'",
+    "NULL",
+    "TRUE",
+    "FALSE",
+    "X'41'",
+    "0x7fffffffffffffffff",
+    "b'101'",
+    "@v",
+    "@maxTimeMS",
+    "@groupFirst",
+    "@@version",
+    "@@session.sql_mode",
+    "_utf8mb4'x'",
+    "N'x'",
+    "'x' COLLATE utf8mb4_bin",
+    "-(-(1))",
+    "--1",
 };
 
 const std::vector<std::string> odd_identifiers = {
-    "`$where`", "`$ROOT`", "`a.b.c`", "`x y`", "`ünïcødé`", "`日本`",
-    "`a``b`", "`.`", "`a.`", "`.a`", "`a..b`", "``", "`$`", "`_0000`", "`*`", "`kxrv_bson_`", "`KXRV_BSON_`", "`#2`",
-    "`a$b`", "`items.$price`", "`tags[]`", "`select`", "`null`", "`1e5`", "`'`", "`\"`", "`\\`", "`||`",
-    "`" + std::string(64, 'w') + "`", "`" + std::string(65, 'l') + "`", "`" + std::string(300, 'v') + "`",
+    "`$where`",
+    "`$ROOT`",
+    "`a.b.c`",
+    "`x y`",
+    "`ünïcødé`",
+    "`日本`",
+    "`a``b`",
+    "`.`",
+    "`a.`",
+    "`.a`",
+    "`a..b`",
+    "``",
+    "`$`",
+    "`_0000`",
+    "`*`",
+    "`kxrv_bson_`",
+    "`KXRV_BSON_`",
+    "`#2`",
+    "`a$b`",
+    "`items.$price`",
+    "`tags[]`",
+    "`select`",
+    "`null`",
+    "`1e5`",
+    "`'`",
+    "`\"`",
+    "`\\`",
+    "`||`",
+    "`" + std::string(64, 'w') + "`",
+    "`" + std::string(65, 'l') + "`",
+    "`" + std::string(300, 'v') + "`",
 };
 
-const std::vector<std::string> date_units = {"MICROSECOND", "SECOND", "MINUTE", "HOUR", "DAY", "WEEK", "MONTH",
-                                             "QUARTER", "YEAR", "DAY_HOUR", "YEAR_MONTH", "HOUR_SECOND"};
+const std::vector<std::string> date_units = {"MICROSECOND", "SECOND",   "MINUTE",     "HOUR",
+                                             "DAY",         "WEEK",     "MONTH",      "QUARTER",
+                                             "YEAR",        "DAY_HOUR", "YEAR_MONTH", "HOUR_SECOND"};
 
-const std::vector<std::string> casts = {"SIGNED", "UNSIGNED", "CHAR", "CHAR(3)", "DATE", "DATETIME", "TIME",
-                                        "DECIMAL(10,2)", "DOUBLE", "BINARY", "FLOAT", "INTEGER"};
+const std::vector<std::string> casts = {"SIGNED", "UNSIGNED",      "CHAR",   "CHAR(3)", "DATE",  "DATETIME",
+                                        "TIME",   "DECIMAL(10,2)", "DOUBLE", "BINARY",  "FLOAT", "INTEGER"};
 
 const std::vector<std::string> comparisons = {"=", "<>", "!=", "<", "<=", ">", ">=", "<=>"};
 
@@ -41,34 +117,81 @@ const std::vector<std::string> arithmetic = {"+", "-", "*", "/", "DIV", "%", "MO
 
 const std::vector<std::string> patterns = {"'a%'", "'%x_'", "'%'", "''", "'\\%'", "'[a]*'", "'%\\\\'", "'^$.*+?()'"};
 
-const std::vector<std::string> date_formats = {"'%Y-%m-%d'", "'%X %V %a'", "'%%'", "'%'", "'%Q%'", "'%H:%i:%s.%f'",
-                                               "'%W %M %D %j %U %u %p %r %T'", "''"};
+const std::vector<std::string> date_formats = {
+    "'%Y-%m-%d'", "'%X %V %a'", "'%%'", "'%'", "'%Q%'", "'%H:%i:%s.%f'", "'%W %M %D %j %U %u %p %r %T'", "''"};
 
 // Statements of other kinds than SELECT, which the engine parses too.
 const std::vector<std::string> other_statements = {
-    "SHOW TABLES", "SHOW DATABASES", "SHOW COLUMNS FROM sales", "SET @a = 1", "USE archive",
-    "UPDATE sales SET amount = 1", "DELETE FROM sales WHERE id = 1", "INSERT INTO sales (id) VALUES (1)",
-    "EXPLAIN SELECT id FROM sales", "DO 1", "CALL p()", "SELECT id INTO @v FROM sales LIMIT 1",
-    "CREATE TABLE t2 AS SELECT id FROM sales", "DROP TABLE sales", "BEGIN", "COMMIT", "KILL 1",
-    "SELECT 1", "SELECT 1 FROM DUAL", "SELECT @@version_comment LIMIT 1", "SELECT * FROM information_schema.tables",
+    "SHOW TABLES",
+    "SHOW DATABASES",
+    "SHOW COLUMNS FROM sales",
+    "SET @a = 1",
+    "USE archive",
+    "UPDATE sales SET amount = 1",
+    "DELETE FROM sales WHERE id = 1",
+    "INSERT INTO sales (id) VALUES (1)",
+    "EXPLAIN SELECT id FROM sales",
+    "DO 1",
+    "CALL p()",
+    "SELECT id INTO @v FROM sales LIMIT 1",
+    "CREATE TABLE t2 AS SELECT id FROM sales",
+    "DROP TABLE sales",
+    "BEGIN",
+    "COMMIT",
+    "KILL 1",
+    "SELECT 1",
+    "SELECT 1 FROM DUAL",
+    "SELECT @@version_comment LIMIT 1",
+    "SELECT * FROM information_schema.tables",
     "SELECT table_name FROM information_schema.tables WHERE table_name LIKE 's%'",
     "SELECT * FROM information_schema.columns WHERE table_schema = 'test' AND table_name = 'sales'",
-    "SELECT user FROM mysql.user", "VALUES (1, 2)", "TABLE sales", "SELECT NEXT VALUE FOR s",
+    "SELECT user FROM mysql.user",
+    "VALUES (1, 2)",
+    "TABLE sales",
+    "SELECT NEXT VALUE FOR s",
     "SELECT * FROM JSON_TABLE('[1]', '$[*]' COLUMNS (a INT PATH '$')) AS j",
     "SELECT * FROM sales FOR SYSTEM_TIME AS OF TIMESTAMP '2020-01-01 00:00:00'",
-    "SELECT id FROM sales PARTITION (p0)", "HANDLER sales OPEN", "SELECT id FROM sales PROCEDURE ANALYSE()",
+    "SELECT id FROM sales PARTITION (p0)",
+    "HANDLER sales OPEN",
+    "SELECT id FROM sales PROCEDURE ANALYSE()",
 };
 
 // Statements the parser refuses.
 const std::vector<std::string> broken_statements = {
-    "", " ", ";", "SELECT", "SELECT FROM", "SELEKT 1", "SELECT 1;;", "SELECT 'unterminated",
-    "SELECT `unterminated", "SELECT \"unterminated", "SELECT /* open comment", "SELECT 1 FROM sales WHERE",
-    "SELECT (((((1", "SELECT 1)", "SELECT id FROM sales GROUP", "SELECT id FROM sales ORDER BY",
-    "SELECT id FROM sales LIMIT -1", "SELECT id FROM sales LIMIT 'a'", "SELECT * FROM", "SELECT ``",
-    "SELECT id FROM sales WHERE id IN ()", "SELECT id FROM sales s JOIN ON", "SELECT 1 UNION",
-    "INSERT INTO SELECT 1", "SELECT 1 +", "SELECT CASE END", "SELECT id FROM sales WHERE a LIKE",
-    "SELECT id FROM sales\nWHERE\n", "SELECT\n'multi\nline\n", "\xff\xfe\xfd", "SELECT \x01\x02",
-    std::string("SELECT 1\0 FROM sales", 20), "SELECT id FROM a.b.c.d", "SELECT 1 FROM sales s, s",
+    "",
+    " ",
+    ";",
+    "SELECT",
+    "SELECT FROM",
+    "SELEKT 1",
+    "SELECT 1;;",
+    "SELECT 'unterminated",
+    "SELECT `unterminated",
+    "SELECT \"unterminated",
+    "SELECT /* open comment",
+    "SELECT 1 FROM sales WHERE",
+    "SELECT (((((1",
+    "SELECT 1)",
+    "SELECT id FROM sales GROUP",
+    "SELECT id FROM sales ORDER BY",
+    "SELECT id FROM sales LIMIT -1",
+    "SELECT id FROM sales LIMIT 'a'",
+    "SELECT * FROM",
+    "SELECT ``",
+    "SELECT id FROM sales WHERE id IN ()",
+    "SELECT id FROM sales s JOIN ON",
+    "SELECT 1 UNION",
+    "INSERT INTO SELECT 1",
+    "SELECT 1 +",
+    "SELECT CASE END",
+    "SELECT id FROM sales WHERE a LIKE",
+    "SELECT id FROM sales\nWHERE\n",
+    "SELECT\n'multi\nline\n",
+    "\xff\xfe\xfd",
+    "SELECT \x01\x02",
+    std::string("SELECT 1\0 FROM sales", 20),
+    "SELECT id FROM a.b.c.d",
+    "SELECT 1 FROM sales s, s",
 };
 
 }  // namespace
@@ -110,8 +233,9 @@ std::string statement_generator::statement() {
 std::string statement_generator::damaged() {
     if (chance(30)) return one_of(broken_statements);
     std::string text = statement();
-    const std::vector<std::string> tokens = {")", "(", "'", "`", "\"", ",", "SELECT", "FROM", "WHERE", ";",
-                                             "/*", "--", "#", "\\", "\n", std::string(1, '\0'), "AND", "OVER", "."};
+    const std::vector<std::string> tokens = {")",     "(",    "'",  "`",  "\"", ",",  "SELECT", "FROM",
+                                             "WHERE", ";",    "/*", "--", "#",  "\\", "\n",     std::string(1, '\0'),
+                                             "AND",   "OVER", "."};
     switch (pick(4)) {
         case 0: return text.substr(0, pick(text.size()));
         case 1: return text.insert(pick(text.size() + 1), one_of(tokens));
@@ -187,12 +311,13 @@ std::string statement_generator::select(int depth, bool allow_union) {
         sql += " GROUP BY " + join(keys, ", ");
         if (chance(3)) sql += " WITH ROLLUP";
     }
-    if (grouped ? chance(40) : chance(5)) sql += " HAVING " + (chance(60) ? aggregate(tables, depth) + " > " + literal() : condition(tables, depth));
+    if (grouped ? chance(40) : chance(5))
+        sql += " HAVING " + (chance(60) ? aggregate(tables, depth) + " > " + literal() : condition(tables, depth));
     if (chance(3)) sql += " WINDOW w AS (ORDER BY " + column(tables) + ")";
     if (allow_union && chance(12)) {
         for (std::size_t i = 0, n = 1 + pick(2); i < n; ++i) {
-            sql += one_of(std::vector<std::string>{" UNION ", " UNION ALL ", " UNION DISTINCT ", " INTERSECT ",
-                                                   " EXCEPT "});
+            sql += one_of(
+                std::vector<std::string>{" UNION ", " UNION ALL ", " UNION DISTINCT ", " INTERSECT ", " EXCEPT "});
             sql += chance(20) ? "(" + select(depth + 1, false) + ")" : select(depth + 1, false);
         }
         if (chance(40)) sql += " ORDER BY " + std::to_string(1 + pick(3)) + (chance(50) ? " DESC" : "");
@@ -242,7 +367,7 @@ std::string statement_generator::from_clause(int depth, scope& tables) {
                     add_table(any_table());
             continue;
         }
-        const std::vector<std::string> words = {" JOIN ", " INNER JOIN ", " LEFT JOIN ", " LEFT OUTER JOIN ",
+        const std::vector<std::string> words = {" JOIN ",       " INNER JOIN ",   " LEFT JOIN ", " LEFT OUTER JOIN ",
                                                 " RIGHT JOIN ", " STRAIGHT_JOIN "};
         from += one_of(words) + add_table(any_table());
         if (chance(8)) {
@@ -305,9 +430,9 @@ std::string statement_generator::condition(const scope& tables, int depth) {
             return expression(tables, depth + 1) + (chance(30) ? " NOT" : "") + " LIKE " +
                    (chance(90) ? one_of(patterns) : column(tables)) + (chance(10) ? " ESCAPE '!'" : "");
         case 7:
-            return column(tables) + one_of(std::vector<std::string>{" IN ", " NOT IN ", " = ANY ", " > ALL ",
-                                                                    " = SOME ", " = "}) +
-                   "(" + subquery(depth) + ")";
+            return column(tables) +
+                   one_of(std::vector<std::string>{" IN ", " NOT IN ", " = ANY ", " > ALL ", " = SOME ", " = "}) + "(" +
+                   subquery(depth) + ")";
         case 8: return (chance(30) ? "NOT " : "") + std::string("EXISTS (") + subquery(depth) + ")";
         case 9: return column(tables);
         case 10: return one_of(std::vector<std::string>{"1 = 1", "TRUE", "NULL", "1", "0 = 1", "@v = 1"});
@@ -338,7 +463,9 @@ std::string statement_generator::function_call(const scope& tables, int depth) {
     const auto c = [&] { return condition(tables, depth + 1); };
     switch (pick(34)) {
         case 0: return "CASE WHEN " + c() + " THEN " + e() + (chance(50) ? " ELSE " + e() : "") + " END";
-        case 1: return "CASE " + e() + " WHEN " + literal() + " THEN " + e() + " WHEN " + literal() + " THEN " + e() + " END";
+        case 1:
+            return "CASE " + e() + " WHEN " + literal() + " THEN " + e() + " WHEN " + literal() + " THEN " + e() +
+                   " END";
         case 2: return "IF(" + (chance(30) ? column(tables) : c()) + ", " + e() + ", " + e() + ")";
         case 3: return "COALESCE(" + e() + (chance(50) ? ", " + e() : "") + ", " + literal() + ")";
         case 4: return "IFNULL(" + e() + ", " + e() + ")";
@@ -349,10 +476,12 @@ std::string statement_generator::function_call(const scope& tables, int depth) {
         case 9: return "LOCATE(" + e() + ", " + e() + (chance(30) ? ", " + literal() : "") + ")";
         case 10: return "CONCAT(" + e() + ", " + e() + (chance(30) ? ", " + e() : "") + ")";
         case 11:
-            return one_of(std::vector<std::string>{"UPPER(", "LOWER(", "LENGTH(", "CHAR_LENGTH(", "TRIM(", "LTRIM(",
-                                                   "REVERSE(", "ABS(", "FLOOR(", "CEIL(", "SQRT(", "SIGN(", "HEX(",
-                                                   "YEAR(", "MONTH(", "DAY(", "HOUR(", "DAYOFWEEK(", "WEEKDAY(",
-                                                   "LAST_DAY(", "TO_DAYS(", "UNIX_TIMESTAMP(", "DATE(", "MD5("}) +
+            return one_of(std::vector<std::string>{"UPPER(",   "LOWER(",          "LENGTH(",  "CHAR_LENGTH(",
+                                                   "TRIM(",    "LTRIM(",          "REVERSE(", "ABS(",
+                                                   "FLOOR(",   "CEIL(",           "SQRT(",    "SIGN(",
+                                                   "HEX(",     "YEAR(",           "MONTH(",   "DAY(",
+                                                   "HOUR(",    "DAYOFWEEK(",      "WEEKDAY(", "LAST_DAY(",
+                                                   "TO_DAYS(", "UNIX_TIMESTAMP(", "DATE(",    "MD5("}) +
                    e() + ")";
         case 12: return "DATE_FORMAT(" + e() + ", " + one_of(date_formats) + ")";
         case 13:
@@ -367,9 +496,12 @@ std::string statement_generator::function_call(const scope& tables, int depth) {
         case 17: return "DATEDIFF(" + e() + ", " + e() + ")";
         case 18: return "TIMESTAMPDIFF(" + one_of(date_units) + ", " + e() + ", " + e() + ")";
         case 19: return "CAST(" + e() + " AS " + one_of(casts) + ")";
-        case 20: return chance(50) ? "CONVERT(" + e() + ", " + one_of(casts) + ")" : "CONVERT(" + e() + " USING utf8mb4)";
+        case 20:
+            return chance(50) ? "CONVERT(" + e() + ", " + one_of(casts) + ")" : "CONVERT(" + e() + " USING utf8mb4)";
         case 21: return "ROUND(" + e() + (chance(50) ? ", " + literal() : "") + ")";
-        case 22: return one_of(std::vector<std::string>{"POW(", "MOD(", "GREATEST(", "LEAST(", "ATAN2(", "LOG("}) + e() + ", " + e() + ")";
+        case 22:
+            return one_of(std::vector<std::string>{"POW(", "MOD(", "GREATEST(", "LEAST(", "ATAN2(", "LOG("}) + e() +
+                   ", " + e() + ")";
         case 23: return "STR_TO_DATE(" + e() + ", " + one_of(date_formats) + ")";
         case 24: return "FROM_UNIXTIME(" + e() + ")";
         case 25: return "REPLACE(" + e() + ", " + literal() + ", " + literal() + ")";
@@ -394,7 +526,9 @@ std::string statement_generator::aggregate(const scope& tables, int depth) {
         case 4: return "AVG(" + e() + ")";
         case 5: return "MIN(" + e() + ")";
         case 6: return "MAX(" + e() + ")";
-        case 7: return one_of(std::vector<std::string>{"STD(", "STDDEV_SAMP(", "VARIANCE(", "VAR_SAMP(", "STDDEV_POP("}) + e() + ")";
+        case 7:
+            return one_of(std::vector<std::string>{"STD(", "STDDEV_SAMP(", "VARIANCE(", "VAR_SAMP(", "STDDEV_POP("}) +
+                   e() + ")";
         case 8:
             return "GROUP_CONCAT(" + std::string(chance(20) ? "DISTINCT " : "") + e() + (chance(20) ? ", " + e() : "") +
                    (chance(20) ? " ORDER BY " + column(tables) : "") + (chance(20) ? " SEPARATOR ';'" : "") + ")";
@@ -415,7 +549,9 @@ std::string statement_generator::window_function(const scope& tables, int depth)
         case 2: function = "DENSE_RANK()"; break;
         case 3: function = "PERCENT_RANK()"; break;
         case 4: function = "CUME_DIST()"; break;
-        case 5: function = "NTILE(" + one_of(std::vector<std::string>{"4", "0", "-1", "18446744073709551615"}) + ")"; break;
+        case 5:
+            function = "NTILE(" + one_of(std::vector<std::string>{"4", "0", "-1", "18446744073709551615"}) + ")";
+            break;
         case 6: function = "LAG(" + column(tables) + ")"; break;
         case 7: function = "FIRST_VALUE(" + column(tables) + ")"; break;
         case 8: function = "COUNT(*)"; break;
@@ -424,11 +560,12 @@ std::string statement_generator::window_function(const scope& tables, int depth)
     if (chance(5)) return function + " OVER w";
     std::string over;
     if (chance(60)) over += "PARTITION BY " + column(tables) + (chance(30) ? ", " + column(tables) : "");
-    if (chance(70)) over += std::string(over.empty() ? "" : " ") + "ORDER BY " + column(tables) + (chance(50) ? " DESC" : "");
+    if (chance(70))
+        over += std::string(over.empty() ? "" : " ") + "ORDER BY " + column(tables) + (chance(50) ? " DESC" : "");
     if (chance(40)) {
-        const std::vector<std::string> bounds = {"UNBOUNDED PRECEDING", "CURRENT ROW", "UNBOUNDED FOLLOWING",
-                                                 "1 PRECEDING", "3 FOLLOWING", "0 PRECEDING",
-                                                 "9223372036854775807 FOLLOWING"};
+        const std::vector<std::string> bounds = {
+            "UNBOUNDED PRECEDING", "CURRENT ROW", "UNBOUNDED FOLLOWING",          "1 PRECEDING",
+            "3 FOLLOWING",         "0 PRECEDING", "9223372036854775807 FOLLOWING"};
         over += std::string(chance(50) ? " ROWS" : " RANGE") + " BETWEEN " + one_of(bounds) + " AND " + one_of(bounds);
     }
     std::string text = function + " OVER (" + over + ")";
@@ -440,8 +577,9 @@ std::string statement_generator::column(const scope& tables) {
     if (chance(1)) return one_of(odd_identifiers);
     if (chance(1)) return "nosuch_column";
     if (chance(1)) return "zz." + std::string(chance(50) ? "id" : "x");
-    if (chance(2)) return one_of(std::vector<std::string>{"payment.method", "shipping.address.city", "items.price",
-                                                          "test.sales.id", "archive.sales.amount"});
+    if (chance(2))
+        return one_of(std::vector<std::string>{"payment.method", "shipping.address.city", "items.price",
+                                               "test.sales.id", "archive.sales.amount"});
     if (tables.empty()) return one_of(std::vector<std::string>{"id", "amount", "x"});
     const scope_entry& entry = tables[pick(tables.size())];
     const std::string& name = one_of(entry.source->columns);
@@ -472,8 +610,8 @@ std::string statement_generator::order_by(const scope& tables, int depth) {
 }
 
 std::string statement_generator::limit() {
-    const std::vector<std::string> counts = {"0", "1", "10", "2147483647", "2147483648", "9223372036854775807",
-                                             "18446744073709551615"};
+    const std::vector<std::string> counts = {
+        "0", "1", "10", "2147483647", "2147483648", "9223372036854775807", "18446744073709551615"};
     switch (pick(3)) {
         case 0: return " LIMIT " + one_of(counts);
         case 1: return " LIMIT " + one_of(counts) + " OFFSET " + one_of(counts);
@@ -489,7 +627,7 @@ namespace {
 
 const std::vector<std::string> date_columns = {"date", "customers.birth_date"};
 const std::vector<std::string> date_texts = {"'2023-02-01'", "'2023-01-01 16:10:00'", "'2023-02-30'", "'not a date'",
-                                             "''", "'2023-01-05'"};
+                                             "''",           "'2023-01-05'"};
 const std::vector<std::string> number_columns = {"quantity", "amount", "store_id", "discount"};
 const std::vector<std::string> text_columns = {"`payment.method`", "customers.name", "customers.city"};
 const std::vector<std::string> dollar_texts = {"'$amount'", "'$'", "'$$ROOT'", "'$b'", "'$where'", "'a$b'"};

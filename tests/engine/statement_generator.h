@@ -42,7 +42,9 @@ private:
     std::size_t pick(std::size_t n);
     bool chance(int percent);
     template <class T>
-    const T& one_of(const std::vector<T>& items) { return items[pick(items.size())]; }
+    const T& one_of(const std::vector<T>& items) {
+        return items[pick(items.size())];
+    }
 
     std::string select(int depth, bool allow_union);
     std::string star_join();

@@ -47,10 +47,12 @@ std::string statement_generator::window_over_groups() {
         const dimension& d = one_of(dimensions);
         from += " JOIN " + d.table + " " + d.alias + " ON " + d.on;
     }
-    std::string sql = "SELECT " + key + (chance(40) ? ", " + inner + " AS a" : "") + ", " + window + " AS w FROM " + from;
+    std::string sql =
+        "SELECT " + key + (chance(40) ? ", " + inner + " AS a" : "") + ", " + window + " AS w FROM " + from;
     if (chance(90)) sql += " GROUP BY " + key;
     if (chance(30)) sql += " HAVING " + inner + " > 1";
-    if (chance(40)) sql += one_of(std::vector<std::string>{" ORDER BY w", " ORDER BY MAX(s.amount) DESC", " ORDER BY " + key});
+    if (chance(40))
+        sql += one_of(std::vector<std::string>{" ORDER BY w", " ORDER BY MAX(s.amount) DESC", " ORDER BY " + key});
     return sql;
 }
 
@@ -79,8 +81,8 @@ std::string statement_generator::derived_star() {
 
 std::string statement_generator::aggregate_after_join() {
     const dimension& d = one_of(dimensions);
-    const std::string aggregate = one_of(aggregates) + "(" + one_of(fact_columns) +
-                                  (chance(30) ? " * " + d.alias + ".id" : "") + ")";
+    const std::string aggregate =
+        one_of(aggregates) + "(" + one_of(fact_columns) + (chance(30) ? " * " + d.alias + ".id" : "") + ")";
     std::string sql = "SELECT " + d.column + " FROM sales s JOIN " + d.table + " " + d.alias + " ON " + d.on +
                       " GROUP BY " + d.column;
     if (chance(50)) sql += " HAVING " + aggregate + " > 2" + (chance(30) ? " OR " + d.column + " < 'M'" : "");
@@ -93,13 +95,22 @@ std::string statement_generator::left_join_where() {
     const dimension& d = one_of(dimensions);
     const std::string outer = d.alias + ".id";
     const std::vector<std::string> conditions = {
-        outer + " > s.id", outer + " = s.store_id", "s.id BETWEEN " + outer + " AND " + outer + " + 5",
-        "NOT (" + outer + " < s.quantity)", d.column + " = 'x'", outer + " IS NULL",
+        outer + " > s.id",
+        outer + " = s.store_id",
+        "s.id BETWEEN " + outer + " AND " + outer + " + 5",
+        "NOT (" + outer + " < s.quantity)",
+        d.column + " = 'x'",
+        outer + " IS NULL",
         // NULL for a missing column inside NOT, OR, IN, LIKE and arithmetic; <=> never NULL
-        "NOT (" + outer + " BETWEEN s.quantity AND s.store_id)", outer + " <=> s.quantity",
-        outer + " NOT IN (1, 2)", d.column + " NOT LIKE 'a%'", outer + " <> 5 OR s.quantity = 1",
-        outer + " + 1 > s.quantity", "NOT (" + outer + " > 3 AND s.store_id = 1)",
-        outer + " > 3 OR " + d.column + " = 'a'", "IF(" + outer + " < 3, 1, 0) = 1",
+        "NOT (" + outer + " BETWEEN s.quantity AND s.store_id)",
+        outer + " <=> s.quantity",
+        outer + " NOT IN (1, 2)",
+        d.column + " NOT LIKE 'a%'",
+        outer + " <> 5 OR s.quantity = 1",
+        outer + " + 1 > s.quantity",
+        "NOT (" + outer + " > 3 AND s.store_id = 1)",
+        outer + " > 3 OR " + d.column + " = 'a'",
+        "IF(" + outer + " < 3, 1, 0) = 1",
         outer + " NOT IN (SELECT id FROM orders)",
     };
     std::string sql = "SELECT s.id, " + outer + " FROM sales s LEFT JOIN " + d.table + " " + d.alias + " ON " + d.on +

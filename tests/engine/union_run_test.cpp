@@ -2,7 +2,6 @@
 // dropped when the statement ends, also after a failed command.
 #include <gtest/gtest.h>
 
-
 #include "../common/test_session.h"
 #include "exception.h"
 #include "mongocxx/instance.h"

@@ -2,7 +2,6 @@
 // the window stage's "$project" or "$analyze" writes.
 #include <gtest/gtest.h>
 
-
 #include <set>
 #include <string>
 

@@ -24,22 +24,36 @@ struct width_case {
 const std::vector<width_case> cases = {
     {"SELECT COUNT(*) OVER () FROM sales", {"$analyze", "0", "_0000", "$count"}, bsoncxx::type::k_int32, 1},
     {"SELECT SUM(amount) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING AND 3 FOLLOWING) FROM sales",
-     {"$analyze", "0", "$over", "$rows", "0"}, bsoncxx::type::k_int64, -2},
+     {"$analyze", "0", "$over", "$rows", "0"},
+     bsoncxx::type::k_int64,
+     -2},
     {"SELECT SUM(amount) OVER (ORDER BY id ROWS BETWEEN 2 PRECEDING AND 3 FOLLOWING) FROM sales",
-     {"$analyze", "0", "$over", "$rows", "1"}, bsoncxx::type::k_int64, 3},
+     {"$analyze", "0", "$over", "$rows", "1"},
+     bsoncxx::type::k_int64,
+     3},
     {"SELECT AVG(amount) OVER (ORDER BY quantity RANGE BETWEEN 0 PRECEDING AND 7 FOLLOWING) FROM sales",
-     {"$analyze", "0", "$over", "$range", "0"}, bsoncxx::type::k_int64, 0},
+     {"$analyze", "0", "$over", "$range", "0"},
+     bsoncxx::type::k_int64,
+     0},
     {"SELECT SUM(amount) OVER (ORDER BY id ROWS 9223372036854775807 PRECEDING) FROM sales",
-     {"$analyze", "0", "$over", "$rows", "0"}, bsoncxx::type::k_int64, -9223372036854775807},
-    {"SELECT RANK() OVER (ORDER BY amount DESC) FROM sales", {"$analyze", "0", "$over", "$orderBy", "1"},
-     bsoncxx::type::k_int32, -1},
-    {"SELECT RANK() OVER (ORDER BY amount) FROM sales", {"$analyze", "0", "$over", "$orderBy", "1"},
-     bsoncxx::type::k_int32, 1},
+     {"$analyze", "0", "$over", "$rows", "0"},
+     bsoncxx::type::k_int64,
+     -9223372036854775807},
+    {"SELECT RANK() OVER (ORDER BY amount DESC) FROM sales",
+     {"$analyze", "0", "$over", "$orderBy", "1"},
+     bsoncxx::type::k_int32,
+     -1},
+    {"SELECT RANK() OVER (ORDER BY amount) FROM sales",
+     {"$analyze", "0", "$over", "$orderBy", "1"},
+     bsoncxx::type::k_int32,
+     1},
     {"SELECT ROW_NUMBER() OVER () FROM sales", {"$analyze", "0", "_0000", "$rowNumber"}, bsoncxx::type::k_int32, 0},
     {"SELECT id, ROW_NUMBER() OVER () FROM sales", {"$project", "_id"}, bsoncxx::type::k_int32, 0},
 };
 
-bool is_index(const std::string& key) { return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos; }
+bool is_index(const std::string& key) {
+    return !key.empty() && key.find_first_not_of("0123456789") == std::string::npos;
+}
 
 class window_widths : public testing::TestWithParam<width_case> {};
 

@@ -42,14 +42,17 @@ public:
     terminal_session& operator=(const terminal_session&) = delete;
 
     bool started() const { return _pid > 0; }
-    void type(const std::string& line) { ASSERT_EQ(::write(_fd, line.data(), line.size()), static_cast<ssize_t>(line.size())); }
+    void type(const std::string& line) {
+        ASSERT_EQ(::write(_fd, line.data(), line.size()), static_cast<ssize_t>(line.size()));
+    }
 
     // Reads until the output after the last match holds `text`; false after 20 seconds or
     // when the program ends first.
     bool wait_for(const std::string& text) {
         const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
         while (_output.find(text, _seen) == std::string::npos) {
-            const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+            const auto left =
+                std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
             if (left.count() <= 0) return false;
             pollfd p{_fd, POLLIN, 0};
             if (::poll(&p, 1, static_cast<int>(left.count())) <= 0) continue;
@@ -92,7 +95,8 @@ TEST(admin_interactive, client_start_up_rehash_use_and_typed_statements) {
                              std::to_string(both.gateway.port()), "-u", "alice", "-psecret", "-D", "test"});
     ASSERT_TRUE(client.started());
     // The banner shows the version comment the client asked for.
-    ASSERT_TRUE(client.wait_for(std::string("TarnelSQL ") + tarnelsql::version + "; TarnelW v2.1.0")) << client.output();
+    ASSERT_TRUE(client.wait_for(std::string("TarnelSQL ") + tarnelsql::version + "; TarnelW v2.1.0"))
+        << client.output();
     ASSERT_TRUE(client.wait_for("[test]> ")) << client.output();
 
     client.type("show tables;\n");
@@ -113,15 +117,18 @@ TEST(admin_interactive, client_start_up_rehash_use_and_typed_statements) {
     ASSERT_TRUE(both.gateway.wait_for_log("kill 3;")) << both.gateway.log();
     const std::string log = both.gateway.log();
     size_t at = 0;
-    for (const char* statement : {"show databases;", "show tables;", "select @@version_comment limit 1;",
-                                  "show tables;", "Using db sales", "show databases;", "show tables;",
-                                  "show tables;", "kill 3;"}) {
+    for (const char* statement :
+         {"show databases;", "show tables;", "select @@version_comment limit 1;", "show tables;", "Using db sales",
+          "show databases;", "show tables;", "show tables;", "kill 3;"}) {
         at = log.find(statement, at);
         ASSERT_NE(at, std::string::npos) << statement << "\n" << log;
         ++at;
     }
     EXPECT_EQ(both.commands_with(R"("_0000" : "$SCHEMA_NAME")").size(), 2u);
-    EXPECT_FALSE(both.commands_with(R"("db" : "sales", "user" : "alice", "command" : { "aggregate" : "system.information_schema.table_names")").empty());
+    EXPECT_FALSE(
+        both.commands_with(
+                R"("db" : "sales", "user" : "alice", "command" : { "aggregate" : "system.information_schema.table_names")")
+            .empty());
 }
 
 }  // namespace

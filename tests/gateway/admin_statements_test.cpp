@@ -49,7 +49,8 @@ std::string admin_fixture() {
                  "system.information_schema.columns": )js" +
            columns + R"js(, "system.information_schema.tables": )js" + tables +
            R"js(, "system.information_schema.statistics": )js" + statistics + R"js(,
-                 "$cmd.sys.inprog": )js" + inprog + R"js(},
+                 "$cmd.sys.inprog": )js" +
+           inprog + R"js(},
                "sales": {"t2": [{"b": 2}]}},
                "users": [{"user": "alice", "pwd": "secret", "customData": {"mysql_hash": ")js" +
            stored_hash("secret") + R"js("}, "roles": ["tarnelSqlUser"]}],
@@ -117,7 +118,8 @@ TEST_F(admin_statements, show_forms_answer_with_their_column_layouts) {
         {"SHOW TABLES", "Tables_in_test\nt1\n"},
         {"SHOW TABLES LIKE 'T%'", "Tables_in_test (T%)\nt1\n"},
         {"SHOW TABLES LIKE 'x%'", ""},
-        {"SHOW COLUMNS FROM t1", "Field\tType\tNull\tKey\tDefault\tExtra\na\tint\tYES\t\tNULL\t\ns\tvarchar(65535)\tYES\t\tNULL\t\n"},
+        {"SHOW COLUMNS FROM t1",
+         "Field\tType\tNull\tKey\tDefault\tExtra\na\tint\tYES\t\tNULL\t\ns\tvarchar(65535)\tYES\t\tNULL\t\n"},
         {"SHOW TABLE STATUS",
          "Name\tEngine\tVersion\tRow_format\tRows\tAvg_row_length\tData_length\tMax_data_length\tIndex_length\t"
          "Data_free\tAuto_increment\tCreate_time\tUpdate_time\tCheck_time\tCollation\tChecksum\tCreate_options\t"
@@ -147,9 +149,11 @@ TEST_F(admin_statements, refusals_are_single_clear_errors) {
         {"KILL QUERY 1", "ERROR 1235 (TLX15) at line 1: KILL not supported yet in TarnelSQL\n"},
         {"SHOW CREATE TABLE nope", "ERROR 1051 (TLX14) at line 1: Unknown table 'nope'\n"},
         {"SHOW KEYS FROM nope", "ERROR 1051 (TLX14) at line 1: Unknown table 'nope'\n"},
-        {"SHOW VARIABLES LIKE 'x\\\\'", "ERROR 1149 (TLX20) at line 1: Syntax Error: the LIKE pattern ends in an escape character\n"},
+        {"SHOW VARIABLES LIKE 'x\\\\'",
+         "ERROR 1149 (TLX20) at line 1: Syntax Error: the LIKE pattern ends in an escape character\n"},
         // Only root creates users; the clear-text form is refused first.
-        {"CREATE USER dave IDENTIFIED BY PASSWORD 'abc'", "ERROR 1211 (TLX12) at line 1: Cannot create user - must be logged in as root\n"},
+        {"CREATE USER dave IDENTIFIED BY PASSWORD 'abc'",
+         "ERROR 1211 (TLX12) at line 1: Cannot create user - must be logged in as root\n"},
     };
     for (const auto& c : cases) {
         const auto result = mariadb(port(), "alice", "secret", c.sql, {"-D", "test"});
@@ -179,8 +183,8 @@ TEST_F(admin_statements, create_user_refuses_passwords_anyone_could_compute_or_r
 
 TEST_F(admin_statements, created_user_logs_in_with_the_given_text) {
     const auto before = _servers->backend.command_log().size();
-    const auto created =
-        mariadb(port(), "root", "rootpw", std::string("CREATE USER dave IDENTIFIED BY PASSWORD '") + new_password + "'");
+    const auto created = mariadb(port(), "root", "rootpw",
+                                 std::string("CREATE USER dave IDENTIFIED BY PASSWORD '") + new_password + "'");
     ASSERT_EQ(created.status, 0) << created.err;
 
     // Exactly what the backend receives for the creation, in order (root has no backend
@@ -221,9 +225,10 @@ TEST_F(admin_statements, created_user_logs_in_with_the_given_text) {
     const std::string nonce = authenticate_line.substr(at + nonce_key.size(), 16);
     const std::string key = auth::to_string(auth::md5(nonce + "dave" + credential("dave", new_password)));
     EXPECT_EQ(nonce_line, R"({ "db" : "admin", "user" : "", "command" : { "getnonce" : true, "$db" : "admin" } })");
-    EXPECT_EQ(authenticate_line,
-              R"({ "db" : "admin", "user" : "", "command" : { "authenticate" : { "$numberInt" : "1" }, "user" : "dave", "nonce" : ")" +
-                  nonce + R"(", "mechanism" : "MONGODB-CR", "key" : ")" + key + R"(", "$db" : "admin" } })");
+    EXPECT_EQ(
+        authenticate_line,
+        R"({ "db" : "admin", "user" : "", "command" : { "authenticate" : { "$numberInt" : "1" }, "user" : "dave", "nonce" : ")" +
+            nonce + R"(", "mechanism" : "MONGODB-CR", "key" : ")" + key + R"(", "$db" : "admin" } })");
 }
 
 TEST_F(admin_statements, explain_shows_the_pipeline_and_runs_nothing) {

@@ -33,8 +33,9 @@ std::vector<std::string> servers::commands_with(const std::string& text) const {
 
 command_result mariadb(int port, const std::string& user, const std::string& password, const std::string& sql,
                        const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {"mariadb", "--no-defaults", "--connect-timeout=10", "-h", "127.0.0.1",
-                                     "-P", std::to_string(port), "-u", user, "-p" + password};
+    std::vector<std::string> args = {
+        "mariadb", "--no-defaults", "--connect-timeout=10", "-h", "127.0.0.1", "-P", std::to_string(port), "-u",
+        user,      "-p" + password};
     args.insert(args.end(), extra.begin(), extra.end());
     args.push_back("-e");
     args.push_back(sql);
@@ -43,8 +44,17 @@ command_result mariadb(int port, const std::string& user, const std::string& pas
 
 command_result mariadb_script(int port, const std::string& user, const std::string& password, const std::string& sql,
                               const std::vector<std::string>& extra) {
-    std::vector<std::string> args = {"mariadb", "--no-defaults", "--connect-timeout=10", "--force", "-h", "127.0.0.1",
-                                     "-P", std::to_string(port), "-u", user, "-p" + password};
+    std::vector<std::string> args = {"mariadb",
+                                     "--no-defaults",
+                                     "--connect-timeout=10",
+                                     "--force",
+                                     "-h",
+                                     "127.0.0.1",
+                                     "-P",
+                                     std::to_string(port),
+                                     "-u",
+                                     user,
+                                     "-p" + password};
     args.insert(args.end(), extra.begin(), extra.end());
     return run_command(args, sql);
 }

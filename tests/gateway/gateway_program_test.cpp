@@ -61,17 +61,24 @@ TEST(gateway_program, start_up_refusals_are_one_line_and_a_failure_status) {
     std::ofstream((base.path / "etc/tarnel/tarnelsql.conf").string());
     scoped_env defaults("KORVEX_BASEDIR", base.path.c_str());
     const std::vector<refusal> cases = {
-        {{"-c", "/nonexistent/gw.conf"}, "",
+        {{"-c", "/nonexistent/gw.conf"},
+         "",
          "querylathe-gateway: cannot open the configuration file /nonexistent/gw.conf: No such file or directory\n"},
-        {{"-c", "/dev/null", "--listen", "70000"}, "", "Error: --listen must be a port number from 0 to 65535, not 70000\n"},
+        {{"-c", "/dev/null", "--listen", "70000"},
+         "",
+         "Error: --listen must be a port number from 0 to 65535, not 70000\n"},
         {{"-c", "/dev/null", "--listen", "-1"}, "", "Error: --listen must be a port number from 0 to 65535, not -1\n"},
-        {{"-c", "/dev/null", "--max-time-ms", "-5"}, "",
+        {{"-c", "/dev/null", "--max-time-ms", "-5"},
+         "",
          "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not -5\n"},
-        {{"-c", "/dev/null", "--log-rotate", "1000000"}, "",
+        {{"-c", "/dev/null", "--log-rotate", "1000000"},
+         "",
          "Error: --log-rotate must be a number of files from 0 to 100, not 1000000\n"},
-        {{"-c", "/dev/null", "--log-file", "/tmp/$(id).log"}, "",
+        {{"-c", "/dev/null", "--log-file", "/tmp/$(id).log"},
+         "",
          "querylathe-gateway: the path \"/tmp/$(id).log\" holds a command substitution, which is not run\n"},
-        {{"--generate-password-hash"}, "",
+        {{"--generate-password-hash"},
+         "",
          "querylathe-gateway: no password on standard input: type it, or give it as a line\n"},
     };
     for (const auto& c : cases) {

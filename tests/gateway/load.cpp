@@ -15,7 +15,8 @@ const std::string& filler() {
 
 std::string streaming_fixture() {
     std::ostringstream rows;
-    for (int i = 0; i < big_rows; ++i) rows << (i ? "," : "") << R"({"i": )" << i << R"(, "s": ")" << filler() << i << R"("})";
+    for (int i = 0; i < big_rows; ++i)
+        rows << (i ? "," : "") << R"({"i": )" << i << R"(, "s": ")" << filler() << i << R"("})";
     return R"({"databases": {"test": {"big": [)" + rows.str() + R"(],
                  "system.information_schema.columns": [
                    {"table_schema": "test", "table_name": "big", "raw_column_name": "i", "raw_type": 16},

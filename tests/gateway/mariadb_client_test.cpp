@@ -26,7 +26,10 @@ TEST_F(mariadb_client, logs_in_with_the_right_password_and_as_the_backend_user) 
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.err, "");
     // The backend login as alice, then the catalogue read on her connection.
-    EXPECT_FALSE(_servers->commands_with(R"("user" : "", "command" : { "authenticate" : { "$numberInt" : "1" }, "user" : "alice")").empty());
+    EXPECT_FALSE(
+        _servers
+            ->commands_with(R"("user" : "", "command" : { "authenticate" : { "$numberInt" : "1" }, "user" : "alice")")
+            .empty());
     EXPECT_FALSE(_servers->commands_with(R"("db" : "sales", "user" : "alice", "command" : { "find")").empty());
     EXPECT_TRUE(_servers->gateway.wait_for_log("Using db sales"));
 }
@@ -58,15 +61,16 @@ TEST_F(mariadb_client, database_named_at_login_becomes_current) {
 TEST_F(mariadb_client, an_error_leaves_the_session_usable) {
     const std::string reads_sales = R"("db" : "sales", "user" : "bob", "command" : { "find")";
     const auto before = _servers->commands_with(reads_sales).size();
-    const auto result = mariadb_script(port(), "bob", "hunter2", "delete from test.t1;\nuse sales\ndelete from test.t1;\n");
+    const auto result =
+        mariadb_script(port(), "bob", "hunter2", "delete from test.t1;\nuse sales\ndelete from test.t1;\n");
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 1: Unknown command 0x7\n"), std::string::npos);
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 3: Unknown command 0x7\n"), std::string::npos);
     EXPECT_GT(_servers->commands_with(reads_sales).size(), before);
 }
 
 TEST_F(mariadb_client, answers_ping) {
-    const auto result = run_command({"mariadb-admin", "--no-defaults", "--connect-timeout=10", "-h", "127.0.0.1",
-                                     "-P", std::to_string(port()), "-u", "alice", "-psecret", "ping"});
+    const auto result = run_command({"mariadb-admin", "--no-defaults", "--connect-timeout=10", "-h", "127.0.0.1", "-P",
+                                     std::to_string(port()), "-u", "alice", "-psecret", "ping"});
     EXPECT_EQ(result.status, 0) << result.err;
     EXPECT_EQ(result.out, "mysqld is alive\n");
 }

@@ -41,7 +41,8 @@ public:
                 case 2: bytes.resize(at); break;
                 case 3: bytes.insert(at, bytes.substr(at, static_cast<std::size_t>(below(64)))); break;
                 default:
-                    for (int n = below(32); n > 0; --n) bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(below(256)));
+                    for (int n = below(32); n > 0; --n)
+                        bytes.insert(bytes.begin() + static_cast<long>(at), static_cast<char>(below(256)));
             }
         }
         return bytes;
@@ -83,7 +84,8 @@ const std::vector<std::string> command_seeds = {
 
 TEST(packet_fuzz, mutated_login_and_command_packets_leave_the_gateway_answering) {
     std::uint32_t seed = 20261217;
-    if (const char* text = std::getenv("QUERYLATHE_FUZZ_SEED")) seed = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
+    if (const char* text = std::getenv("QUERYLATHE_FUZZ_SEED"))
+        seed = static_cast<std::uint32_t>(std::strtoul(text, nullptr, 10));
     SCOPED_TRACE("seed " + std::to_string(seed));
     servers s(user_fixture());
     mutator m(seed);

@@ -97,8 +97,9 @@ gateway_process::gateway_process(const std::string& uri, const std::string& root
     const std::string log_file = _directory + "/gateway.log";
     // A leak check runs the gateway alone with its own sanitizer options.
     if (const char* options = std::getenv("QUERYLATHE_GATEWAY_ASAN_OPTIONS")) ::setenv("ASAN_OPTIONS", options, 1);
-    std::vector<std::string> args = {QUERYLATHE_GATEWAY_BINARY, "-c", "/dev/null", "--listen", "0",
-                                     "--uri", uri, "--root-pwhash", root_pwhash, "--log-file", log_file};
+    std::vector<std::string> args = {
+        QUERYLATHE_GATEWAY_BINARY, "-c",        "/dev/null",  "--listen", "0", "--uri", uri,
+        "--root-pwhash",           root_pwhash, "--log-file", log_file};
     // Two workers unless the test asks for another number.
     if (std::find(extra_args.begin(), extra_args.end(), "--threads") == extra_args.end())
         args.insert(args.end(), {"--threads", "2"});

@@ -38,8 +38,8 @@ public:
     // Reads the handshake and keeps its scramble.
     std::string read_handshake();
     // The login request for `user` with the native-password answer to the scramble.
-    void send_login(const std::string& user, const std::string& password, const std::string& plugin = "mysql_native_password",
-                    bool empty_auth = false);
+    void send_login(const std::string& user, const std::string& password,
+                    const std::string& plugin = "mysql_native_password", bool empty_auth = false);
     // The body of that login request.
     std::string login_body(const std::string& user, const std::string& password,
                            const std::string& plugin = "mysql_native_password", bool empty_auth = false) const;

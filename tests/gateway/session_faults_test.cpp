@@ -105,7 +105,8 @@ TEST(session_faults, a_failed_login_ends_the_connection_with_the_error_of_what_f
         EXPECT_EQ(answer->kind(), 0xFF) << c.name;
         // The backend's error, never "Access denied".
         EXPECT_EQ(answer->error_code(), 1105) << c.name << ": " << answer->error_text();
-        EXPECT_NE(answer->error_text().find(c.message_part), std::string::npos) << c.name << ": " << answer->error_text();
+        EXPECT_NE(answer->error_text().find(c.message_part), std::string::npos)
+            << c.name << ": " << answer->error_text();
         // Nothing after the error packet: the session never counts as logged in.
         client.send_command(14);
         EXPECT_TRUE(client.closed_by_server()) << c.name;
@@ -134,7 +135,9 @@ TEST(session_faults, a_failed_use_leaves_the_database_as_it_was) {
         {"\x02sales"s, 1105, "catalogue unreadable"},
         {"\x03USE sales"s, 1105, "catalogue unreadable"},
         {"\x02"s, 1046, "(3D000) No database selected"},
-        {"\x02" "a.b"s, 1102, "(42000) Incorrect database name 'a.b'"},
+        {"\x02"
+         "a.b"s,
+         1102, "(42000) Incorrect database name 'a.b'"},
         {"\x03USE `a.b`"s, 1102, "(42000) Incorrect database name 'a.b'"},
         {"\x02my db"s, 1102, "(42000) Incorrect database name 'my db'"},
         {"\x02" + std::string(65, 'd'), 1102, "(42000) Incorrect database name"},

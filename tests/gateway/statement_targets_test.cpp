@@ -114,7 +114,7 @@ TEST_F(statement_targets, refusals_send_nothing_to_the_backend) {
 TEST_F(statement_targets, insert_select_appends_once_and_answers_ok) {
     struct insert_case {
         std::string sql;
-        std::string reads;  // the collection of the one writing aggregation
+        std::string reads;        // the collection of the one writing aggregation
         std::string last_stages;  // the writing aggregation's pipeline ends so
     };
     const std::vector<insert_case> cases = {

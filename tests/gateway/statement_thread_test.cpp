@@ -76,7 +76,8 @@ TEST_F(statement_threads, handed_back_and_forth_between_two_threads) {
     for (int round = 0; round < 20; ++round) {
         on_worker([&] {
             made_by_b.reset();
-            made_by_a = std::make_unique<query>(s, "SELECT amount FROM sales WHERE id = " + std::to_string(round), false);
+            made_by_a =
+                std::make_unique<query>(s, "SELECT amount FROM sales WHERE id = " + std::to_string(round), false);
             EXPECT_TRUE(made_by_a->engine_bound_here());
         });
         on_worker([&] {
@@ -100,7 +101,8 @@ TEST_F(statement_threads, threads_parse_side_by_side_on_contexts_of_their_own) {
             tarnelsql::mysql::library::init_thread();
             for (int round = 0; round < 200; ++round) {
                 query statement(*sessions[i], "SELECT amount FROM sales WHERE id = " + std::to_string(round), true);
-                if (!statement.engine_bound_here() || statement.to_string().find(std::to_string(round)) == std::string::npos)
+                if (!statement.engine_bound_here() ||
+                    statement.to_string().find(std::to_string(round)) == std::string::npos)
                     ++wrong;
             }
             tarnelsql::mysql::library::end_thread();

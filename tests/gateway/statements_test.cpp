@@ -158,16 +158,17 @@ TEST_F(statements, options_set_change_the_next_aggregation) {
     EXPECT_EQ(last_aggregate().find("$optimizer"), std::string::npos) << last_aggregate();
 
     // The other two options, read back by the next statement as constants.
-    const auto read_back =
-        run("SET @explicitTableOrder = 1, @groupFirst = -2;\nSELECT @explicitTableOrder, @groupFirst FROM t1 WHERE i = 42;\n");
+    const auto read_back = run(
+        "SET @explicitTableOrder = 1, @groupFirst = -2;\nSELECT @explicitTableOrder, @groupFirst FROM t1 WHERE i = 42;\n");
     EXPECT_EQ(read_back.err, "");
     EXPECT_EQ(read_back.out, "@explicitTableOrder\t@groupFirst\n1\t-2\n");
 
     // Their effect on a join: the first table of FROM becomes the fact table; the fact table
     // is grouped before the join.
     const std::string join = "EXPLAIN SELECT dim.k, SUM(i) FROM dim, t1 WHERE dim.k = t1.k GROUP BY dim.k;\n";
-    const auto plans = run(join + "SET @explicitTableOrder = 1;\n" + join + "SET @explicitTableOrder = 0, @groupFirst = 1;\n" +
-                           "EXPLAIN SELECT t1.k, SUM(i) FROM t1, dim WHERE t1.k = dim.k GROUP BY t1.k;\n");
+    const auto plans =
+        run(join + "SET @explicitTableOrder = 1;\n" + join + "SET @explicitTableOrder = 0, @groupFirst = 1;\n" +
+            "EXPLAIN SELECT t1.k, SUM(i) FROM t1, dim WHERE t1.k = dim.k GROUP BY t1.k;\n");
     EXPECT_EQ(plans.err, "");
     const auto first_stage = [&](std::size_t from) {
         const auto at = plans.out.find("\"$", plans.out.find("db.", from));
@@ -185,9 +186,9 @@ TEST_F(statements, options_set_change_the_next_aggregation) {
 }
 
 TEST_F(statements, wrong_option_values_are_refused_and_the_session_goes_on) {
-    const auto result = run(
-        "SET @maxTimeMS = 0;\nSET @maxTimeMS = -5;\nSET @maxTimeMS = 'abc';\nSET PASSWORD = PASSWORD('x');\n"
-        "SELECT i FROM t1 WHERE i = 42;\n");
+    const auto result =
+        run("SET @maxTimeMS = 0;\nSET @maxTimeMS = -5;\nSET @maxTimeMS = 'abc';\nSET PASSWORD = PASSWORD('x');\n"
+            "SELECT i FROM t1 WHERE i = 42;\n");
     EXPECT_NE(result.err.find("ERROR 1231 (TLX05) at line 1: Wrong value 0for 'maxTimeMS' - must be a positive "
                               "integral number"),
               std::string::npos)
@@ -202,10 +203,11 @@ TEST_F(statements, wrong_option_values_are_refused_and_the_session_goes_on) {
 TEST_F(statements, answers_made_inside_the_gateway_send_nothing_to_the_backend) {
     const auto before = aggregates();
     // Nothing is written inside a transaction: its statements answer OK, as ROLLBACK does.
-    const auto result = run("SELECT i FROM t1 LIMIT 0;\nSELECT user FROM mysql.user;\nROLLBACK;\nSET NAMES utf8;\n"
-                            "SET autocommit = 1;\nSHOW WARNINGS;\nBEGIN;\nCOMMIT;\nSTART TRANSACTION;\n"
-                            "ROLLBACK;\nBEGIN WORK;\nCOMMIT WORK;\nSTART TRANSACTION READ ONLY;\nCOMMIT;\n"
-                            "SET autocommit = 0;\nSET autocommit = 1;\n");
+    const auto result =
+        run("SELECT i FROM t1 LIMIT 0;\nSELECT user FROM mysql.user;\nROLLBACK;\nSET NAMES utf8;\n"
+            "SET autocommit = 1;\nSHOW WARNINGS;\nBEGIN;\nCOMMIT;\nSTART TRANSACTION;\n"
+            "ROLLBACK;\nBEGIN WORK;\nCOMMIT WORK;\nSTART TRANSACTION READ ONLY;\nCOMMIT;\n"
+            "SET autocommit = 0;\nSET autocommit = 1;\n");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "");
     EXPECT_EQ(aggregates(), before);
@@ -213,16 +215,15 @@ TEST_F(statements, answers_made_inside_the_gateway_send_nothing_to_the_backend) 
 
 TEST_F(statements, statements_that_are_not_run_are_refused_with_their_kind) {
     const std::vector<std::pair<std::string, std::string>> refused = {
-        {"UPDATE t1 SET i = 1", "0x4"}, {"INSERT INTO t1 VALUES (1)", "0x5"},
-        {"DELETE FROM t1", "0x7"},      {"CREATE TABLE t5 (a INT)", "0x1"},
-        {"CREATE TABLE t5 SELECT i FROM t1", "0x1"},               {"DROP TABLE t1", "0x9"}};
+        {"UPDATE t1 SET i = 1", "0x4"},     {"INSERT INTO t1 VALUES (1)", "0x5"},        {"DELETE FROM t1", "0x7"},
+        {"CREATE TABLE t5 (a INT)", "0x1"}, {"CREATE TABLE t5 SELECT i FROM t1", "0x1"}, {"DROP TABLE t1", "0x9"}};
     std::string batch;
     for (const auto& c : refused) batch += c.first + ";\n";
     const auto before = aggregates();
     const auto result = run(batch + "SELECT i FROM t1 WHERE i = -7;\n");
     for (std::size_t line = 1; line <= refused.size(); ++line) {
-        const std::string expected = "ERROR 1064 (TLX06) at line " + std::to_string(line) +
-                                     ": Unknown command " + refused[line - 1].second + "\n";
+        const std::string expected = "ERROR 1064 (TLX06) at line " + std::to_string(line) + ": Unknown command " +
+                                     refused[line - 1].second + "\n";
         EXPECT_NE(result.err.find(expected), std::string::npos) << refused[line - 1].first << "\n" << result.err;
     }
     EXPECT_EQ(result.out, "i\n-7\n");
@@ -232,8 +233,9 @@ TEST_F(statements, statements_that_are_not_run_are_refused_with_their_kind) {
 }
 
 TEST_F(statements, errors_are_answered_and_the_session_goes_on) {
-    const auto result = run("DELETE FROM t1;\nSELECT i FROM t1 INTO @x;\nSELECT i FROM t3;\nSELECT (;\n"
-                            "SELECT s FROM t1 WHERE i = 42;\n");
+    const auto result =
+        run("DELETE FROM t1;\nSELECT i FROM t1 INTO @x;\nSELECT i FROM t3;\nSELECT (;\n"
+            "SELECT s FROM t1 WHERE i = 42;\n");
     EXPECT_NE(result.err.find("ERROR 1064 (TLX06) at line 1"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("ERROR 1235 (TLX15) at line 2"), std::string::npos) << result.err;
     EXPECT_NE(result.err.find("ERROR 1105 (TLX01) at line 3"), std::string::npos) << result.err;

@@ -17,8 +17,10 @@ document sub_document(const bson_iter_t* iter, const std::string& what) {
         throw std::runtime_error("\"" + what + "\" must be an object or an array");
     uint32_t length = 0;
     const uint8_t* data = nullptr;
-    if (BSON_ITER_HOLDS_DOCUMENT(iter)) bson_iter_document(iter, &length, &data);
-    else bson_iter_array(iter, &length, &data);
+    if (BSON_ITER_HOLDS_DOCUMENT(iter))
+        bson_iter_document(iter, &length, &data);
+    else
+        bson_iter_array(iter, &length, &data);
     return document::adopt(bson_new_from_data(data, length));
 }
 
@@ -29,8 +31,7 @@ std::vector<document> array_documents(const bson_iter_t* iter, const std::string
     bson_iter_t item;
     bson_iter_init(&item, array.get());
     while (bson_iter_next(&item)) {
-        if (!BSON_ITER_HOLDS_DOCUMENT(&item))
-            throw std::runtime_error("\"" + what + "\" must hold only objects");
+        if (!BSON_ITER_HOLDS_DOCUMENT(&item)) throw std::runtime_error("\"" + what + "\" must hold only objects");
         result.push_back(sub_document(&item, what));
     }
     return result;

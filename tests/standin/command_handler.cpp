@@ -42,9 +42,7 @@ const std::map<std::string, command_function>& command_table() {
 
 // Handshakes and heartbeats come at the driver's own pace; logging them would make the
 // log depend on timing.
-bool is_logged(const std::string& name) {
-    return name != "hello" && name != "isMaster" && name != "ismaster";
-}
+bool is_logged(const std::string& name) { return name != "hello" && name != "isMaster" && name != "ismaster"; }
 
 bool has_stage(const bson_t* body, const std::string& stage) {
     document pipeline = document_field(body, "pipeline");

@@ -12,7 +12,7 @@ struct connection_state {
     int64_t _id = 0;
     std::string _user;  // empty until "authenticate" succeeds
     std::string _user_db;
-    std::string _nonce;  // from the last "getnonce"
+    std::string _nonce;        // from the last "getnonce"
     bool _disconnect = false;  // a canned reply asked to close the connection
 };
 

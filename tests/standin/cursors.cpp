@@ -26,8 +26,8 @@ document batch_reply(const char* batch_name, const std::string& ns, int64_t curs
 
 }  // namespace
 
-document first_batch_reply(state& server, const std::string& ns, std::vector<document> documents,
-                           int64_t batch_size, bool single_batch) {
+document first_batch_reply(state& server, const std::string& ns, std::vector<document> documents, int64_t batch_size,
+                           bool single_batch) {
     size_t count = documents.size();
     if (batch_size >= 0) count = std::min(count, static_cast<size_t>(batch_size));
     if (batch_size < 0) count = std::min(count, static_cast<size_t>(default_batch_size));

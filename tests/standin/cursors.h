@@ -12,8 +12,8 @@ namespace standin {
 constexpr int64_t default_batch_size = 101;
 
 // {"cursor": {"firstBatch", "id", "ns"}, "ok": 1}; a negative batch size means the default.
-document first_batch_reply(state& server, const std::string& ns, std::vector<document> documents,
-                           int64_t batch_size, bool single_batch);
+document first_batch_reply(state& server, const std::string& ns, std::vector<document> documents, int64_t batch_size,
+                           bool single_batch);
 
 // {"cursor": {"nextBatch", "id", "ns"}, "ok": 1}; a batch size of 0 or less returns the rest.
 document next_batch_reply(state& server, int64_t cursor_id, int64_t batch_size);

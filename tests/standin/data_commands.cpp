@@ -34,8 +34,8 @@ enum class replace_result { none, replaced, upserted };
 
 // Replaces the first document matching `filter`, or inserts `replacement` when `upsert` is
 // set; an inserted document's "_id" goes into `upserted_id`.
-replace_result replace_one(std::vector<document>& documents, const bson_t* filter, const bson_t* replacement, bool upsert,
-                 document& upserted_id) {
+replace_result replace_one(std::vector<document>& documents, const bson_t* filter, const bson_t* replacement,
+                           bool upsert, document& upserted_id) {
     for (document& item : documents) {
         if (!matches(item.get(), filter)) continue;
         document replaced;
@@ -96,8 +96,9 @@ document aggregation_union(command_context& context) {
         std::string db = string_field(union_doc.get(), "db", context._db);
         for (document& row : run_pipeline(documents_of(context._state, db, string_field(union_doc.get(), "collection")),
                                           pipeline.get())) {
-            bool seen = distinct && std::any_of(rows.begin(), rows.end(),
-                                                [&](const document& kept) { return bson_equal(kept.get(), row.get()); });
+            bool seen = distinct && std::any_of(rows.begin(), rows.end(), [&](const document& kept) {
+                            return bson_equal(kept.get(), row.get());
+                        });
             if (!seen) rows.push_back(std::move(row));
         }
     }

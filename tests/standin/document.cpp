@@ -14,8 +14,8 @@ document document::adopt(bson_t* owned) {
 
 document document::from_json(const std::string& json) {
     bson_error_t error;
-    bson_t* parsed = bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()),
-                                        static_cast<ssize_t>(json.size()), &error);
+    bson_t* parsed =
+        bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()), static_cast<ssize_t>(json.size()), &error);
     if (!parsed) throw std::runtime_error(std::string("bad JSON: ") + error.message);
     return adopt(parsed);
 }

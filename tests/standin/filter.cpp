@@ -56,8 +56,8 @@ bool regex_search(const bson_iter_t* field, const char* pattern, const char* opt
     regex_t expression;
     if (regcomp(&expression, pattern, flags) != 0)
         throw command_error(2, "BadValue", std::string("bad regular expression: ") + pattern);
-    const bool found =
-        field && BSON_ITER_HOLDS_UTF8(field) && regexec(&expression, bson_iter_utf8(field, nullptr), 0, nullptr, 0) == 0;
+    const bool found = field && BSON_ITER_HOLDS_UTF8(field) &&
+                       regexec(&expression, bson_iter_utf8(field, nullptr), 0, nullptr, 0) == 0;
     regfree(&expression);
     return found;
 }
@@ -127,9 +127,12 @@ bool matches(const bson_t* doc, const bson_t* filter) {
     while (bson_iter_next(&condition)) {
         std::string key = bson_iter_key(&condition);
         bool hit;
-        if (key == "$and" || key == "$or" || key == "$nor") hit = logical_matches(doc, key, &condition);
-        else if (key[0] == '$') throw bad_operator(key);
-        else hit = field_matches(doc, key.c_str(), &condition);
+        if (key == "$and" || key == "$or" || key == "$nor")
+            hit = logical_matches(doc, key, &condition);
+        else if (key[0] == '$')
+            throw bad_operator(key);
+        else
+            hit = field_matches(doc, key.c_str(), &condition);
         if (!hit) return false;
     }
     return true;

@@ -20,8 +20,7 @@ void load_databases(const bson_t* databases, state& into) {
         while (bson_iter_next(&coll_iter)) {
             std::string name = bson_iter_key(&coll_iter);
             auto& documents = into._collections[{db, name}];
-            for (document& item : array_documents(&coll_iter, db + "." + name))
-                documents.push_back(std::move(item));
+            for (document& item : array_documents(&coll_iter, db + "." + name)) documents.push_back(std::move(item));
         }
     }
 }
@@ -74,8 +73,7 @@ void load_replies(const bson_t* replies, state& into) {
 }  // namespace
 
 document default_build_info() {
-    return document::from_json(
-        R"({"version": "4.0.0", "tarneldb": true, "tarnelVersion": "v1.0.0", "debug": false})");
+    return document::from_json(R"({"version": "4.0.0", "tarneldb": true, "tarnelVersion": "v1.0.0", "debug": false})");
 }
 
 user_record make_user(const std::string& name, const std::string& db, const std::string& credential,
@@ -118,12 +116,18 @@ void load_fixture(const std::string& path, state& into) {
     while (bson_iter_next(&iter)) {
         std::string key = bson_iter_key(&iter);
         document value = sub_document(&iter, key);
-        if (key == "databases") load_databases(value.get(), into);
-        else if (key == "users") load_users(value.get(), into);
-        else if (key == "roles") load_roles(value.get(), into);
-        else if (key == "buildInfo") into._build_info = value;
-        else if (key == "replies") load_replies(value.get(), into);
-        else throw std::runtime_error("unknown fixture member \"" + key + "\"");
+        if (key == "databases")
+            load_databases(value.get(), into);
+        else if (key == "users")
+            load_users(value.get(), into);
+        else if (key == "roles")
+            load_roles(value.get(), into);
+        else if (key == "buildInfo")
+            into._build_info = value;
+        else if (key == "replies")
+            load_replies(value.get(), into);
+        else
+            throw std::runtime_error("unknown fixture member \"" + key + "\"");
     }
 }
 

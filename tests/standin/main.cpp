@@ -14,9 +14,7 @@ namespace {
 
 volatile std::sig_atomic_t stop_signal = 0;
 
-extern "C" void on_stop_signal(int) {
-    stop_signal = 1;
-}
+extern "C" void on_stop_signal(int) { stop_signal = 1; }
 
 }  // namespace
 
@@ -27,13 +25,12 @@ int main(int argc, char** argv) {
     int idle_seconds = 120;
     std::string fixture_path, log_path;
     po::options_description options("tarnelw_standin options");
-    options.add_options()
-        ("help,h", "this help")
-        ("port,p", po::value(&port)->default_value(0), "port on 127.0.0.1; 0 picks a free one")
-        ("fixture,f", po::value(&fixture_path), "JSON file with the starting state")
-        ("command-log,l", po::value(&log_path), "file that receives every command, one JSON line each")
-        ("max-seconds", po::value(&max_seconds)->default_value(600), "stop after this many seconds")
-        ("idle-seconds", po::value(&idle_seconds)->default_value(120), "stop after this many seconds without a message");
+    options.add_options()("help,h", "this help")("port,p", po::value(&port)->default_value(0),
+                                                 "port on 127.0.0.1; 0 picks a free one")(
+        "fixture,f", po::value(&fixture_path), "JSON file with the starting state")(
+        "command-log,l", po::value(&log_path), "file that receives every command, one JSON line each")(
+        "max-seconds", po::value(&max_seconds)->default_value(600), "stop after this many seconds")(
+        "idle-seconds", po::value(&idle_seconds)->default_value(120), "stop after this many seconds without a message");
     try {
         po::variables_map values;
         po::store(po::parse_command_line(argc, argv, options), values);
@@ -46,8 +43,10 @@ int main(int argc, char** argv) {
             throw std::runtime_error("port, max-seconds or idle-seconds out of range");
 
         standin::state state;
-        if (!fixture_path.empty()) standin::load_fixture(fixture_path, state);
-        else state._build_info = standin::default_build_info();
+        if (!fixture_path.empty())
+            standin::load_fixture(fixture_path, state);
+        else
+            state._build_info = standin::default_build_info();
         standin::command_log log(log_path);
         standin::command_handler handler(state, log);
         standin::server listener(handler, port);

@@ -12,9 +12,7 @@
 namespace standin {
 namespace {
 
-command_error bad_stage(const std::string& message) {
-    return command_error(40323, "Location40323", message);
-}
+command_error bad_stage(const std::string& message) { return command_error(40323, "Location40323", message); }
 
 int64_t count_operand(const bson_iter_t* stage, const std::string& name) {
     if (!BSON_ITER_HOLDS_NUMBER(stage) || bson_iter_as_int64(stage) < 0)
@@ -76,8 +74,10 @@ void sort_documents(std::vector<document>& documents, const bson_t* order) {
         bson_iter_init(&key, order);
         while (bson_iter_next(&key)) {
             bson_iter_t root_a, root_b, value_a, value_b;
-            bool has_a = bson_iter_init(&root_a, a.get()) && bson_iter_find_descendant(&root_a, bson_iter_key(&key), &value_a);
-            bool has_b = bson_iter_init(&root_b, b.get()) && bson_iter_find_descendant(&root_b, bson_iter_key(&key), &value_b);
+            bool has_a =
+                bson_iter_init(&root_a, a.get()) && bson_iter_find_descendant(&root_a, bson_iter_key(&key), &value_a);
+            bool has_b =
+                bson_iter_init(&root_b, b.get()) && bson_iter_find_descendant(&root_b, bson_iter_key(&key), &value_b);
             int result = compare_values(has_a ? &value_a : nullptr, has_b ? &value_b : nullptr);
             if (bson_iter_as_int64(&key) < 0) result = -result;
             if (result != 0) return result < 0;

@@ -14,9 +14,7 @@ namespace {
 
 using output_fields = std::vector<std::pair<std::string, bson_iter_t>>;
 
-bool is_flag(const bson_iter_t* value) {
-    return BSON_ITER_HOLDS_NUMBER(value) || BSON_ITER_HOLDS_BOOL(value);
-}
+bool is_flag(const bson_iter_t* value) { return BSON_ITER_HOLDS_NUMBER(value) || BSON_ITER_HOLDS_BOOL(value); }
 
 bool find_path(const bson_t* doc, const std::string& path, bson_iter_t* found) {
     bson_iter_t root;
@@ -25,13 +23,14 @@ bool find_path(const bson_t* doc, const std::string& path, bson_iter_t* found) {
 
 void put(output_fields& out, const std::string& key, const bson_iter_t& value) {
     auto existing = std::find_if(out.begin(), out.end(), [&](const auto& field) { return field.first == key; });
-    if (existing != out.end()) existing->second = value;
-    else out.emplace_back(key, value);
+    if (existing != out.end())
+        existing->second = value;
+    else
+        out.emplace_back(key, value);
 }
 
 void drop(output_fields& out, const std::string& key) {
-    out.erase(std::remove_if(out.begin(), out.end(), [&](const auto& field) { return field.first == key; }),
-              out.end());
+    out.erase(std::remove_if(out.begin(), out.end(), [&](const auto& field) { return field.first == key; }), out.end());
 }
 
 // The value of a computed field; false when it is a reference to a missing field.
@@ -101,8 +100,10 @@ document project(const bson_t* doc, const bson_t* projection_doc) {
         std::string key = bson_iter_key(&entry);
         if (key == "*" || (key == "_id" && is_flag(&entry))) continue;
         if (is_flag(&entry)) {
-            if (!bson_iter_as_bool(&entry)) drop(out, key);
-            else if (find_path(doc, key, &value)) put(out, key, value);
+            if (!bson_iter_as_bool(&entry))
+                drop(out, key);
+            else if (find_path(doc, key, &value))
+                put(out, key, value);
         } else if (evaluate(doc, &entry, &value)) {
             put(out, key, value);
         }

@@ -80,9 +80,7 @@ void server::join_finished() {
     }
 }
 
-void server::touch() {
-    _last_activity_ms = now_ms();
-}
+void server::touch() { _last_activity_ms = now_ms(); }
 
 void server::run(const server_limits& limits, const std::function<bool()>& stop_requested) {
     int64_t started = now_ms();

@@ -37,9 +37,7 @@ document hello(command_context& context) {
     return ok_reply(std::move(reply));
 }
 
-document ping(command_context&) {
-    return ok_reply();
-}
+document ping(command_context&) { return ok_reply(); }
 
 // The fixture's "buildInfo" as it stands; "ok": 1 only when the fixture gives no "ok".
 document build_info(command_context& context) {
@@ -49,8 +47,6 @@ document build_info(command_context& context) {
     return reply;
 }
 
-document end_sessions(command_context&) {
-    return ok_reply();
-}
+document end_sessions(command_context&) { return ok_reply(); }
 
 }  // namespace standin

@@ -19,9 +19,7 @@ struct filter_case {
     bool expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const filter_case& c) {
-    return out << c.filter;
-}
+std::ostream& operator<<(std::ostream& out, const filter_case& c) { return out << c.filter; }
 
 class filter_test : public testing::TestWithParam<filter_case> {};
 
@@ -31,36 +29,27 @@ TEST_P(filter_test, matches_sample_document) {
     EXPECT_EQ(matches(doc.get(), filter.get()), GetParam().expected) << GetParam().filter;
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, filter_test, testing::Values(
-    filter_case{"{}", true},
-    filter_case{R"({"a": 5})", true},
-    filter_case{R"({"a": 5.0})", true},
-    filter_case{R"({"a": {"$numberLong": "5"}})", true},
-    filter_case{R"({"a": "5"})", false},
-    filter_case{R"({"b": "x", "a": 5})", true},
-    filter_case{R"({"b": "y"})", false},
-    filter_case{R"({"c.d": 2.5})", true},
-    filter_case{R"({"missing": null})", true},
-    filter_case{R"({"n": null})", true},
-    filter_case{R"({"a": {"$gt": 4, "$lt": 6}})", true},
-    filter_case{R"({"a": {"$gte": 6}})", false},
-    filter_case{R"({"a": {"$lte": 5}})", true},
-    filter_case{R"({"a": {"$gt": "a"}})", false},
-    filter_case{R"({"a": {"$ne": 5}})", false},
-    filter_case{R"({"a": {"$in": [1, 5]}})", true},
-    filter_case{R"({"a": {"$nin": [1, 5]}})", false},
-    filter_case{R"({"missing": {"$exists": false}})", true},
-    filter_case{R"({"t": {"$exists": true}})", true},
-    filter_case{R"({"$or": [{"a": 1}, {"b": "x"}]})", true},
-    filter_case{R"({"$and": [{"a": 5}, {"b": "y"}]})", false},
-    filter_case{R"({"$nor": [{"a": 1}]})", true},
-    filter_case{R"({"b": {"$regex": "^X$", "$options": "i"}})", true},
-    filter_case{R"({"b": {"$regex": "^X$"}})", false},
-    filter_case{R"({"a": {"$regex": "5"}})", false}));
+INSTANTIATE_TEST_SUITE_P(
+    cases, filter_test,
+    testing::Values(
+        filter_case{"{}", true}, filter_case{R"({"a": 5})", true}, filter_case{R"({"a": 5.0})", true},
+        filter_case{R"({"a": {"$numberLong": "5"}})", true}, filter_case{R"({"a": "5"})", false},
+        filter_case{R"({"b": "x", "a": 5})", true}, filter_case{R"({"b": "y"})", false},
+        filter_case{R"({"c.d": 2.5})", true}, filter_case{R"({"missing": null})", true},
+        filter_case{R"({"n": null})", true}, filter_case{R"({"a": {"$gt": 4, "$lt": 6}})", true},
+        filter_case{R"({"a": {"$gte": 6}})", false}, filter_case{R"({"a": {"$lte": 5}})", true},
+        filter_case{R"({"a": {"$gt": "a"}})", false}, filter_case{R"({"a": {"$ne": 5}})", false},
+        filter_case{R"({"a": {"$in": [1, 5]}})", true}, filter_case{R"({"a": {"$nin": [1, 5]}})", false},
+        filter_case{R"({"missing": {"$exists": false}})", true}, filter_case{R"({"t": {"$exists": true}})", true},
+        filter_case{R"({"$or": [{"a": 1}, {"b": "x"}]})", true},
+        filter_case{R"({"$and": [{"a": 5}, {"b": "y"}]})", false}, filter_case{R"({"$nor": [{"a": 1}]})", true},
+        filter_case{R"({"b": {"$regex": "^X$", "$options": "i"}})", true},
+        filter_case{R"({"b": {"$regex": "^X$"}})", false}, filter_case{R"({"a": {"$regex": "5"}})", false}));
 
 TEST(filter, refuses_operators_it_cannot_evaluate) {
     document doc = document::from_json(sample);
-    for (const char* filter : {R"({"b": {"$regex": "x", "$options": "s"}})", R"({"b": {"$regex": "("}})", R"({"$where": "1"})", R"({"a": {"$inBetween": [1, 2]}})"}) {
+    for (const char* filter : {R"({"b": {"$regex": "x", "$options": "s"}})", R"({"b": {"$regex": "("}})",
+                               R"({"$where": "1"})", R"({"a": {"$inBetween": [1, 2]}})"}) {
         document parsed = document::from_json(filter);
         EXPECT_THROW(matches(doc.get(), parsed.get()), command_error) << filter;
     }
@@ -71,9 +60,7 @@ struct projection_case {
     const char* expected;
 };
 
-std::ostream& operator<<(std::ostream& out, const projection_case& c) {
-    return out << c.projection_doc;
-}
+std::ostream& operator<<(std::ostream& out, const projection_case& c) { return out << c.projection_doc; }
 
 class projection_test : public testing::TestWithParam<projection_case> {};
 
@@ -84,15 +71,16 @@ TEST_P(projection_test, projects_sample_document) {
     EXPECT_EQ(project(doc.get(), projection_doc.get()).to_json(), expected.to_json()) << GetParam().projection_doc;
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, projection_test, testing::Values(
-    projection_case{R"({"a": 1})", R"({"_id": 1, "a": 5})"},
-    projection_case{R"({"b": true, "_id": 0})", R"({"b": "x"})"},
-    projection_case{R"({"a": 0})", R"({"_id": 1, "b": "x", "c": {"d": 2}})"},
-    projection_case{R"({"_id": 0})", R"({"a": 5, "b": "x", "c": {"d": 2}})"},
-    projection_case{R"({"x": "$a", "y": "$c.d", "z": "$nothing"})", R"({"_id": 1, "x": 5, "y": 2})"},
-    projection_case{R"({"k": {"$literal": 1}, "s": "text"})", R"({"_id": 1, "k": 1, "s": "text"})"},
-    projection_case{R"({"*": 1, "a": "$b", "e": {"$literal": 0}})",
-                    R"({"_id": 1, "a": "x", "b": "x", "c": {"d": 2}, "e": 0})"}));
+INSTANTIATE_TEST_SUITE_P(
+    cases, projection_test,
+    testing::Values(projection_case{R"({"a": 1})", R"({"_id": 1, "a": 5})"},
+                    projection_case{R"({"b": true, "_id": 0})", R"({"b": "x"})"},
+                    projection_case{R"({"a": 0})", R"({"_id": 1, "b": "x", "c": {"d": 2}})"},
+                    projection_case{R"({"_id": 0})", R"({"a": 5, "b": "x", "c": {"d": 2}})"},
+                    projection_case{R"({"x": "$a", "y": "$c.d", "z": "$nothing"})", R"({"_id": 1, "x": 5, "y": 2})"},
+                    projection_case{R"({"k": {"$literal": 1}, "s": "text"})", R"({"_id": 1, "k": 1, "s": "text"})"},
+                    projection_case{R"({"*": 1, "a": "$b", "e": {"$literal": 0}})",
+                                    R"({"_id": 1, "a": "x", "b": "x", "c": {"d": 2}, "e": 0})"}));
 
 TEST(projection, refuses_expressions_it_cannot_evaluate) {
     document doc = document::from_json(R"({"a": 1})");

@@ -67,11 +67,16 @@ void standin_process::start(standin_limits limits) {
     posix_spawn_file_actions_addclose(&actions, pipe_fds[1]);
 
     std::vector<std::string> args = {TARNELW_STANDIN_PATH,
-                                     "--port", "0",
-                                     "--fixture", _fixture_path,
-                                     "--command-log", _log_path,
-                                     "--max-seconds", std::to_string(limits._max_seconds),
-                                     "--idle-seconds", std::to_string(limits._idle_seconds)};
+                                     "--port",
+                                     "0",
+                                     "--fixture",
+                                     _fixture_path,
+                                     "--command-log",
+                                     _log_path,
+                                     "--max-seconds",
+                                     std::to_string(limits._max_seconds),
+                                     "--idle-seconds",
+                                     std::to_string(limits._idle_seconds)};
     std::vector<char*> argv;
     for (std::string& arg : args) argv.push_back(arg.data());
     argv.push_back(nullptr);
@@ -103,9 +108,7 @@ void standin_process::remove_files() {
     ::rmdir(_directory.c_str());
 }
 
-std::string standin_process::uri() const {
-    return "mongodb://127.0.0.1:" + std::to_string(_port) + "/admin";
-}
+std::string standin_process::uri() const { return "mongodb://127.0.0.1:" + std::to_string(_port) + "/admin"; }
 
 std::vector<std::string> standin_process::command_log() const {
     std::vector<std::string> lines;

@@ -15,8 +15,8 @@
 
 #include "bson_read.h"
 #include "document.h"
-#include "state.h"
 #include "standin_process.h"
+#include "state.h"
 
 namespace standin {
 namespace {
@@ -142,8 +142,8 @@ TEST_F(standin_server, serves_an_aggregate_cursor_over_several_batches) {
     document pipeline_array = document_field(pipeline.get(), "p");
     document opts = document::from_json(R"({"batchSize": 2, "maxTimeMS": 5000})");
     auto t1 = collection("test", "t1");
-    std::vector<document> rows = drain(
-        mongoc_collection_aggregate(t1.get(), MONGOC_QUERY_NONE, pipeline_array.get(), opts.get(), nullptr));
+    std::vector<document> rows =
+        drain(mongoc_collection_aggregate(t1.get(), MONGOC_QUERY_NONE, pipeline_array.get(), opts.get(), nullptr));
 
     std::vector<int64_t> values;
     for (const document& row : rows) values.push_back(int_field(row.get(), "a", -1));
@@ -159,7 +159,8 @@ TEST_F(standin_server, kills_a_cursor_the_client_leaves) {
     document pipeline = document::from_json("{}");
     document opts = document::from_json(R"({"batchSize": 1})");
     auto t1 = collection("test", "t1");
-    mongoc_cursor_t* cursor = mongoc_collection_aggregate(t1.get(), MONGOC_QUERY_NONE, pipeline.get(), opts.get(), nullptr);
+    mongoc_cursor_t* cursor =
+        mongoc_collection_aggregate(t1.get(), MONGOC_QUERY_NONE, pipeline.get(), opts.get(), nullptr);
     const bson_t* doc;
     ASSERT_TRUE(mongoc_cursor_next(cursor, &doc));
     mongoc_cursor_destroy(cursor);
@@ -171,7 +172,8 @@ TEST_F(standin_server, finds_in_the_information_schema_with_a_projection) {
     auto columns = collection("test", "system.information_schema.columns");
     document filter = document::from_json(R"({"table_schema": "test"})");
     document opts = document::from_json(R"({"projection": {"_id": 0, "raw_column_name": 1, "raw_type": 1}})");
-    std::vector<document> rows = drain(mongoc_collection_find_with_opts(columns.get(), filter.get(), opts.get(), nullptr));
+    std::vector<document> rows =
+        drain(mongoc_collection_find_with_opts(columns.get(), filter.get(), opts.get(), nullptr));
     ASSERT_EQ(rows.size(), 2u);
     EXPECT_EQ(rows[0].to_json(), document::from_json(R"({"raw_column_name": "a", "raw_type": 16})").to_json());
 
@@ -196,9 +198,7 @@ struct login_case {
     bool succeeds;
 };
 
-std::ostream& operator<<(std::ostream& out, const login_case& c) {
-    return out << c.user << " with " << c.credential;
-}
+std::ostream& operator<<(std::ostream& out, const login_case& c) { return out << c.user << " with " << c.credential; }
 
 class standin_login : public standin_server, public testing::WithParamInterface<login_case> {};
 
@@ -208,9 +208,9 @@ TEST_P(standin_login, authenticates_with_mongodb_cr) {
     std::string nonce = string_field(nonce_reply.reply.get(), "nonce");
     ASSERT_FALSE(nonce.empty());
     std::string key = md5_hex(nonce + GetParam().user + GetParam().credential);
-    command_result result = run("admin", std::string(R"({"authenticate": 1, "user": ")") + GetParam().user +
-                                             R"(", "nonce": ")" + nonce + R"(", "mechanism": "MONGODB-CR", "key": ")" +
-                                             key + R"("})");
+    command_result result =
+        run("admin", std::string(R"({"authenticate": 1, "user": ")") + GetParam().user + R"(", "nonce": ")" + nonce +
+                         R"(", "mechanism": "MONGODB-CR", "key": ")" + key + R"("})");
     EXPECT_EQ(result.ok, GetParam().succeeds) << result.reply.to_json();
     if (!GetParam().succeeds) {
         EXPECT_EQ(result.error.code, 18u);
@@ -220,11 +220,11 @@ TEST_P(standin_login, authenticates_with_mongodb_cr) {
     EXPECT_EQ(string_field(logged("ping").at(0).get(), "user"), GetParam().succeeds ? GetParam().user : "");
 }
 
-INSTANTIATE_TEST_SUITE_P(cases, standin_login, testing::Values(
-    login_case{"alice", "c2fd4f8ec6a8d1dfef1b1d5ba1a22e8a", false},
-    login_case{"bob", "00112233445566778899aabbccddeeff", true},
-    login_case{"bob", "ffffffffffffffffffffffffffffffff", false},
-    login_case{"nobody", "00112233445566778899aabbccddeeff", false}));
+INSTANTIATE_TEST_SUITE_P(cases, standin_login,
+                         testing::Values(login_case{"alice", "c2fd4f8ec6a8d1dfef1b1d5ba1a22e8a", false},
+                                         login_case{"bob", "00112233445566778899aabbccddeeff", true},
+                                         login_case{"bob", "ffffffffffffffffffffffffffffffff", false},
+                                         login_case{"nobody", "00112233445566778899aabbccddeeff", false}));
 
 TEST_F(standin_server, alice_logs_in_with_the_credential_of_her_password) {
     command_result nonce_reply = run("admin", R"({"getnonce": true})");
@@ -240,10 +240,12 @@ TEST_F(standin_server, keeps_a_login_per_connection) {
     std::string nonce = string_field(run("admin", R"({"getnonce": true})").reply.get(), "nonce");
     std::string key = md5_hex(nonce + "bob" + "00112233445566778899aabbccddeeff");
     ASSERT_TRUE(run("admin", R"({"authenticate": 1, "user": "bob", "nonce": ")" + nonce +
-                                 R"(", "mechanism": "MONGODB-CR", "key": ")" + key + R"("})").ok);
+                                 R"(", "mechanism": "MONGODB-CR", "key": ")" + key + R"("})")
+                    .ok);
     document ping = document::from_json(R"({"ping": 1})");
     bson_error_t error;
-    ASSERT_TRUE(mongoc_client_command_simple(other.get(), "test", ping.get(), nullptr, nullptr, &error)) << error.message;
+    ASSERT_TRUE(mongoc_client_command_simple(other.get(), "test", ping.get(), nullptr, nullptr, &error))
+        << error.message;
     ASSERT_TRUE(run("admin", R"({"ping": 1})").ok);
     auto pings = logged("ping");
     ASSERT_EQ(pings.size(), 2u);
@@ -276,7 +278,8 @@ TEST_F(standin_server, creates_roles_and_users) {
     EXPECT_FALSE(again.ok);
 
     ASSERT_TRUE(run("admin", R"({"createUser": "carol", "pwd": "abcdef", "digestPassword": false,
-                                 "customData": {"mysql_hash": "h"}, "roles": ["reporting"]})").ok);
+                                 "customData": {"mysql_hash": "h"}, "roles": ["reporting"]})")
+                    .ok);
     command_result users = run("admin", R"({"usersInfo": {"user": "carol"}, "showCredentials": true})");
     EXPECT_EQ(string_field(users.reply.get(), "users.0.credentials.MONGODB-CR"), "abcdef");
     EXPECT_EQ(string_field(users.reply.get(), "users.0.roles.0.db"), "admin");
@@ -301,7 +304,8 @@ TEST_F(standin_server, upserts_a_replacement_and_finds_it) {
         ASSERT_TRUE(mongoc_collection_replace_one(version.get(), selector.get(), replacement.get(), opts.get(), nullptr,
                                                   &error))
             << error.message;
-    std::vector<document> rows = drain(mongoc_collection_find_with_opts(version.get(), selector.get(), nullptr, nullptr));
+    std::vector<document> rows =
+        drain(mongoc_collection_find_with_opts(version.get(), selector.get(), nullptr, nullptr));
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(int_field(rows[0].get(), "currentVersion", 0), 3);
     auto updates = logged("update");

@@ -21,8 +21,7 @@ std::string random_nonce() {
 
 // The (name, db) pairs a usersInfo or rolesInfo argument names: "name", {name_key, "db"},
 // an array of those, or 1 for every entry of the command's database (empty name).
-std::vector<std::pair<std::string, std::string>> named_entries(const command_context& context,
-                                                               const char* name_key) {
+std::vector<std::pair<std::string, std::string>> named_entries(const command_context& context, const char* name_key) {
     std::vector<std::pair<std::string, std::string>> names;
     bson_iter_t iter;
     bson_iter_init(&iter, context._body);
@@ -32,7 +31,8 @@ std::vector<std::pair<std::string, std::string>> named_entries(const command_con
             names.emplace_back(bson_iter_utf8(item, nullptr), context._db);
         } else if (BSON_ITER_HOLDS_DOCUMENT(item)) {
             document entry_doc = sub_document(item, name_key);
-            names.emplace_back(string_field(entry_doc.get(), name_key), string_field(entry_doc.get(), "db", context._db));
+            names.emplace_back(string_field(entry_doc.get(), name_key),
+                               string_field(entry_doc.get(), "db", context._db));
         } else if (BSON_ITER_HOLDS_NUMBER(item)) {
             names.emplace_back("", context._db);
         } else {
@@ -85,15 +85,14 @@ document role_document(const role_record& role, bool show_privileges) {
 
 document list_reply(const char* name, const std::vector<document>& items) {
     document list;
-    for (size_t i = 0; i < items.size(); ++i) append_array_document(list.get(), static_cast<uint32_t>(i), items[i].get());
+    for (size_t i = 0; i < items.size(); ++i)
+        append_array_document(list.get(), static_cast<uint32_t>(i), items[i].get());
     document reply;
     BSON_APPEND_ARRAY(reply.get(), name, list.get());
     return ok_reply(std::move(reply));
 }
 
-std::string name_argument(const command_context& context) {
-    return collection_name(context);
-}
+std::string name_argument(const command_context& context) { return collection_name(context); }
 
 }  // namespace
 
@@ -155,8 +154,8 @@ document create_role(command_context& context) {
     if (std::any_of(roles.begin(), roles.end(),
                     [&](const role_record& each) { return each._name == name && each._db == context._db; }))
         throw command_error(51002, "Location51002", "Role \"" + name + "@" + context._db + "\" already exists");
-    roles.push_back({name, context._db, document_field(context._body, "privileges"),
-                     document_field(context._body, "roles")});
+    roles.push_back(
+        {name, context._db, document_field(context._body, "privileges"), document_field(context._body, "roles")});
     return ok_reply();
 }
 
@@ -172,9 +171,8 @@ document create_user(command_context& context) {
     if (!bson_iter_init_find(&pwd, context._body, "pwd") || !BSON_ITER_HOLDS_UTF8(&pwd))
         throw command_error(9, "FailedToParse", "\"pwd\" must be a string");
     std::string password = bson_iter_utf8(&pwd, nullptr);
-    std::string credential = bool_field(context._body, "digestPassword", true)
-                                 ? mongodb_cr_credential(name, password)
-                                 : password;
+    std::string credential =
+        bool_field(context._body, "digestPassword", true) ? mongodb_cr_credential(name, password) : password;
     document custom_data = document_field(context._body, "customData");
     document roles = document_field(context._body, "roles");
     users.push_back(make_user(name, context._db, credential, custom_data.get(), roles.get()));

@@ -24,10 +24,10 @@ struct message_header {
 
 struct request {
     message_header header;
-    bool legacy = false;       // OP_QUERY: answer with OP_REPLY
-    bool more_to_come = false; // OP_MSG flag: the client expects no reply
-    std::string database;      // "$db" of OP_MSG, the part before ".$cmd" of OP_QUERY
-    document body;             // the command; OP_MSG document sequences appended as arrays
+    bool legacy = false;        // OP_QUERY: answer with OP_REPLY
+    bool more_to_come = false;  // OP_MSG flag: the client expects no reply
+    std::string database;       // "$db" of OP_MSG, the part before ".$cmd" of OP_QUERY
+    document body;              // the command; OP_MSG document sequences appended as arrays
 };
 
 message_header parse_header(const uint8_t* bytes);

@@ -92,8 +92,8 @@ TEST(args, command_line_values) {
 
 TEST(args, log_size_values) {
     const std::vector<std::pair<std::string, std::size_t>> cases = {
-        {"512", 512},         {"10k", 10240},  {"10K", 10240},           {"2M", 2097152},
-        {"2MB", 2097152},     {"2m", 2097152}, {"1g", 1073741824},       {"0", 0},
+        {"512", 512},     {"10k", 10240},  {"10K", 10240},     {"2M", 2097152},
+        {"2MB", 2097152}, {"2m", 2097152}, {"1g", 1073741824}, {"0", 0},
     };
     for (const auto& [text, bytes] : cases) {
         args a;
@@ -162,8 +162,8 @@ TEST(args, version_with_and_without_debug) {
     args a;
     stream_capture out(std::cout);
     EXPECT_TRUE(parse(a, {"--version", "--debug"}));
-    EXPECT_EQ(out.text(), std::string("TarnelSQL ") + version + "\nbuild-tag: " + tag + "\nbuild-type: " +
-                              build_type + "\nrevision: " + revision + "\n");
+    EXPECT_EQ(out.text(), std::string("TarnelSQL ") + version + "\nbuild-tag: " + tag + "\nbuild-type: " + build_type +
+                              "\nrevision: " + revision + "\n");
 }
 
 TEST(args, verify_threads) {
@@ -187,7 +187,8 @@ TEST(args, verify_refuses_values_out_of_range) {
         {{"--listen", "-1"}, "Error: --listen must be a port number from 0 to 65535, not -1\n"},
         {{"--listen", "0"}, ""},
         {{"--listen", "65535"}, ""},
-        {{"--max-time-ms", "-5"}, "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not -5\n"},
+        {{"--max-time-ms", "-5"},
+         "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not -5\n"},
         {{"--max-time-ms", "0"}, "Error: --max-time-ms must be a number of milliseconds from 1 to 2147483647, not 0\n"},
         {{"--max-time-ms", "1"}, ""},
         {{"--log-rotate", "1000000"}, "Error: --log-rotate must be a number of files from 0 to 100, not 1000000\n"},
@@ -340,7 +341,8 @@ TEST_F(config_files, option_config_names_the_file) {
     a.parse_config_file();
     EXPECT_EQ(a.root_pwhash, std::string(40, 'c'));
     EXPECT_TRUE(a.has("root-pwhash"));
-    EXPECT_EQ(err.text(), "Cannot open defaults file: " + (dir.path() / "base/etc/tarnel/tarnelsql.conf").string() + "\n");
+    EXPECT_EQ(err.text(),
+              "Cannot open defaults file: " + (dir.path() / "base/etc/tarnel/tarnelsql.conf").string() + "\n");
 }
 
 TEST_F(config_files, missing_files_are_reported_and_defaults_stand) {
@@ -348,9 +350,9 @@ TEST_F(config_files, missing_files_are_reported_and_defaults_stand) {
     parse(a, {});
     stream_capture err(std::cerr);
     EXPECT_TRUE(a.parse_config_file());
-    EXPECT_EQ(err.text(), "Cannot open config file: " + (dir.path() / "local/tarnelsql/tarnelsql.conf").string() +
-                              "\nCannot open defaults file: " +
-                              (dir.path() / "base/etc/tarnel/tarnelsql.conf").string() + "\n");
+    EXPECT_EQ(err.text(),
+              "Cannot open config file: " + (dir.path() / "local/tarnelsql/tarnelsql.conf").string() +
+                  "\nCannot open defaults file: " + (dir.path() / "base/etc/tarnel/tarnelsql.conf").string() + "\n");
     EXPECT_EQ(a.port, 27133);
 }
 
@@ -362,7 +364,8 @@ TEST_F(config_files, file_named_on_the_command_line_must_exist) {
         a.parse_config_file();
         FAIL() << "no error";
     } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()), "cannot open the configuration file " + missing + ": No such file or directory");
+        EXPECT_EQ(std::string(e.what()),
+                  "cannot open the configuration file " + missing + ": No such file or directory");
     }
 }
 
@@ -375,7 +378,8 @@ TEST_F(config_files, refusals) {
         {"help = 1\n", "unrecognised option 'help'"},
         {"config = /x\n", "unrecognised option 'config'"},
         {"listen = 1\nlisten = 2\n", "option 'listen' cannot be specified more than once"},
-        {"uri mongodb://bob:pw@h\n", "the configuration file " + config_name() + " holds a line that is not 'name = value'"},
+        {"uri mongodb://bob:pw@h\n",
+         "the configuration file " + config_name() + " holds a line that is not 'name = value'"},
         {"listen = x\n", "the argument ('x') for option 'listen' is invalid"},
     };
     for (const auto& c : cases) {

@@ -124,9 +124,9 @@ TEST_F(backend_commands, failed_replies_give_backend_error) {
 }
 
 TEST_F(backend_commands, secrets_masked_in_errors_and_log_lines) {
-    const auto create = make_document(
-        kvp("createUser", "bob"), kvp("pwd", "bobsecret"),
-        kvp("customData", [](sub_document d) { d.append(kvp("mysql_hash", "HASHSECRET")); }));
+    const auto create =
+        make_document(kvp("createUser", "bob"), kvp("pwd", "bobsecret"),
+                      kvp("customData", [](sub_document d) { d.append(kvp("mysql_hash", "HASHSECRET")); }));
     try {
         utils::run_tarneld_command(_client["admin"], create.view());
         FAIL() << "no error";
@@ -282,8 +282,10 @@ TEST_F(backend_catalogue, loaded_with_bad_documents_skipped_and_logged) {
         EXPECT_TRUE(contains(log, l.start + doc + ": " + l.reason + doc + l.end + "\n")) << log;
     }
     EXPECT_TRUE(contains(log, " Refreshing information schema...\n")) << log;
-    EXPECT_TRUE(contains(log, " db.system.information_schema.columns.find({}, {table_schema:1, table_name:1, "
-                              "raw_column_name:1, raw_type:1, _id: 0})\n")) << log;
+    EXPECT_TRUE(contains(log,
+                         " db.system.information_schema.columns.find({}, {table_schema:1, table_name:1, "
+                         "raw_column_name:1, raw_type:1, _id: 0})\n"))
+        << log;
     // Both reads ask only for the fields they use.
     const auto finds = logged("find");
     ASSERT_EQ(finds.size(), 2u);
@@ -383,8 +385,8 @@ TEST_F(backend_data, refused_aggregate_is_a_driver_error_with_the_reply) {
 
 TEST_F(backend_data, find_one_replace_one_and_drop) {
     auto t1 = _client["test"]["t1"];
-    const auto first = t1.find_one(make_document(kvp("a", 2)), mongocxx::options::find().projection(
-                                                                   make_document(kvp("b", 1), kvp("_id", 0))));
+    const auto first = t1.find_one(make_document(kvp("a", 2)),
+                                   mongocxx::options::find().projection(make_document(kvp("b", 1), kvp("_id", 0))));
     ASSERT_TRUE(first);
     EXPECT_EQ(bsoncxx::to_json(first->view()), R"({ "b" : "y" })");
     EXPECT_FALSE(t1.find_one(make_document(kvp("a", 9))));

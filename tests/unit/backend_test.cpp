@@ -66,9 +66,9 @@ TEST(reply_failure, ok_values) {
         {make_document(kvp("ok", nan)), "{\n    \"ok\" : nan\n}"},
         {make_document(kvp("ok", 1L)), "Wrong type returned for 'ok' key: {\n    \"ok\" : 1\n}"},
         {make_document(kvp("ok", "1")), "Wrong type returned for 'ok' key: {\n    \"ok\" : \"1\"\n}"},
-        {make_document(kvp("errmsg", "no")), "Missing 'ok' key in response from backend: {\n    \"errmsg\" : \"no\"\n}"},
-        {make_document(kvp("ok", 0), kvp("pwd", "secret")),
-         "{\n    \"ok\" : 0, \n    \"pwd\" : \"********\"\n}"},
+        {make_document(kvp("errmsg", "no")),
+         "Missing 'ok' key in response from backend: {\n    \"errmsg\" : \"no\"\n}"},
+        {make_document(kvp("ok", 0), kvp("pwd", "secret")), "{\n    \"ok\" : 0, \n    \"pwd\" : \"********\"\n}"},
     };
     for (const auto& c : cases) {
         const auto failure = utils::reply_failure(c.reply);
@@ -86,19 +86,20 @@ TEST(mask, secrets_masked_at_any_depth_and_inside_arrays) {
               R"({ "createUser" : "bob", "pwd" : "********", "customData" : { "mysql_hash" : "********", )"
               R"("note" : "kept" }, "roles" : [ "readWrite" ] })");
 
-    const auto user = make_document(kvp("user", "bob"), kvp("credentials", make_document(kvp("MONGODB-CR", "x"))),
-                                     kvp("customData", make_document(kvp("mysql_hash", "ABC"))),
-                                     kvp("mysql_hash", "outside customData"), kvp("nested", make_document(kvp("key", 7))));
-    const auto reply = make_document(kvp("users", make_array(user.view(), make_array(make_document(kvp("pwd", 1))))),
-                                     kvp("ok", 1));
+    const auto user =
+        make_document(kvp("user", "bob"), kvp("credentials", make_document(kvp("MONGODB-CR", "x"))),
+                      kvp("customData", make_document(kvp("mysql_hash", "ABC"))),
+                      kvp("mysql_hash", "outside customData"), kvp("nested", make_document(kvp("key", 7))));
+    const auto reply =
+        make_document(kvp("users", make_array(user.view(), make_array(make_document(kvp("pwd", 1))))), kvp("ok", 1));
     EXPECT_EQ(compact(utils::masked(reply)),
               R"({ "users" : [ { "user" : "bob", "credentials" : "********", "customData" : { "mysql_hash" : )"
               R"("********" }, "mysql_hash" : "outside customData", "nested" : { "key" : "********" } }, )"
               R"([ { "pwd" : "********" } ] ], "ok" : 1 })");
     // Below customData the hash is masked however deep, in arrays too.
-    const auto nested = make_document(kvp(
-        "customData", make_document(kvp("old", make_document(kvp("mysql_hash", "A"))),
-                                    kvp("list", make_array(make_document(kvp("mysql_hash", "B")))))));
+    const auto nested =
+        make_document(kvp("customData", make_document(kvp("old", make_document(kvp("mysql_hash", "A"))),
+                                                      kvp("list", make_array(make_document(kvp("mysql_hash", "B")))))));
     EXPECT_EQ(compact(utils::masked(nested)),
               R"({ "customData" : { "old" : { "mysql_hash" : "********" }, "list" : [ { "mysql_hash" : )"
               R"("********" } ] } })");
@@ -182,9 +183,9 @@ TEST(driver_errors, one_fixed_text_per_libmongoc_domain) {
 }
 
 TEST(parse_exception, server_reply_masked_on_one_line) {
-    const mongocxx::operation_exception e(mongocxx::make_libmongoc_error_code(MONGOC_ERROR_SERVER), "bad user",
-                                          make_document(kvp("ok", 0), kvp("errmsg", "bad user"), kvp("code", 11),
-                                                        kvp("pwd", "hunter2")));
+    const mongocxx::operation_exception e(
+        mongocxx::make_libmongoc_error_code(MONGOC_ERROR_SERVER), "bad user",
+        make_document(kvp("ok", 0), kvp("errmsg", "bad user"), kvp("code", 11), kvp("pwd", "hunter2")));
     int32_t code = 0;
     std::string state, message;
     utils::parse_exception(e, code, state, message);

@@ -17,6 +17,7 @@
 
 namespace {
 
+using bsoncxx::type;
 using bsoncxx::builder::basic::array;
 using bsoncxx::builder::basic::document;
 using bsoncxx::builder::basic::kvp;
@@ -24,7 +25,6 @@ using bsoncxx::builder::basic::make_array;
 using bsoncxx::builder::basic::make_document;
 using bsoncxx::builder::basic::sub_array;
 using bsoncxx::builder::basic::sub_document;
-using bsoncxx::type;
 namespace types = bsoncxx::types;
 
 std::string legacy(bsoncxx::document::view v) { return bsoncxx::to_json(v); }
@@ -33,7 +33,7 @@ TEST(bson_builder, integer_widths_follow_the_cpp_type) {
     const auto doc = make_document(kvp("i", 1), kvp("l", 1L), kvp("ll", 1LL), kvp("i32", std::int32_t{2}),
                                    kvp("i64", std::int64_t{2}), kvp("d", 1.0), kvp("b", true));
     const std::vector<std::pair<std::string, type>> expected = {
-        {"i", type::k_int32},   {"l", type::k_int64},   {"ll", type::k_int64}, {"i32", type::k_int32},
+        {"i", type::k_int32},   {"l", type::k_int64},  {"ll", type::k_int64}, {"i32", type::k_int32},
         {"i64", type::k_int64}, {"d", type::k_double}, {"b", type::k_bool},
     };
     for (const auto& [key, t] : expected) {
@@ -45,15 +45,15 @@ TEST(bson_builder, strings_of_every_kind_are_utf8) {
     const std::string s = "str";
     const auto doc = make_document(kvp("literal", "a"), kvp("string", s), kvp("view", std::string_view("v")),
                                    kvp(std::string("key"), std::string(1, '\0') + "x"));
-    EXPECT_EQ(legacy(doc.view()),
-              R"({ "literal" : "a", "string" : "str", "view" : "v", "key" : "\u0000x" })");
+    EXPECT_EQ(legacy(doc.view()), R"({ "literal" : "a", "string" : "str", "view" : "v", "key" : "\u0000x" })");
     EXPECT_EQ(doc.view()["key"].get_utf8().value, std::string_view("\0x", 2));
 }
 
 TEST(bson_builder, nests_documents_and_arrays_by_callback) {
     document doc;
     doc.append(kvp("$match", [](sub_document m) {
-        m.append(kvp("a", [](sub_document op) { op.append(kvp("$in", [](sub_array arr) { arr.append(1, "x", 2.5); })); }));
+        m.append(
+            kvp("a", [](sub_document op) { op.append(kvp("$in", [](sub_array arr) { arr.append(1, "x", 2.5); })); }));
     }));
     doc.append(kvp("list", [](sub_array arr) {
         arr.append([](sub_document d) { d.append(kvp("k", types::b_null{})); });
@@ -86,9 +86,8 @@ TEST(bson_builder, appends_views_values_and_concatenations) {
     doc.append(kvp("doc", inner.view()), kvp("val", inner), kvp("arr", list.view()));
     doc.append(bsoncxx::builder::concatenate(inner.view()));
     doc.append(kvp("v", types::value(types::b_int64{7})));
-    EXPECT_EQ(legacy(doc.view()),
-              R"({ "doc" : { "x" : 1, "y" : 2 }, "val" : { "x" : 1, "y" : 2 }, "arr" : [ 1, 2 ], )"
-              R"("x" : 1, "y" : 2, "v" : 7 })");
+    EXPECT_EQ(legacy(doc.view()), R"({ "doc" : { "x" : 1, "y" : 2 }, "val" : { "x" : 1, "y" : 2 }, "arr" : [ 1, 2 ], )"
+                                  R"("x" : 1, "y" : 2, "v" : 7 })");
 }
 
 TEST(bson_builder, extract_leaves_the_builder_empty_and_moves_keep_contents) {
@@ -115,10 +114,11 @@ TEST(bson_builder, refuses_a_key_with_nul_and_stays_usable_after_a_throwing_call
     document doc;
     EXPECT_THROW(doc.append(kvp(std::string("a\0b", 3), 1)), bsoncxx::exception);
     EXPECT_THROW(doc.append(kvp("r", types::b_regex(std::string_view("a\0", 2)))), bsoncxx::exception);
-    EXPECT_THROW(doc.append(kvp("d", [](sub_document d) {
-                     d.append(kvp("x", 1));
-                     throw std::runtime_error("stop");
-                 })),
+    EXPECT_THROW(doc.append(kvp("d",
+                                [](sub_document d) {
+                                    d.append(kvp("x", 1));
+                                    throw std::runtime_error("stop");
+                                })),
                  std::runtime_error);
     doc.append(kvp("after", 2));
     EXPECT_EQ(legacy(doc.view()), R"({ "d" : { "x" : 1 }, "after" : 2 })");
@@ -170,7 +170,8 @@ TEST(bson_element, reads_every_type_and_refuses_the_wrong_one) {
     EXPECT_EQ(v["doc"]["x"].get_int32().value, 1);
     EXPECT_EQ(v["arr"].get_array().value[0].get_int32().value, 7);
     EXPECT_EQ(v["arr"][0u].get_int32().value, 7);
-    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v["bin"].get_binary().bytes), v["bin"].get_binary().size), "ab");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(v["bin"].get_binary().bytes), v["bin"].get_binary().size),
+              "ab");
     EXPECT_EQ(v["bin"].get_binary().sub_type, bsoncxx::binary_sub_type::k_uuid);
     EXPECT_EQ(v["und"].type(), type::k_undefined);
     EXPECT_EQ(v["oid"].get_oid().value.to_string(), "00112233445566778899aabb");

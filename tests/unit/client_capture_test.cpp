@@ -140,9 +140,21 @@ TEST(mariadb_client, handshake_response_parses_and_survives_every_truncation) {
     std::thread server([&] { reply = capture_reply(listener.get(), greeting.bytes()); });
 
     const std::string password = "s3cret!";
-    std::vector<std::string> words = {client_path, "--no-defaults", "--protocol=TCP", "--connect-timeout=10",
-                                      "-h", "127.0.0.1", "-P", port, "-u", "bob", "-p" + password,
-                                      "-D", "shop", "-e", "SELECT 1"};
+    std::vector<std::string> words = {client_path,
+                                      "--no-defaults",
+                                      "--protocol=TCP",
+                                      "--connect-timeout=10",
+                                      "-h",
+                                      "127.0.0.1",
+                                      "-P",
+                                      port,
+                                      "-u",
+                                      "bob",
+                                      "-p" + password,
+                                      "-D",
+                                      "shop",
+                                      "-e",
+                                      "SELECT 1"};
     std::vector<char*> argv;
     for (auto& w : words) argv.push_back(w.data());
     argv.push_back(nullptr);

@@ -50,8 +50,8 @@ TEST(config, gateway_configuration_from_options) {
     EXPECT_EQ(defaults.database(), "admin");
     EXPECT_EQ(defaults.get_uri().to_string(), "mongodb://localhost:27117/admin");
 
-    config cfg(parsed({"--uri", "mongodb://db.example:9/sales", "--max-time-ms", "250", "--root-pwhash",
-                       std::string(40, 'f')}));
+    config cfg(parsed(
+        {"--uri", "mongodb://db.example:9/sales", "--max-time-ms", "250", "--root-pwhash", std::string(40, 'f')}));
     EXPECT_EQ(cfg.database(), "sales");
     EXPECT_EQ(cfg.default_max_time_ms(), std::chrono::milliseconds(250));
     EXPECT_EQ(cfg.get_root_pwhash(), std::string(40, 'f'));
@@ -79,7 +79,8 @@ TEST(config, backend_timeouts_default_unless_the_connection_string_sets_them) {
     for (const auto& c : cases) {
         config cfg(parsed(c.words));
         const mongoc_uri_t* uri = cfg.get_uri().get();
-        EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_SERVERSELECTIONTIMEOUTMS, -1), c.selection) << c.words[1];
+        EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_SERVERSELECTIONTIMEOUTMS, -1), c.selection)
+            << c.words[1];
         EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_CONNECTTIMEOUTMS, -1), c.connect) << c.words[1];
         EXPECT_EQ(mongoc_uri_get_option_as_int32(uri, MONGOC_URI_SOCKETTIMEOUTMS, -1), c.socket) << c.words[1];
         // The string stays as written.

@@ -16,7 +16,8 @@ namespace {
 std::string numbered_documents(int count) {
     std::string docs;
     for (int i = 0; i < count; ++i) {
-        docs += (i ? "," : "") + std::string("{\"n\": ") + std::to_string(i) + ", \"pad\": \"" + std::string(200, 'x') + "\"}";
+        docs += (i ? "," : "") + std::string("{\"n\": ") + std::to_string(i) + ", \"pad\": \"" + std::string(200, 'x') +
+                "\"}";
     }
     return R"({"databases": {"test": {"t": [)" + docs + "]}}}";
 }

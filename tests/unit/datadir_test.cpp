@@ -121,7 +121,8 @@ TEST_F(datadir_test, basedir_inside_a_directory_others_can_change_is_not_used) {
     const bool root = geteuid() == 0;
     for (const auto& c : cases) {
         if (c.parent_of_other_user && !root) continue;  // needs chown
-        const fs::path parent = make_dir(c.name, c.parent_mode, c.parent_of_other_user ? 65534 : static_cast<uid_t>(-1));
+        const fs::path parent =
+            make_dir(c.name, c.parent_mode, c.parent_of_other_user ? 65534 : static_cast<uid_t>(-1));
         const fs::path dir = parent / "base";
         ASSERT_EQ(mkdir(dir.c_str(), 0700), 0);
         EXPECT_EQ(is_safe_basedir(dir), c.used) << c.name;
@@ -148,12 +149,9 @@ TEST_F(datadir_test, existing_basedir_used_only_when_safe) {
         bool used;
     };
     const basedir_case cases[] = {
-        {"own-private", 0700, false, true},
-        {"own-shared-sticky", 01777, false, true},
-        {"own-readable", 0755, false, true},
-        {"own-world-writable", 0777, false, false},
-        {"other-sticky", 01777, true, false},
-        {"other-world-writable", 0777, true, false},
+        {"own-private", 0700, false, true},   {"own-shared-sticky", 01777, false, true},
+        {"own-readable", 0755, false, true},  {"own-world-writable", 0777, false, false},
+        {"other-sticky", 01777, true, false}, {"other-world-writable", 0777, true, false},
     };
     const bool root = geteuid() == 0;
     for (const auto& c : cases) {
@@ -195,8 +193,7 @@ TEST_F(datadir_test, data_directories_are_fresh_and_private) {
     EXPECT_NE(first, second);
     for (const auto& dir : {first, second}) {
         EXPECT_EQ(dir.parent_path(), _scratch);
-        EXPECT_TRUE(is_datadir_name(dir.filename().string()))
-            << dir;
+        EXPECT_TRUE(is_datadir_name(dir.filename().string())) << dir;
         EXPECT_EQ(mode_of(dir), 0700);
     }
     EXPECT_THROW(make_datadir(_scratch / "missing"), fs::filesystem_error);

@@ -51,8 +51,8 @@ TEST(date_literals, read_as_utc_milliseconds) {
 TEST(date_literals, unreadable_text_is_refused) {
     for (const std::string text : {"2021-02-29", "05:06:07", "", " 2021-03-04", "2021-13-01", "yesterday",
                                    // a time that is there and does not read is no midnight
-                                   "2021-03-04 25:00:00", "2021-03-04 05:60", "2021-03-04 05:06:61",
-                                   "2021-03-04T24:00", "2021-03-04 05:06:07:08", "2021-03-04 123",
+                                   "2021-03-04 25:00:00", "2021-03-04 05:60", "2021-03-04 05:06:61", "2021-03-04T24:00",
+                                   "2021-03-04 05:06:07:08", "2021-03-04 123",
                                    // seconds missing or unreadable after hh:mm:
                                    "2021-03-04 05:06:", "2021-03-04 05:06:x", "2021-03-04T5:x:7"}) {
         try {

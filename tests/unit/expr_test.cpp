@@ -105,13 +105,20 @@ TEST_F(plain_expressions, kind_words_and_display_names) {
         std::string display;
     };
     const kind_case kinds[] = {
-        {kind::FUNC_GE, "gte", "Item_func_ge"},        {kind::FUNC_LE, "lte", "Item_func_le"},
-        {kind::FUNC_NE, "ne", "Item_func_ne"},          {kind::FUNC_LIKE, "LIKE", "Item_func_like"},
-        {kind::FUNC_NOT_LIKE, "NOT LIKE", "Item_func_like"}, {kind::FUNC_BETWEEN, "between", "Item_func_between"},
-        {kind::FUNC_NOT_BETWEEN, "between", "Item_func_between"}, {kind::ASTERISK, "*", "Item_int"},
-        {kind::DOUBLE, "", "Item_decimal/Item_float"}, {kind::DT_ADD_WEEK, "date_add_interval", "Item_date_add_interval"},
-        {kind::FUNC_IN, " IN ", "Item_func_in"},        {kind::FUNC_SQRT, "sqrt", "Item_func_sqrt"},
-        {kind::DT_DAYOFMONTH, "dayOfMonth", "Item_func_dayofmonth"}, {kind::FUNC_UNKNOWN, "unimplemented", "unimplemented"},
+        {kind::FUNC_GE, "gte", "Item_func_ge"},
+        {kind::FUNC_LE, "lte", "Item_func_le"},
+        {kind::FUNC_NE, "ne", "Item_func_ne"},
+        {kind::FUNC_LIKE, "LIKE", "Item_func_like"},
+        {kind::FUNC_NOT_LIKE, "NOT LIKE", "Item_func_like"},
+        {kind::FUNC_BETWEEN, "between", "Item_func_between"},
+        {kind::FUNC_NOT_BETWEEN, "between", "Item_func_between"},
+        {kind::ASTERISK, "*", "Item_int"},
+        {kind::DOUBLE, "", "Item_decimal/Item_float"},
+        {kind::DT_ADD_WEEK, "date_add_interval", "Item_date_add_interval"},
+        {kind::FUNC_IN, " IN ", "Item_func_in"},
+        {kind::FUNC_SQRT, "sqrt", "Item_func_sqrt"},
+        {kind::DT_DAYOFMONTH, "dayOfMonth", "Item_func_dayofmonth"},
+        {kind::FUNC_UNKNOWN, "unimplemented", "unimplemented"},
     };
     auto base = integer(0);
     for (const auto& c : kinds) {

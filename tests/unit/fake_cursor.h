@@ -41,7 +41,8 @@ struct column_spec {
 // Stands in for a statement's select list.
 class listed_columns : public response::cursored {
 public:
-    listed_columns(session& s, std::unique_ptr<tarnelsql::response::document_source> source, std::vector<column_spec> columns)
+    listed_columns(session& s, std::unique_ptr<tarnelsql::response::document_source> source,
+                   std::vector<column_spec> columns)
         : cursored(s, std::move(source)), _specs(std::move(columns)) {}
 
     void prepare_response_structure() override {

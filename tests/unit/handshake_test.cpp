@@ -50,15 +50,23 @@ const std::string fixed_hex = "0000000121000000000000000000000000000000000000000
 const std::string plugin_hex = "6d7973716c5f6e61746976655f70617373776f726400";
 
 // mariadb -ubob -psecret -Dshop
-const bytes client_with_db = from_hex("d3000001" "8da2bf" "00" + fixed_hex + "626f6200" +
-                                      "1428441590674285e7d03cae7af237504797f70e91" + "73686f7000" + plugin_hex +
-                                      attributes_hex);
+const bytes client_with_db = from_hex(
+    "d3000001"
+    "8da2bf"
+    "00" +
+    fixed_hex + "626f6200" + "1428441590674285e7d03cae7af237504797f70e91" + "73686f7000" + plugin_hex + attributes_hex);
 // mariadb -ubob
-const bytes client_no_password = from_hex("ba000001" "85a2bf" "00" + fixed_hex + "626f6200" + "00" + plugin_hex +
-                                          attributes_hex);
+const bytes client_no_password = from_hex(
+    "ba000001"
+    "85a2bf"
+    "00" +
+    fixed_hex + "626f6200" + "00" + plugin_hex + attributes_hex);
 // mariadb -ualice -ppw
-const bytes client_alice = from_hex("d0000001" "85a2bf" "00" + fixed_hex + "616c69636500" +
-                                    "1497f116d6bf6c165387d734a262e1f287154b9b66" + plugin_hex + attributes_hex);
+const bytes client_alice = from_hex(
+    "d0000001"
+    "85a2bf"
+    "00" +
+    fixed_hex + "616c69636500" + "1497f116d6bf6c165387d734a262e1f287154b9b66" + plugin_hex + attributes_hex);
 
 // What mysql_native_password makes of a password and the scramble.
 bytes scramble(const std::string& password, const std::string& salt) {
@@ -147,8 +155,15 @@ TEST(handshake, short_request_is_refused_for_an_empty_user) {
 
 // Fixed part with the given capability, then the user name "u" and the rest.
 bytes request_body(uint32_t capability, const bytes& rest) {
-    bytes body = {uint8_t(capability), uint8_t(capability >> 8), uint8_t(capability >> 16), uint8_t(capability >> 24),
-                  0xFF, 0xFF, 0xFF, 0x00, 0x08};
+    bytes body = {uint8_t(capability),
+                  uint8_t(capability >> 8),
+                  uint8_t(capability >> 16),
+                  uint8_t(capability >> 24),
+                  0xFF,
+                  0xFF,
+                  0xFF,
+                  0x00,
+                  0x08};
     body.resize(32, 0);
     body.insert(body.end(), {'u', 0});
     body.insert(body.end(), rest.begin(), rest.end());
@@ -177,26 +192,50 @@ constexpr uint32_t plugin = capabilities::plugin_auth;
 constexpr uint32_t lenenc = capabilities::plugin_auth_lenenc_client_data;
 
 const std::vector<form_case> form_cases = {
-    {"lenenc, database, plugin", protocol_41 | secure | lenenc | with_db | plugin,
-     join({{3, 1, 0, 2}, text_bytes("db"), {0}, text_bytes("p"), {0}}), {1, 0, 2}, "db", "p"},
-    {"lenenc with a two-byte length", protocol_41 | lenenc,
-     join({{0xFC, 0x2C, 0x01}, bytes(300, 7)}), bytes(300, 7), "", "mysql_old_password"},
-    {"lenenc length past the end", protocol_41 | lenenc | with_db | plugin,
-     {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9, 9}, {9, 9}, "", ""},
-    {"secure connection, empty password", protocol_41 | secure | with_db | plugin,
-     join({{0}, text_bytes("db"), {0}, text_bytes("p"), {0}}), {}, "db", "p"},
-    {"secure connection, 20 bytes", protocol_41 | secure | with_db,
-     join({{20}, bytes(20, 0), text_bytes("db"), {0}}), bytes(20, 0), "db", "mysql_native_password"},
+    {"lenenc, database, plugin",
+     protocol_41 | secure | lenenc | with_db | plugin,
+     join({{3, 1, 0, 2}, text_bytes("db"), {0}, text_bytes("p"), {0}}),
+     {1, 0, 2},
+     "db",
+     "p"},
+    {"lenenc with a two-byte length", protocol_41 | lenenc, join({{0xFC, 0x2C, 0x01}, bytes(300, 7)}), bytes(300, 7),
+     "", "mysql_old_password"},
+    {"lenenc length past the end",
+     protocol_41 | lenenc | with_db | plugin,
+     {0xFE, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 0xFF, 9, 9},
+     {9, 9},
+     "",
+     ""},
+    {"secure connection, empty password",
+     protocol_41 | secure | with_db | plugin,
+     join({{0}, text_bytes("db"), {0}, text_bytes("p"), {0}}),
+     {},
+     "db",
+     "p"},
+    {"secure connection, 20 bytes", protocol_41 | secure | with_db, join({{20}, bytes(20, 0), text_bytes("db"), {0}}),
+     bytes(20, 0), "db", "mysql_native_password"},
     {"secure connection length past the end", protocol_41 | secure, {200, 1, 2}, {1, 2}, "", "mysql_native_password"},
     {"zero-terminated auth data", protocol_41 | with_db, join({text_bytes("abc"), {0}, text_bytes("db"), {0}}),
      text_bytes("abc"), "db", "mysql_old_password"},
     {"zero-terminated auth data without its zero", protocol_41 | with_db, text_bytes("abc"), text_bytes("abc"), "",
      "mysql_old_password"},
-    {"no database flag: the bytes are the plugin", protocol_41 | secure | plugin,
-     join({{0}, text_bytes("shop"), {0}}), {}, "", "shop"},
-    {"no database flag, no plugin", protocol_41 | secure, join({{0}, text_bytes("shop"), {0}}), {}, "",
+    {"no database flag: the bytes are the plugin",
+     protocol_41 | secure | plugin,
+     join({{0}, text_bytes("shop"), {0}}),
+     {},
+     "",
+     "shop"},
+    {"no database flag, no plugin",
+     protocol_41 | secure,
+     join({{0}, text_bytes("shop"), {0}}),
+     {},
+     "",
      "mysql_native_password"},
-    {"database without its zero", protocol_41 | secure | with_db | plugin, join({{0}, text_bytes("shop")}), {}, "shop",
+    {"database without its zero",
+     protocol_41 | secure | with_db | plugin,
+     join({{0}, text_bytes("shop")}),
+     {},
+     "shop",
      ""},
     {"old client", 0, join({text_bytes("x"), {0}}), text_bytes("x"), "", "mysql_old_password"},
 };

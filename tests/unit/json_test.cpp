@@ -19,10 +19,10 @@ namespace types = bsoncxx::types;
 using tarnelsql::to_json;
 
 TEST(json, worked_example_of_scalars_arrays_and_dates) {
-    const auto doc = make_document(
-        kvp("s", "x"), kvp("num", 1), kvp("d", 2.5), kvp("b", true), kvp("z", types::b_null{}),
-        kvp("arr", [](sub_array a) { a.append(1, "two"); }), kvp("t", types::b_date(std::chrono::milliseconds(86400000))),
-        kvp("e", [](sub_document) {}));
+    const auto doc =
+        make_document(kvp("s", "x"), kvp("num", 1), kvp("d", 2.5), kvp("b", true), kvp("z", types::b_null{}),
+                      kvp("arr", [](sub_array a) { a.append(1, "two"); }),
+                      kvp("t", types::b_date(std::chrono::milliseconds(86400000))), kvp("e", [](sub_document) {}));
     EXPECT_EQ(to_json(doc.view()),
               "{\n"
               "    \"s\" : \"x\", \n"
@@ -44,10 +44,9 @@ TEST(json, worked_example_of_scalars_arrays_and_dates) {
 
 TEST(json, worked_example_of_timestamp_and_binary) {
     const std::string abc = "abc";
-    const auto doc = make_document(
-        kvp("ts", types::b_timestamp{7, 1600000000}),
-        kvp("bin", types::b_binary{bsoncxx::binary_sub_type::k_binary, 3,
-                                   reinterpret_cast<const std::uint8_t*>(abc.data())}));
+    const auto doc = make_document(kvp("ts", types::b_timestamp{7, 1600000000}),
+                                   kvp("bin", types::b_binary{bsoncxx::binary_sub_type::k_binary, 3,
+                                                              reinterpret_cast<const std::uint8_t*>(abc.data())}));
     EXPECT_EQ(to_json(doc.view()),
               "{\n"
               "    \"ts\" : {\n"
@@ -72,9 +71,8 @@ TEST(json, worked_example_of_timestamp_and_binary) {
 
 TEST(json, empty_containers) {
     EXPECT_EQ(to_json(make_document().view()), "{\n}");
-    const auto doc = make_document(kvp("a", [](sub_array) {}), kvp("d", [](sub_document d) {
-                                       d.append(kvp("e", [](sub_document) {}));
-                                   }));
+    const auto doc = make_document(kvp("a", [](sub_array) {}),
+                                   kvp("d", [](sub_document d) { d.append(kvp("e", [](sub_document) {})); }));
     EXPECT_EQ(to_json(doc.view()),
               "{\n"
               "    \"a\" : [\n"
@@ -240,14 +238,13 @@ INSTANTIATE_TEST_SUITE_P(
     json, json_double,
     testing::Values(double_case{2.0, "2"}, double_case{1.0, "1"}, double_case{0.5, "0.5"}, double_case{0.1, "0.1"},
                     double_case{2.5, "2.5"}, double_case{100.0, "100"}, double_case{123456.0, "123456"},
-                    double_case{100000.0, "100000"}, double_case{0.0001, "0.0001"},
-                    double_case{0.00001, "1e-05"}, double_case{1e-7, "1e-07"}, double_case{1e20, "1e+20"},
-                    double_case{1e6, "1e+06"}, double_case{-0.0, "-0"}, double_case{1234567.0, "1234567"},
-                    double_case{1234567.89, "1234567.89"}, double_case{0.30000000000000004, "0.30000000000000004"},
+                    double_case{100000.0, "100000"}, double_case{0.0001, "0.0001"}, double_case{0.00001, "1e-05"},
+                    double_case{1e-7, "1e-07"}, double_case{1e20, "1e+20"}, double_case{1e6, "1e+06"},
+                    double_case{-0.0, "-0"}, double_case{1234567.0, "1234567"}, double_case{1234567.89, "1234567.89"},
+                    double_case{0.30000000000000004, "0.30000000000000004"},
                     double_case{1.7976931348623157e+308, "1.7976931348623157e+308"},
                     double_case{-1.7976931348623157e+308, "-1.7976931348623157e+308"},
-                    double_case{5e-324, "4.94066e-324"},
-                    double_case{std::numeric_limits<double>::infinity(), "inf"},
+                    double_case{5e-324, "4.94066e-324"}, double_case{std::numeric_limits<double>::infinity(), "inf"},
                     double_case{-std::numeric_limits<double>::infinity(), "-inf"},
                     double_case{std::numeric_limits<double>::quiet_NaN(), "nan"},
                     double_case{-std::numeric_limits<double>::quiet_NaN(), "-nan"}));

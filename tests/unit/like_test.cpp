@@ -30,7 +30,7 @@ TEST(like_to_regex_base, translates_patterns) {
         {"x]y", "^x]y$"},
         {R"(50\%)", R"(^50\%$)"},
         {R"(abc\)", R"(^abc\\$)"},  // a final backslash is a literal backslash, not an escaped anchor
-        {R"(a\d\W)", "^adW$"},        // an escaped letter is the letter, not a class
+        {R"(a\d\W)", "^adW$"},      // an escaped letter is the letter, not a class
         {"[{}]*+?|^$", R"(^\[\{\}]\*\+\?\|\^\$$)"},
         {"a-b/c", "^a-b/c$"},
         {R"(%a\_b%)", R"(^.*a\_b.*$)"},
@@ -63,11 +63,7 @@ TEST(like_to_regex, wraps_body_in_slashes) {
 
 TEST(like_to_std_regex_string, translates_without_anchors) {
     const std::vector<text_case> cases = {
-        {"%abc%", ".*abc.*"},
-        {"a%b_c", "a.*b.c"},
-        {R"(abc\)", R"(abc\)"},
-        {R"(a\%b)", R"(a\%b)"},
-        {"t.1", R"(t\.1)"},
+        {"%abc%", ".*abc.*"}, {"a%b_c", "a.*b.c"}, {R"(abc\)", R"(abc\)"}, {R"(a\%b)", R"(a\%b)"}, {"t.1", R"(t\.1)"},
     };
     for (const auto& c : cases) {
         EXPECT_EQ(like_to_std_regex_string(c.like), c.expected) << "pattern: " << c.like;
@@ -117,8 +113,7 @@ TEST(like_to_std_regex, matches_whole_names) {
         {"%_%", "a", true},
     };
     for (const auto& c : cases) {
-        EXPECT_EQ(like_to_std_regex(c.like).matches(c.name), c.matches)
-            << "pattern: " << c.like << " name: " << c.name;
+        EXPECT_EQ(like_to_std_regex(c.like).matches(c.name), c.matches) << "pattern: " << c.like << " name: " << c.name;
     }
 }
 

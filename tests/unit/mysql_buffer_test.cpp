@@ -66,9 +66,9 @@ TEST(mysql_buffer, lenenc_int_reads_marker_bytes_as_values_and_stops_at_end) {
     const std::vector<read_case> cases = {
         {{0xFB}, 251, 1},
         {{0xFF}, 255, 1},
-        {{0xFC, 0x01}, 1, 3},              // second byte missing: counts as zero
-        {{0xFE, 0x01, 0x02}, 0x0201, 9},   // six bytes missing
-        {{}, 0, 0},                         // nothing there
+        {{0xFC, 0x01}, 1, 3},             // second byte missing: counts as zero
+        {{0xFE, 0x01, 0x02}, 0x0201, 9},  // six bytes missing
+        {{}, 0, 0},                       // nothing there
     };
     for (const auto& c : cases) {
         auto buf = make_buffer(c.raw);
@@ -108,8 +108,14 @@ TEST(mysql_buffer, string_writers) {
         {[](buffer& b) { b.store_null_terminated_str("ab"); }, {'a', 'b', 0}},
         {[](buffer& b) { b.store_null(); }, {0xFB}},
         {[](buffer& b) { b.store_zeros(3); }, {0, 0, 0}},
-        {[](buffer& b) { b.store_bytes(make_buffer({1, 2})->bytes().data(), 2); }, {1, 2}},
-        {[](buffer& b) { b.store_bytes(*make_buffer({7, 8, 9})); }, {7, 8, 9}},
+        {[](buffer& b) {
+             b.store_bytes(make_buffer({1, 2})->bytes().data(), 2);
+         },
+         {1, 2}},
+        {[](buffer& b) {
+             b.store_bytes(*make_buffer({7, 8, 9}));
+         },
+         {7, 8, 9}},
     };
     for (const auto& c : cases) {
         buffer buf;
@@ -238,8 +244,7 @@ TEST(mysql_buffer, server_packets_exact_bytes) {
         {"err with a short state",
          [](buffer& b) { b.store_err(1, "42", ""); },
          {9, 0, 0, 3, 0xFF, 0x01, 0x00, '#', 'H', 'Y', '0', '0', '0'}},
-        {"auth switch request",
-         [](buffer& b) { b.store_auth_switch_request("abc"); },
+        {"auth switch request", [](buffer& b) { b.store_auth_switch_request("abc"); },
          concat({{27, 0, 0, 3, 0xFE}, text_bytes("mysql_native_password"), {0, 'a', 'b', 'c', 0}})},
     };
     for (const auto& c : cases) {
@@ -340,8 +345,9 @@ TEST(mysql_buffer, hexdump_writes_sixteen_bytes_a_line) {
     std::string out = testing::internal::GetCapturedStdout();
     // The log line may share standard output; the dump is what ends it.
     const std::string dump =
-              "000000: 41 01 41 41 41 41 41 41 41 41 41 41 41 41 41 41  A.AAAAAAAAAAAAAA\n"
-              "000010: 41" + std::string(15 * 3, ' ') + "  A\n";
+        "000000: 41 01 41 41 41 41 41 41 41 41 41 41 41 41 41 41  A.AAAAAAAAAAAAAA\n"
+        "000010: 41" +
+        std::string(15 * 3, ' ') + "  A\n";
     ASSERT_GE(out.size(), dump.size());
     EXPECT_EQ(out.substr(out.size() - dump.size()), dump);
 }

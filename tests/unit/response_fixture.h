@@ -76,7 +76,8 @@ inline std::vector<packet> packets_of(const std::vector<uint8_t>& bytes) {
             ADD_FAILURE() << "truncated packet at " << pos;
             break;
         }
-        out.push_back({bytes[pos + 3], std::vector<uint8_t>(bytes.begin() + pos + 4, bytes.begin() + pos + 4 + length)});
+        out.push_back(
+            {bytes[pos + 3], std::vector<uint8_t>(bytes.begin() + pos + 4, bytes.begin() + pos + 4 + length)});
         pos += 4 + length;
     }
     return out;
@@ -96,7 +97,8 @@ inline std::vector<std::optional<std::string>> cells_of(const std::vector<uint8_
         std::size_t extra = first == 0xFC ? 2 : first == 0xFD ? 3 : first == 0xFE ? 8 : 0;
         if (extra) {
             length = 0;
-            for (std::size_t i = 0; i < extra && pos + i < payload.size(); ++i) length |= std::size_t(payload[pos + i]) << (8 * i);
+            for (std::size_t i = 0; i < extra && pos + i < payload.size(); ++i)
+                length |= std::size_t(payload[pos + i]) << (8 * i);
             pos += extra;
         }
         if (pos + length > payload.size()) {

@@ -26,11 +26,14 @@ TEST_F(simple_responses, answer_a_request_numbered_0_with_exact_bytes) {
     const std::vector<packet_case> cases = {
         {"ok", [](session& owner) { return std::make_unique<ok>(owner); }, "0700000100000002000000"},
         {"eof", [](session& owner) { return std::make_unique<eof>(owner); }, "05000001fe00000200"},
-        {"error", [](session& owner) { return std::make_unique<error>(owner, 1146, "TLX02", "Collection 'x' does not exist"); },
+        {"error",
+         [](session& owner) { return std::make_unique<error>(owner, 1146, "TLX02", "Collection 'x' does not exist"); },
          "26000001ff7a0423544c583032436f6c6c656374696f6e2027782720646f6573206e6f74206578697374"},
-        {"error from the family", [](session& owner) { return std::make_unique<error>(owner, collection_not_found("x")); },
+        {"error from the family",
+         [](session& owner) { return std::make_unique<error>(owner, collection_not_found("x")); },
          "26000001ff7a0423544c583032436f6c6c656374696f6e2027782720646f6573206e6f74206578697374"},
-        {"error keeps the low 16 bits", [](session& owner) { return std::make_unique<error>(owner, exception(0x10000 + 1146, "TLX02")); },
+        {"error keeps the low 16 bits",
+         [](session& owner) { return std::make_unique<error>(owner, exception(0x10000 + 1146, "TLX02")); },
          "09000001ff7a0423544c583032"},
         {"auth switch request",
          [](session& owner) { return std::make_unique<auth_switch_request>(owner, "ABCDEFGHIJKLMNOPQRST"); },
@@ -48,7 +51,8 @@ TEST_F(simple_responses, answer_a_request_numbered_0_with_exact_bytes) {
          "29000001036465660474657374056974656d73056974656d730269640269640c3f000b000000030000000000fb2d000002036465"
          "660474657374056974656d73056974656d73046e616d65046e616d650c2100ffff0000fd0000000000fb2f000003036465660474"
          "657374056974656d73056974656d730570726963650570726963650c3f00160000000500001f0000fb05000004fe00000200"},
-        {"field list with a wildcard lists every column", [](session& owner) { return std::make_unique<field_list>(owner, "items", "na%"); },
+        {"field list with a wildcard lists every column",
+         [](session& owner) { return std::make_unique<field_list>(owner, "items", "na%"); },
          "29000001036465660474657374056974656d73056974656d730269640269640c3f000b000000030000000000fb2d000002036465"
          "660474657374056974656d73056974656d73046e616d65046e616d650c2100ffff0000fd0000000000fb2f000003036465660474"
          "657374056974656d73056974656d730570726963650570726963650c3f00160000000500001f0000fb05000004fe00000200"},

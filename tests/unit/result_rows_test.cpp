@@ -196,10 +196,9 @@ TEST_F(result_rows, text_of_every_bson_type) {
 }
 
 TEST_F(result_rows, values_are_read_under_projected_names) {
-    const auto doc = make_document(kvp("_0000", 1), kvp("a", [](bsoncxx::builder::basic::sub_document d) {
-                                       d.append(kvp("b", "deep"));
-                                   }),
-                                   kvp("x||y", 2.5));
+    const auto doc = make_document(
+        kvp("_0000", 1), kvp("a", [](bsoncxx::builder::basic::sub_document d) { d.append(kvp("b", "deep")); }),
+        kvp("x||y", 2.5));
     const auto cells = row_cells({{"first", "_0000", type::k_int32},
                                   {"second", "_0001", type::k_int32},
                                   {"nested", "a.b", type::k_utf8},

@@ -163,9 +163,8 @@ TEST_F(schema_file, loads_rows_in_document_order) {
 
 TEST_F(schema_file, empty_texts_and_brackets_inside_texts_are_texts) {
     const std::string brackets(100, '[');
-    const mock_schema schema(write("texts.json", file_of(column_row("2", "\"" + brackets + "\"") + ", " +
-                                                             column_row("16", "\"e\"", "\"\""),
-                                                         "")));
+    const mock_schema schema(write(
+        "texts.json", file_of(column_row("2", "\"" + brackets + "\"") + ", " + column_row("16", "\"e\"", "\"\""), "")));
     EXPECT_EQ(schema.get_type("test", "t", brackets), type::k_utf8);
     EXPECT_EQ(schema.get_actual_field_name("test", "t", brackets), brackets);
     EXPECT_EQ(schema.get_type("test", "", "e"), type::k_int32);

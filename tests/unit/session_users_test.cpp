@@ -57,7 +57,8 @@ TEST_F(session_users, an_existing_user_is_refused_before_any_change) {
 TEST_F(session_users, a_user_for_any_host_gets_the_default_role_created_once) {
     as("root");
     s->create_user("zed", "pw", "%");
-    EXPECT_EQ(names_since(0), std::vector<std::string>({"usersInfo", "rolesInfo", "createRole", "update", "createUser"}));
+    EXPECT_EQ(names_since(0),
+              std::vector<std::string>({"usersInfo", "rolesInfo", "createRole", "update", "createUser"}));
     const auto after_first = server.command_log().size();
     s->create_user("yan", "pw", "%");
     EXPECT_EQ(names_since(after_first), std::vector<std::string>({"usersInfo", "rolesInfo", "update", "createUser"}));

@@ -13,13 +13,27 @@ struct step_case {
 
 // One row per value, and one past the end.
 const step_case cases[] = {
-    {0, "early match", true},      {1, "unwind", true},          {2, "match fact where", true},
-    {3, "group fact", false},      {4, "match fact having", true}, {5, "join", false},
-    {6, "join selector", true},    {7, "join having", true},     {8, "group mix", false},
-    {9, "match mix", true},        {10, "window", false},        {11, "sort", false},
-    {12, "limit all", false},      {13, "project", false},       {14, "distinct", false},
-    {15, "limit distinct", false}, {16, "out", false},           {17, "union", false},
-    {18, "none", false},           {19, "NOT FOUND", false},     {-1, "NOT FOUND", false},
+    {0, "early match", true},
+    {1, "unwind", true},
+    {2, "match fact where", true},
+    {3, "group fact", false},
+    {4, "match fact having", true},
+    {5, "join", false},
+    {6, "join selector", true},
+    {7, "join having", true},
+    {8, "group mix", false},
+    {9, "match mix", true},
+    {10, "window", false},
+    {11, "sort", false},
+    {12, "limit all", false},
+    {13, "project", false},
+    {14, "distinct", false},
+    {15, "limit distinct", false},
+    {16, "out", false},
+    {17, "union", false},
+    {18, "none", false},
+    {19, "NOT FOUND", false},
+    {-1, "NOT FOUND", false},
 };
 
 TEST(stage_step, names_and_predicates) {

@@ -92,8 +92,8 @@ TEST(expand, unset_korvex_directories_fall_back_below_the_home_directory) {
 TEST(expand, refuses_command_substitution) {
     const std::string marker = testing::TempDir() + "querylathe_expand_marker";
     ::unlink(marker.c_str());
-    const std::vector<std::string> refused = {"$(touch " + marker + ")", "`touch " + marker + "`", "/x/$(id).log",
-                                              "${HOME", "${A:-x}", "${}"};
+    const std::vector<std::string> refused = {
+        "$(touch " + marker + ")", "`touch " + marker + "`", "/x/$(id).log", "${HOME", "${A:-x}", "${}"};
     for (const std::string& text : refused) {
         EXPECT_THROW(expand(text), std::invalid_argument) << text;
     }
@@ -121,8 +121,17 @@ TEST(log_text, keeps_one_line_and_escapes_what_is_not_text) {
 
 TEST(is_utf8, accepts_well_formed_text_only) {
     const std::vector<std::pair<std::string, bool>> cases = {
-        {"", true}, {"alice", true}, {"caf\xc3\xa9", true}, {"\xf0\x9f\x98\x80", true},
-        {"\xff", false}, {"\xc3", false}, {"\xc0\xaf", false}, {"\xed\xa0\x80", false}, {"a\x80" "b", false},
+        {"", true},
+        {"alice", true},
+        {"caf\xc3\xa9", true},
+        {"\xf0\x9f\x98\x80", true},
+        {"\xff", false},
+        {"\xc3", false},
+        {"\xc0\xaf", false},
+        {"\xed\xa0\x80", false},
+        {"a\x80"
+         "b",
+         false},
     };
     for (const auto& [text, valid] : cases) {
         EXPECT_EQ(is_utf8(text), valid) << text;
@@ -148,7 +157,7 @@ TEST(iequals, ignores_the_case_of_ascii_letters_only) {
         {"sel", "SELECT", false, false},
         {"", "", true, true},
         {"a_b", "A_B", true, true},
-        {"a@b", "a`b", false, false},          // '@' and '`' differ from 'A' and 'a' by 32 too
+        {"a@b", "a`b", false, false},                              // '@' and '`' differ from 'A' and 'a' by 32 too
         {"\xc3\x89t\xc3\xa9", "\xc3\xa9T\xc3\xa9", false, false},  // non-ASCII bytes compare as they are
     };
     for (const auto& r : rows) {
@@ -171,12 +180,29 @@ TEST(get_field_name, pads_to_four_digits) {
 TEST(bytes_for_type, gives_column_width) {
     using bsoncxx::type;
     const std::vector<std::pair<type, int>> cases = {
-        {type::k_double, 9},      {type::k_utf8, 99},      {type::k_document, -1},   {type::k_array, 60},
-        {type::k_binary, 99},     {type::k_undefined, -1}, {type::k_oid, 12},        {type::k_bool, 1},
-        {type::k_date, 8},        {type::k_null, 0},       {type::k_regex, 99},      {type::k_dbpointer, -1},
-        {type::k_code, 99},       {type::k_symbol, -1},    {type::k_codewscope, 99}, {type::k_int32, 4},
-        {type::k_timestamp, 8},   {type::k_int64, 8},      {type::k_decimal128, -1}, {type::k_maxkey, 99},
-        {type::k_minkey, 99},     {static_cast<type>(0), -1}, {static_cast<type>(0x20), -1},
+        {type::k_double, 9},
+        {type::k_utf8, 99},
+        {type::k_document, -1},
+        {type::k_array, 60},
+        {type::k_binary, 99},
+        {type::k_undefined, -1},
+        {type::k_oid, 12},
+        {type::k_bool, 1},
+        {type::k_date, 8},
+        {type::k_null, 0},
+        {type::k_regex, 99},
+        {type::k_dbpointer, -1},
+        {type::k_code, 99},
+        {type::k_symbol, -1},
+        {type::k_codewscope, 99},
+        {type::k_int32, 4},
+        {type::k_timestamp, 8},
+        {type::k_int64, 8},
+        {type::k_decimal128, -1},
+        {type::k_maxkey, 99},
+        {type::k_minkey, 99},
+        {static_cast<type>(0), -1},
+        {static_cast<type>(0x20), -1},
     };
     for (const auto& [t, width] : cases) {
         EXPECT_EQ(bytes_for_type(t), width) << "type code " << static_cast<int>(t);
@@ -193,7 +219,8 @@ TEST(hexdump, writes_rows_of_sixteen_bytes) {
     hexdump(out, bytes.data(), static_cast<int>(bytes.size()));
     const std::string expected =
         "000000: 41 0a 43 44 45 46 47 48 49 4a 4b 4c 4d 4e 4f 50  A.CDEFGHIJKLMNOP\n"
-        "000010: ff " + std::string(15 * 3, ' ') + " .\n";
+        "000010: ff " +
+        std::string(15 * 3, ' ') + " .\n";
     EXPECT_EQ(out.str(), expected);
 
     std::ostringstream none;

@@ -55,7 +55,12 @@ TEST_F(translator_program, exit_status_says_whether_every_statement_translated) 
         {"positional_statement_fails", {"SELEC 1"}, "", 1, 0, 1},
         {"refused_construct_fails", {"SELECT 1 INTERSECT SELECT 2"}, "", 1, 0, 1},
         {"standard_input_all_translated", {"--noninteractive"}, "SELECT id FROM sales\n\nSELECT 1\n", 0, 2, 0},
-        {"standard_input_one_fails_all_run", {"--noninteractive"}, "SELEC 1\n\nSELECT id FROM sales\n\nSELECT 1", 1, 2, 1},
+        {"standard_input_one_fails_all_run",
+         {"--noninteractive"},
+         "SELEC 1\n\nSELECT id FROM sales\n\nSELECT 1",
+         1,
+         2,
+         1},
         {"standard_input_empty", {"--noninteractive"}, "", 0, 0, 0},
     };
     for (const auto& c : cases) {
@@ -94,7 +99,8 @@ TEST_F(translator_program, start_up_failures_end_with_one_line) {
         {{"--schema"}, "querylathe: "},
         {{"--schema", (scratch.path() / "missing.json").string(), "SELECT 1"}, "querylathe: schema file"},
         {{"--schema", scratch.file("bad.json", "{\"columns\": 5}"), "SELECT 1"}, "querylathe: schema file"},
-        {{"--schema", scratch.file("deep.json", "{\"columns\": " + std::string(100000, '[') + std::string(100000, ']') + "}"),
+        {{"--schema",
+          scratch.file("deep.json", "{\"columns\": " + std::string(100000, '[') + std::string(100000, ']') + "}"),
           "SELECT 1"},
          "querylathe: schema file"},
     };

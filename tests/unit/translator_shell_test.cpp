@@ -92,7 +92,8 @@ TEST(translator_shell, output_that_cannot_be_written_ends_the_run_with_a_message
         const char* expected;
     };
     const write_case cases[] = {
-        {"full_device", R"sh("$Q" --schema "$S" -s 'SELECT id FROM sales' > /dev/full 2> err; echo "status $?"; cat err)sh",
+        {"full_device",
+         R"sh("$Q" --schema "$S" -s 'SELECT id FROM sales' > /dev/full 2> err; echo "status $?"; cat err)sh",
          "status 2\nquerylathe: cannot write the output: No space left on device\n"},
         // A counters file of a killed process under the pid the translator then runs with.
         {"full_device_after_a_stale_counters_file",

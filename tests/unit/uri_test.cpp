@@ -2,8 +2,8 @@
 
 #include <stdexcept>
 
-#include "stream_capture.h"
 #include "mongocxx/uri.h"
+#include "stream_capture.h"
 #include "utils/uri.h"
 
 namespace tarnelsql::utils {
@@ -54,10 +54,12 @@ TEST(uri, manipulate_uri_reads_certfile_into_the_password) {
 
 TEST(uri, strings_the_driver_accepts_are_accepted_and_only_the_password_is_rewritten) {
     const std::vector<rewrite_case> cases = {
-        {"braces and blanks in the password", "x", "mongodb://bob:p{a s}w@h:1/db?a=1", "mongodb://bob:p{a s}w@h:1/db?a=1"},
-        {"several hosts", "x", "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs", "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs"},
-        {"several hosts, password from the file", "s{ }",
-         "mongodb://bob@h1:1,h2:2/db?replicaSet=rs&certfile=@FILE@", "mongodb://bob:s%7B%20%7D@h1:1,h2:2/db?replicaSet=rs"},
+        {"braces and blanks in the password", "x", "mongodb://bob:p{a s}w@h:1/db?a=1",
+         "mongodb://bob:p{a s}w@h:1/db?a=1"},
+        {"several hosts", "x", "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs",
+         "mongodb://bob:pw@h1:1,h2:2/db?replicaSet=rs"},
+        {"several hosts, password from the file", "s{ }", "mongodb://bob@h1:1,h2:2/db?replicaSet=rs&certfile=@FILE@",
+         "mongodb://bob:s%7B%20%7D@h1:1,h2:2/db?replicaSet=rs"},
         {"options as written", "s",
          "mongodb://bob@h/db?readPreference=secondaryPreferred&readPreferenceTags=dc:ny,rack:1&certfile=@FILE@",
          "mongodb://bob:s@h/db?readPreference=secondaryPreferred&readPreferenceTags=dc:ny,rack:1"},

@@ -104,8 +104,7 @@ std::string login_request::to_string() const {
         << "\n  MAX_PACKET_SIZE: " << max_packet_size << std::hex << "\n  CHARSET: 0x" << unsigned(charset) << std::dec
         << "\n  USERNAME: " << utils::log_text(username, utils::log_name_limit)
         << "\n  DATABASE: " << utils::log_text(database, utils::log_name_limit)
-        << "\n  AUTH_PLUGIN_NAME: " << utils::log_text(auth_plugin_name, utils::log_name_limit)
-        << "\n";
+        << "\n  AUTH_PLUGIN_NAME: " << utils::log_text(auth_plugin_name, utils::log_name_limit) << "\n";
     return out.str();
 }
 
