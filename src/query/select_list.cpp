@@ -16,8 +16,6 @@ namespace {
 // The catalogue's internal column, never shown by `*`.
 const std::string internal_column = "kxrv_bson_";
 
-bool same_name(const std::string& a, const std::string& b) { return utils::iequals(a, b); }
-
 }  // namespace
 
 bool nocasecomp::operator()(const std::string& a, const std::string& b) const {
@@ -30,7 +28,7 @@ void tree::expand_star(const collection& c) {
         return;
     }
     for (const auto& [name, column] : _session.schema()->columns(c)) {
-        if (same_name(name, internal_column)) continue;
+        if (utils::iequals(name, internal_column)) continue;
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (column.array) node->as_string();
         _select_list.emplace_back(name, node, true);
@@ -55,7 +53,7 @@ tree::select_list_t::const_iterator tree::find_in_select(const std::string& sele
 tree::select_list_t::const_iterator tree::ifind_in_select(const std::string& select) const {
     const auto& list = master()._select_list;
     for (auto it = list.begin(); it != list.end(); ++it) {
-        if (same_name(it->alias, select)) return it;
+        if (utils::iequals(it->alias, select)) return it;
     }
     return list.end();
 }
@@ -64,7 +62,7 @@ tree::select_list_t::const_iterator tree::find_alias(const std::string& name, co
     const auto end = select_end();
     auto found = end;
     for (auto it = select_begin(); it != end; ++it) {
-        if (!same_name(it->alias, name)) continue;
+        if (!utils::iequals(it->alias, name)) continue;
         if (found == end) {
             found = it;
         } else if (found->expression->key() != it->expression->key()) {
@@ -88,7 +86,7 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
         return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
     };
     for (auto it = select_begin(); it != select_end(); ++it) {
-        if (same_name(it->alias, path) && same(it->expression)) return it;
+        if (utils::iequals(it->alias, path) && same(it->expression)) return it;
     }
     return select_end();
 }
@@ -100,7 +98,7 @@ bool tree::has_column(const std::string& name) const {
         if (!_session.schema()) return false;
         try {
             const auto& columns = _session.schema()->columns(c);
-            const auto named = [&](const auto& column) { return same_name(column.first, name); };
+            const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
             return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
             return false;
@@ -112,7 +110,7 @@ bool tree::has_column(const std::string& name) const {
 
 bool tree::is_group_column(const std::string& name) const {
     return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
-        return key.expression->is_field() && same_name(key.expression->value(1), name);
+        return key.expression->is_field() && utils::iequals(key.expression->value(1), name);
     });
 }
 

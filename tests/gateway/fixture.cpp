@@ -1,5 +1,7 @@
 #include "fixture.h"
 
+#include <gtest/gtest.h>
+
 #include "mysql/auth.h"
 
 namespace gateway_test {
@@ -18,6 +20,12 @@ std::string user_fixture(const std::string& replies_json) {
                "buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0", "debug": false},
                "replies": )" +
            replies_json + "}";
+}
+
+void stop_suite_servers(servers*& shared) {
+    EXPECT_EQ(shared->gateway.stop(), 0) << shared->gateway.log();
+    delete shared;
+    shared = nullptr;
 }
 
 servers::servers(const std::string& fixture_json, const std::vector<std::string>& gateway_args)

@@ -24,6 +24,9 @@ struct servers {
     std::vector<std::string> commands_with(const std::string& text) const;
 };
 
+// Ends a suite's shared servers: the gateway must stop cleanly (SIGTERM, status 0).
+void stop_suite_servers(servers*& shared);
+
 // mariadb against the gateway as `user` with `password`, running `sql` in batch mode.
 command_result mariadb(int port, const std::string& user, const std::string& password, const std::string& sql,
                        const std::vector<std::string>& extra = {});

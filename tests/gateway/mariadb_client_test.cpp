@@ -9,12 +9,7 @@ namespace {
 class mariadb_client : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(user_fixture()); }
-    static void TearDownTestSuite() {
-        // SIGTERM ends the gateway cleanly.
-        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
-        delete _servers;
-        _servers = nullptr;
-    }
+    static void TearDownTestSuite() { stop_suite_servers(_servers); }
     int port() const { return _servers->gateway.port(); }
     static servers* _servers;
 };

@@ -39,11 +39,7 @@ std::string targets_fixture() {
 class statement_targets : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(targets_fixture()); }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
-        delete _servers;
-        _servers = nullptr;
-    }
+    static void TearDownTestSuite() { stop_suite_servers(_servers); }
     // The statements as one batch of alice's in test; the client goes on after errors.
     static command_result run(const std::string& sql) {
         return mariadb_script(_servers->gateway.port(), "alice", "secret", sql, {"-D", "test"});

@@ -32,11 +32,7 @@ int from_environment(const char* name, int fallback) {
 class streaming : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { _servers = new servers(streaming_fixture()); }
-    static void TearDownTestSuite() {
-        EXPECT_EQ(_servers->gateway.stop(), 0) << _servers->gateway.log();
-        delete _servers;
-        _servers = nullptr;
-    }
+    static void TearDownTestSuite() { stop_suite_servers(_servers); }
     static int port() { return _servers->gateway.port(); }
     static servers* _servers;
 };
