@@ -6,7 +6,6 @@
 #include <cstdint>
 #include <string_view>
 #include <system_error>
-#include <vector>
 
 #include "base64/base64.h"
 #include "bsoncxx/types.h"
@@ -76,71 +75,84 @@ void write_quoted(std::string& out, std::string_view text) {
 // Code and symbols are written bare, up to their first NUL.
 void write_bare(std::string& out, std::string_view text) { out += text.substr(0, text.find('\0')); }
 
+// Writes values at a nesting depth: the members of a container at depth d are indented by d
+// levels and its closing bracket by d - 1; a top-level value has depth 1.
 class json_visitor {
 public:
-    json_visitor(std::string& out, bool is_array, std::size_t padding)
-        : _out(out), _stack{is_array}, _padding(padding) {}
+    explicit json_visitor(std::string& out) : _out(out) {}
 
-    void visit_key(std::string_view key) {
-        pad(level() - 1);
-        if (!_stack.back()) {
+    // The key as a member of an object; nothing but the indentation for an array member.
+    void visit_key(std::string_view key, std::size_t depth, bool in_array) {
+        pad(depth - 1);
+        if (!in_array) {
             write_quoted(_out, key);
             _out += " : ";
         }
     }
 
-    void visit_container(bsoncxx::document::view view, bool is_array) {
+    void visit_container(bsoncxx::document::view view, bool is_array, std::size_t depth) {
         _out += is_array ? "[\n" : "{\n";
-        _stack.push_back(is_array);
-        visit_children(view);
-        pad(level() - 1);
+        bool first = true;
+        for (const auto& element : view) {
+            if (!first) {
+                _out += ", \n";
+            }
+            first = false;
+            visit_key(element.key(), depth + 1, is_array);
+            visit_value(element, depth + 1);
+        }
+        if (!first) {
+            _out += '\n';
+        }
+        pad(depth - 1);
         _out += is_array ? ']' : '}';
     }
 
     // Any object with the accessors of an element or a value. False for a type that is no
     // BSON type, with nothing written.
     template <typename V>
-    bool visit_value(const V& v) {
+    bool visit_value(const V& v, std::size_t depth) {
         using bsoncxx::type;
         switch (v.type()) {
             case type::k_double: write_double(_out, v.get_double().value); return true;
             case type::k_utf8: write_quoted(_out, v.get_utf8().value); return true;
-            case type::k_document: visit_container(v.get_document().value, false); return true;
-            case type::k_array: visit_container(v.get_array().value.as_document(), true); return true;
+            case type::k_document: visit_container(v.get_document().value, false, depth); return true;
+            case type::k_array: visit_container(v.get_array().value.as_document(), true, depth); return true;
             case type::k_binary: {
                 const auto bin = v.get_binary();
-                wrapper({{"$type", bsoncxx::to_string(bin.sub_type)}, {"$binary", base64_encode(bin.bytes, bin.size)}});
+                wrapper(depth,
+                        {{"$type", bsoncxx::to_string(bin.sub_type)}, {"$binary", base64_encode(bin.bytes, bin.size)}});
                 return true;
             }
-            case type::k_undefined: wrapper({{"$undefined", "true"}}); return true;
-            case type::k_oid: wrapper({{"$oid", quoted(v.get_oid().value.to_string())}}); return true;
+            case type::k_undefined: wrapper(depth, {{"$undefined", "true"}}); return true;
+            case type::k_oid: wrapper(depth, {{"$oid", quoted(v.get_oid().value.to_string())}}); return true;
             case type::k_bool: _out += v.get_bool().value ? "true" : "false"; return true;
             case type::k_date: {
                 std::string millis;
                 write_integer(millis, v.get_date().to_int64());
-                wrapper({{"$date", millis}});
+                wrapper(depth, {{"$date", millis}});
                 return true;
             }
             case type::k_null: _out += "null"; return true;
             case type::k_regex: {
                 const auto regex = v.get_regex();
-                wrapper({{"$regex", quoted(regex.regex)}, {"$options", quoted(regex.options)}});
+                wrapper(depth, {{"$regex", quoted(regex.regex)}, {"$options", quoted(regex.options)}});
                 return true;
             }
             case type::k_dbpointer: {
                 const auto pointer = v.get_dbpointer();
-                wrapper({{"$ref", quoted(pointer.collection)}, {"$id", quoted(pointer.value.to_string())}});
+                wrapper(depth, {{"$ref", quoted(pointer.collection)}, {"$id", quoted(pointer.value.to_string())}});
                 return true;
             }
             case type::k_code: write_bare(_out, v.get_code().code); return true;
             case type::k_symbol: write_bare(_out, v.get_symbol().symbol); return true;
             case type::k_codewscope: write_bare(_out, v.get_codewscope().code); return true;
             case type::k_int32: write_integer(_out, v.get_int32().value); return true;
-            case type::k_timestamp: timestamp(v.get_timestamp()); return true;
+            case type::k_timestamp: timestamp(depth, v.get_timestamp()); return true;
             case type::k_int64: write_integer(_out, v.get_int64().value); return true;
             case type::k_decimal128: _out += v.get_decimal128().value.to_string(); return true;
-            case type::k_maxkey: wrapper({{"$maxKey", "1"}}); return true;
-            case type::k_minkey: wrapper({{"$minKey", "1"}}); return true;
+            case type::k_maxkey: wrapper(depth, {{"$maxKey", "1"}}); return true;
+            case type::k_minkey: wrapper(depth, {{"$minKey", "1"}}); return true;
         }
         return false;
     }
@@ -151,7 +163,6 @@ private:
         std::string text;
     };
 
-    std::size_t level() const { return _stack.size() + _padding; }
     // Indentation stops growing at max_indent levels, so the text of a deeply nested
     // document stays linear in the document's size.
     void pad(std::size_t n) { _out.append(4 * std::min(n, max_indent), ' '); }
@@ -162,25 +173,8 @@ private:
         return q;
     }
 
-    void visit_children(bsoncxx::document::view view) {
-        bool first = true;
-        for (const auto& element : view) {
-            if (!first) {
-                _out += ", \n";
-            }
-            first = false;
-            visit_key(element.key());
-            visit_value(element);
-        }
-        if (!first) {
-            _out += '\n';
-        }
-        _stack.pop_back();
-    }
-
-    // {"$key" : text, ...} at the value's own level, nothing pushed.
-    void wrapper(std::initializer_list<member> members) {
-        const std::size_t n = level();
+    // {"$key" : text, ...} at the value's own depth.
+    void wrapper(std::size_t depth, std::initializer_list<member> members) {
         _out += "{\n";
         bool first = true;
         for (const auto& m : members) {
@@ -188,47 +182,46 @@ private:
                 _out += ",\n";
             }
             first = false;
-            pad(n);
+            pad(depth);
             write_quoted(_out, m.key);
             _out += " : ";
             _out += m.text;
         }
         _out += '\n';
-        pad(n - 1);
+        pad(depth - 1);
         _out += '}';
     }
 
-    void timestamp(const bsoncxx::types::b_timestamp& ts) {
-        const std::size_t n = level();
+    void timestamp(std::size_t depth, const bsoncxx::types::b_timestamp& ts) {
         _out += "{\n";
-        pad(n);
+        pad(depth);
         _out += "\"$timestamp\" : {\n";
-        pad(n + 1);
+        pad(depth + 1);
         _out += "\"$t\" : ";
         write_integer(_out, ts.timestamp);
         _out += ",\n";
-        pad(n + 1);
+        pad(depth + 1);
         _out += "\"$i\" : ";
         write_integer(_out, ts.increment);
         _out += '\n';
-        pad(n);
+        pad(depth);
         _out += "}\n";
-        pad(n - 1);
+        pad(depth - 1);
         _out += '}';
     }
 
     static constexpr std::size_t max_indent = 32;
 
     std::string& _out;
-    std::vector<bool> _stack;
-    std::size_t _padding;
 };
 
 }  // namespace
 
+void append_json(std::string& out, bsoncxx::document::view view) { json_visitor(out).visit_container(view, false, 1); }
+
 std::string to_json(bsoncxx::document::view view) {
     std::string out;
-    json_visitor(out, false, 0).visit_container(view, false);
+    append_json(out, view);
     return out;
 }
 
@@ -237,9 +230,9 @@ std::string to_json(const bsoncxx::document::element& element) {
     if (!element) {
         return out;
     }
-    json_visitor visitor(out, false, 0);
-    visitor.visit_key(element.key());
-    if (!visitor.visit_value(element)) {
+    json_visitor visitor(out);
+    visitor.visit_key(element.key(), 1, false);
+    if (!visitor.visit_value(element, 1)) {
         out.clear();
     }
     return out;
@@ -247,7 +240,7 @@ std::string to_json(const bsoncxx::document::element& element) {
 
 std::string to_json(const bsoncxx::types::value& value) {
     std::string out;
-    json_visitor(out, false, 0).visit_value(value);
+    json_visitor(out).visit_value(value, 1);
     return out;
 }
 

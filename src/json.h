@@ -12,6 +12,8 @@ namespace tarnelsql {
 
 // The document, from its opening brace to its closing one, without a final line end.
 std::string to_json(bsoncxx::document::view view);
+// The same text, appended to `out`.
+void append_json(std::string& out, bsoncxx::document::view view);
 // The element's quoted key, " : " and its value; empty for an element of no BSON type.
 std::string to_json(const bsoncxx::document::element& element);
 // The value alone, as a member value is written; empty for a value of no BSON type.

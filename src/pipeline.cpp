@@ -32,10 +32,10 @@ void check_field(const std::string& field) {
     QL_CHECK(field.empty() || field[0] != '$', "field to match " + field + " must not begin with a '$'");
 }
 
-std::string trim_right(std::string text) {
+// Removes the white space at the end of `text`, but none before `from`.
+void trim_right(std::string& text, std::size_t from) {
     const auto end = text.find_last_not_of(" \t\r\n");
-    text.erase(end == std::string::npos ? 0 : end + 1);
-    return text;
+    text.erase(end == std::string::npos || end < from ? from : end + 1);
 }
 
 }  // namespace
@@ -198,11 +198,23 @@ bool pipeline::has_group() const {
 
 std::string pipeline::to_string() const {
     std::string text;
-    for (const auto& stage : view()) {
-        if (!text.empty()) text += ",\n";
-        text += trim_right(to_json(stage.get_document().value)) + "\n";
-    }
+    append_to(text);
     return text;
+}
+
+void pipeline::append_to(std::string& text) const {
+    const auto stages = view();
+    // The printed text is a few times the size of the BSON; one allocation holds most pipelines.
+    text.reserve(text.size() + 4 * stages.length());
+    bool first = true;
+    for (const auto& stage : stages) {
+        if (!first) text += ",\n";
+        first = false;
+        const std::size_t from = text.size();
+        append_json(text, stage.get_document().value);
+        trim_right(text, from);
+        text += '\n';
+    }
 }
 
 std::string pipeline::database() const { return _session->database_name(); }

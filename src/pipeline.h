@@ -47,6 +47,8 @@ public:
 
     // Each stage's JSON text, trailing white space removed, one "\n" added; joined by ",\n".
     std::string to_string() const;
+    // The same text, appended to `text`.
+    void append_to(std::string& text) const;
     std::string database() const;
     std::string collection() const;
     const query::tree& tree() const { return *_tree; }

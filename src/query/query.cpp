@@ -75,12 +75,20 @@ const pipeline& query::main_pipeline() const {
 }
 
 std::string query::to_string() const {
-    std::ostringstream out;
-    if (is_union()) out << "db.runCommand(\n" << to_json(prepare_union_cmd(get_read_collection().name).view()) << ")\n";
-    if (_union || !_pipelines.empty()) {
-        out << "db." << get_read_collection().full_name() << ".aggregate([\n" << main_pipeline() << "])";
+    std::string out;
+    if (is_union()) {
+        out += "db.runCommand(\n";
+        append_json(out, prepare_union_cmd(get_read_collection().name).view());
+        out += ")\n";
     }
-    return out.str();
+    if (_union || !_pipelines.empty()) {
+        out += "db.";
+        out += get_read_collection().full_name();
+        out += ".aggregate([\n";
+        main_pipeline().append_to(out);
+        out += "])";
+    }
+    return out;
 }
 
 mongocxx::database query::database() { return _session.database(); }
