@@ -16,8 +16,7 @@ const std::uint8_t k_empty[5] = {5, 0, 0, 0, 0};
 }
 
 view::const_iterator& view::const_iterator::operator++() {
-    bson_iter_t iter = _element.iter();
-    _element = _element && bson_iter_next(&iter) ? element(iter) : element();
+    _element.advance();
     return *this;
 }
 

@@ -7,18 +7,13 @@
 namespace bsoncxx {
 namespace document {
 
+void element::refuse_invalid() { throw exception("the element does not exist"); }
+
 std::string_view element::key() const {
     if (!_valid) {
-        throw exception("the element does not exist");
+        refuse_invalid();
     }
     return std::string_view(bson_iter_key(&_iter), bson_iter_key_len(&_iter));
-}
-
-bsoncxx::type element::type() const {
-    if (!_valid) {
-        throw exception("the element does not exist");
-    }
-    return static_cast<bsoncxx::type>(bson_iter_type(&_iter));
 }
 
 void element::expect(bsoncxx::type t) const {

@@ -47,7 +47,12 @@ public:
     explicit operator bool() const { return _valid; }
 
     std::string_view key() const;
-    bsoncxx::type type() const;
+    bsoncxx::type type() const {
+        if (!_valid) {
+            refuse_invalid();
+        }
+        return static_cast<bsoncxx::type>(bson_iter_type_unsafe(&_iter));
+    }
 
     // Each accessor throws bsoncxx::exception when the element is invalid or of another type.
     types::b_double get_double() const;
@@ -82,8 +87,11 @@ public:
 
     // The iterator state, for the layer's own walks.
     const bson_iter_t& iter() const { return _iter; }
+    // Moves to the next member of the same document, in place; invalid after the last one.
+    void advance() { _valid = _valid && bson_iter_next(&_iter); }
 
 private:
+    [[noreturn]] static void refuse_invalid();
     void expect(bsoncxx::type t) const;
 
     bson_iter_t _iter{};
