@@ -206,68 +206,75 @@ void sub_document::append_one(const concatenate_doc& c) {
     }
 }
 
-document::document() : sub_document(bson_new()) {}
+namespace {
+
+// Hands the bytes of `from` over to `to` (not initialised) and leaves `from` empty. A
+// builder moves only while none of its callbacks runs, so libbson never refuses.
+void move_root(bson_t* to, bson_t* from) {
+    BSON_ASSERT(bson_steal(to, from));
+    bson_init(from);
+}
+
+// The root's bytes, taken over without a copy where libbson allows; the root is empty
+// afterwards.
+bsoncxx::document::value take_root(bson_t* root) {
+    std::uint32_t length = 0;
+    std::uint8_t* data = bson_destroy_with_steal(root, true, &length);
+    bson_init(root);
+    return bsoncxx::document::value(data, length);
+}
+
+}  // namespace
+
+document::document() : sub_document(&_root) { bson_init(&_root); }
 
 // A moved-from builder is left empty and usable.
-document::document(document&& other) noexcept : sub_document(std::exchange(other._bson, bson_new())) {}
+document::document(document&& other) noexcept : sub_document(&_root) { move_root(&_root, &other._root); }
 
 document& document::operator=(document&& other) noexcept {
     if (this != &other) {
-        std::swap(_bson, other._bson);
-        other.clear();
+        bson_destroy(&_root);
+        move_root(&_root, &other._root);
     }
     return *this;
 }
 
-document::~document() { bson_destroy(_bson); }
+document::~document() { bson_destroy(&_root); }
 
-bsoncxx::document::view document::view() const { return bsoncxx::document::view(bson_get_data(_bson), _bson->len); }
+bsoncxx::document::view document::view() const { return bsoncxx::document::view(bson_get_data(&_root), _root.len); }
 
-bsoncxx::document::value document::extract() {
-    std::uint32_t length = 0;
-    std::uint8_t* data = bson_destroy_with_steal(std::exchange(_bson, bson_new()), true, &length);
-    return bsoncxx::document::value(data, length);
-}
+bsoncxx::document::value document::extract() { return take_root(&_root); }
 
-void document::clear() { bson_reinit(_bson); }
+void document::clear() { bson_reinit(&_root); }
 
-array::array() : sub_array(nullptr, nullptr), _frame(std::make_unique<frame>()) {
-    _bson = &_frame->bson;
-    _count = &_frame->count;
-}
+array::array() : sub_array(&_root, &_root_count) { bson_init(&_root); }
 
-array::array(array&& other) noexcept : sub_array(nullptr, nullptr), _frame(std::move(other._frame)) {
-    _bson = &_frame->bson;
-    _count = &_frame->count;
-    other._frame = std::make_unique<frame>();
-    other._bson = &other._frame->bson;
-    other._count = &other._frame->count;
+array::array(array&& other) noexcept : sub_array(&_root, &_root_count), _root_count(other._root_count) {
+    move_root(&_root, &other._root);
+    other._root_count = 0;
 }
 
 array& array::operator=(array&& other) noexcept {
     if (this != &other) {
-        _frame.swap(other._frame);
-        _bson = &_frame->bson;
-        _count = &_frame->count;
-        other._bson = &other._frame->bson;
-        other._count = &other._frame->count;
-        other.clear();
+        bson_destroy(&_root);
+        move_root(&_root, &other._root);
+        _root_count = std::exchange(other._root_count, 0);
     }
     return *this;
 }
 
-bsoncxx::array::view array::view() const { return bsoncxx::array::view(bson_get_data(_bson), _bson->len); }
+array::~array() { bson_destroy(&_root); }
+
+bsoncxx::array::view array::view() const { return bsoncxx::array::view(bson_get_data(&_root), _root.len); }
 
 bsoncxx::array::value array::extract() {
-    const bsoncxx::document::view built(bson_get_data(_bson), _bson->len);
-    bsoncxx::array::value result{bsoncxx::document::value(built)};
-    clear();
-    return result;
+    _root_count = 0;
+    return bsoncxx::array::value(take_root(&_root));
 }
 
 void array::clear() {
-    bson_reinit(_bson);
-    *_count = 0;
+    bson_reinit(&_root);
+    _root_count = 0;
 }
 
 }  // namespace basic

@@ -133,7 +133,10 @@ protected:
     std::uint32_t* _count;
 };
 
-// The root document builder.
+// The root document builder. The root bson_t lives inside the builder, so that a builder
+// costs no allocation until its document outgrows the bson_t's own bytes; handles on it
+// are valid while the builder stays where it is (a move hands the bytes over, not the
+// handles).
 class document : public sub_document {
 public:
     document();
@@ -149,9 +152,12 @@ public:
     void clear();
 
     ~document();
+
+private:
+    bson_t _root;
 };
 
-// The root array builder.
+// The root array builder; its root lives inside it as a document builder's does.
 class array : public sub_array {
 public:
     array();
@@ -164,15 +170,11 @@ public:
     bsoncxx::array::value extract();
     void clear();
 
+    ~array();
+
 private:
-    // Kept on the heap, so that handles keep pointing at it when the builder moves.
-    struct frame {
-        frame() { bson_init(&bson); }
-        ~frame() { bson_destroy(&bson); }
-        bson_t bson;
-        std::uint32_t count = 0;
-    };
-    std::unique_ptr<frame> _frame;
+    bson_t _root;
+    std::uint32_t _root_count = 0;
 };
 
 template <typename... Args>

@@ -110,6 +110,41 @@ TEST(bson_builder, extract_leaves_the_builder_empty_and_moves_keep_contents) {
     EXPECT_EQ(legacy(arr.view().as_document()), R"({ "0" : 3 })");
 }
 
+// A builder keeps its root in itself: small documents stay in the root's own bytes, larger
+// ones spill to the heap; moving, assigning and extracting must carry both alike.
+TEST(bson_builder, moves_and_extracts_keep_small_and_spilled_contents) {
+    for (const int members : {1, 3, 40, 400}) {
+        const auto fill = [members](auto& builder) {
+            for (int i = 0; i < members; ++i) builder.append(kvp("k" + std::to_string(i), i));
+        };
+        document doc;
+        fill(doc);
+        const std::string expected = legacy(doc.view());
+        document moved(std::move(doc));
+        document assigned;
+        assigned.append(kvp("old", 0));
+        assigned = std::move(moved);
+        EXPECT_EQ(legacy(assigned.view()), expected) << members;
+        EXPECT_TRUE(doc.view().empty() && moved.view().empty()) << members;
+        fill(moved);  // a moved-from builder stays usable
+        EXPECT_EQ(legacy(moved.view()), expected) << members;
+        EXPECT_EQ(legacy(assigned.extract().view()), expected) << members;
+        EXPECT_TRUE(assigned.view().empty()) << members;
+
+        array arr;
+        for (int i = 0; i < members; ++i) arr.append(i);
+        array other;
+        other = std::move(arr);
+        other.append(-1);
+        arr.append(7);
+        const auto value = other.extract();
+        EXPECT_EQ(value.view()[static_cast<std::uint32_t>(members)].get_int32().value, -1) << members;
+        EXPECT_EQ(legacy(arr.view().as_document()), R"({ "0" : 7 })") << members;
+        other.append(8);  // an extracted builder counts from zero again
+        EXPECT_EQ(legacy(other.view().as_document()), R"({ "0" : 8 })") << members;
+    }
+}
+
 TEST(bson_builder, refuses_a_key_with_nul_and_stays_usable_after_a_throwing_callback) {
     document doc;
     EXPECT_THROW(doc.append(kvp(std::string("a\0b", 3), 1)), bsoncxx::exception);
