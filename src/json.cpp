@@ -1,6 +1,7 @@
 #include "json.h"
 
 #include <algorithm>
+#include <array>
 #include <charconv>
 #include <cmath>
 #include <cstdint>
@@ -45,7 +46,17 @@ void write_integer(std::string& out, Integer i) {
     out.append(buffer, result.ptr);
 }
 
-bool needs_escape(char c) { return c == '"' || c == '\\' || static_cast<unsigned char>(c) < 0x20; }
+// The bytes a quoted text escapes: the quote, the backslash and the control characters. One
+// look-up a byte keeps the scan of long texts short.
+constexpr std::array<bool, 256> k_escaped = [] {
+    std::array<bool, 256> escaped{};
+    for (int c = 0; c < 0x20; ++c) escaped[c] = true;
+    escaped['"'] = true;
+    escaped['\\'] = true;
+    return escaped;
+}();
+
+bool needs_escape(char c) { return k_escaped[static_cast<unsigned char>(c)]; }
 
 void write_quoted(std::string& out, std::string_view text) {
     static const char hex[] = "0123456789abcdef";
