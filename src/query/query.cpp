@@ -76,14 +76,18 @@ const pipeline& query::main_pipeline() const {
 
 std::string query::to_string() const {
     std::string out;
+    const bool has_pipeline = _union || !_pipelines.empty();
+    if (!is_union() && !has_pipeline) return out;
+    // Looked up once: a UNION's collection name is a hash of the printed pipelines.
+    const collection read = get_read_collection();
     if (is_union()) {
         out += "db.runCommand(\n";
-        append_json(out, prepare_union_cmd(get_read_collection().name).view());
+        append_json(out, prepare_union_cmd(read.name).view());
         out += ")\n";
     }
-    if (_union || !_pipelines.empty()) {
+    if (has_pipeline) {
         out += "db.";
-        out += get_read_collection().full_name();
+        out += read.full_name();
         out += ".aggregate([\n";
         main_pipeline().append_to(out);
         out += "])";
