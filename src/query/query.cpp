@@ -12,7 +12,6 @@
 #include "mongocxx/database.h"
 #include "session.h"
 #include "utils/backend.h"
-#include "utils/password_mask.h"
 #include "utils/secret_scope.h"
 
 namespace tarnelsql::query {
@@ -43,7 +42,7 @@ void query::prepare_union(const std::string& collection) {
 query::~query() = default;
 
 void query::build_pipeline() {
-    const utils::secret_scope secrets(utils::holds_password(_sql));
+    const utils::secret_scope secrets(_holds_password);
     QL_CHECK(!_tree._trees.empty(), "Must have at least one tree");
     check_translatable();
     // Each member pipeline gets the stages its own SELECT calls for.

@@ -109,8 +109,8 @@ namespace {
 
 // The statement's tree, built while debug lines leave out the literals of a statement that
 // holds a password. Returned as a prvalue: the tree is built in place, never moved.
-tree model(session& session, LEX& lex, const std::string& sql) {
-    const utils::secret_scope secrets(utils::holds_password(sql));
+tree model(session& session, LEX& lex, bool holds_password) {
+    const utils::secret_scope secrets(holds_password);
     return tree(session, &lex.unit, &lex);
 }
 
@@ -127,7 +127,8 @@ query::query(session& session, const std::string& sql, bool build)
       _parser(session.database_selected() ? session.database_name() : std::string()),
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
-      _tree(model(session, _lex, _sql)),
+      _holds_password(utils::holds_password(_sql)),
+      _tree(model(session, _lex, _holds_password)),
       _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
