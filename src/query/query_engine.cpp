@@ -40,9 +40,12 @@ namespace {
 using tarnelsql::mysql::text;
 using tarnelsql::mysql::text_view;
 
-bool is_information_schema(std::string_view name) { return utils::iequals(name, "information_schema"); }
+const char* const information_schema = "information_schema";
 
-std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
+bool is_information_schema(std::string_view name) { return utils::iequals(name, information_schema); }
+
+// A database name as the catalogue spells it: information_schema in lower case.
+std::string get_db(const std::string& db) { return is_information_schema(db) ? information_schema : db; }
 
 std::string get_table(const std::string& db, const std::string& table) {
     return is_information_schema(db) ? boost::to_lower_copy(table) : table;
@@ -211,9 +214,11 @@ std::string get_schema(const session& session, const std::string& table, st_sele
     return get_db(session.database_name());
 }
 
-bool reads_schema(const session& session, const TABLE_LIST* entry, const std::string& schema, st_select_lex* select) {
+bool reads_schema(const session& session, const TABLE_LIST* entry, std::string_view schema, st_select_lex* select) {
     const std::optional<std::string> name = read_name(entry);
-    return name && get_schema(session, *name, select) == get_db(schema);
+    if (!name) return false;
+    const std::string db = get_schema(session, *name, select);
+    return is_information_schema(schema) ? db == information_schema : db == schema;
 }
 
 bool reads_dual(const TABLE_LIST* entry) {
@@ -255,9 +260,15 @@ bool query::is_schema(const std::string& schema, st_select_lex* select) const {
     return reads_schema(_session, get_read_table(select), schema, select);
 }
 
-bool query::is_information_schema(st_select_lex* select) const { return is_schema("information_schema", select); }
+bool query::is_information_schema(st_select_lex* select) const {
+    select = or_first(select);
+    return reads_schema(_session, get_read_table(select), information_schema, select);
+}
 
-bool query::is_mysql_schema(st_select_lex* select) const { return is_schema("mysql", select); }
+bool query::is_mysql_schema(st_select_lex* select) const {
+    select = or_first(select);
+    return reads_schema(_session, get_read_table(select), "mysql", select);
+}
 
 bool query::is_dual(st_select_lex* select) const { return reads_dual(get_read_table(select)); }
 
