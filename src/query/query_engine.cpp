@@ -58,8 +58,9 @@ struct catalogue_name {
 };
 
 catalogue_name catalogue_name_of(const TABLE_LIST* t) {
-    const std::string db = text(t->db);
-    return {get_db(db), get_table(db, text(t->table_name))};
+    if (is_information_schema(text_view(t->db)))
+        return {information_schema, get_table(text(t->db), text(t->table_name))};
+    return {text(t->db), text(t->table_name)};
 }
 
 bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
