@@ -74,12 +74,14 @@ const pipeline& query::main_pipeline() const {
 }
 
 std::string query::to_string() const {
-    std::ostringstream out;
-    if (is_union()) out << "db.runCommand(\n" << to_json(prepare_union_cmd(get_read_collection().name).view()) << ")\n";
+    std::string text;
+    if (is_union()) text += "db.runCommand(\n" + to_json(prepare_union_cmd(get_read_collection().name).view()) + ")\n";
     if (_union || !_pipelines.empty()) {
-        out << "db." << get_read_collection().full_name() << ".aggregate([\n" << main_pipeline() << "])";
+        text += "db." + get_read_collection().full_name() + ".aggregate([\n";
+        text += main_pipeline().to_string();
+        text += "])";
     }
-    return out.str();
+    return text;
 }
 
 mongocxx::database query::database() { return _session.database(); }
