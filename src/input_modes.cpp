@@ -57,14 +57,16 @@ bool reads_process_stdin(const std::istream& in) {
 }  // namespace
 
 void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate) {
-    if (!reads_process_stdin(in)) {
-        read_statements(in, out, translate);
-        return;
-    }
     constexpr std::size_t block_size = 64 * 1024;
-    __gnu_cxx::stdio_filebuf<char> blocks(stdin, std::ios::in, block_size);
-    std::istream block_in(&blocks);
-    read_statements(block_in, out, translate);
+    if (reads_process_stdin(in)) {
+        __gnu_cxx::stdio_filebuf<char> blocks(stdin, std::ios::in, block_size);
+        if (blocks.is_open()) {
+            std::istream block_in(&blocks);
+            read_statements(block_in, out, translate);
+            return;
+        }
+    }
+    read_statements(in, out, translate);
 }
 
 std::vector<std::string> completion(const std::string& buffer) {
