@@ -47,8 +47,11 @@ bool is_information_schema(std::string_view name) { return utils::iequals(name, 
 // A database name as the catalogue spells it: information_schema in lower case.
 std::string get_db(const std::string& db) { return is_information_schema(db) ? information_schema : db; }
 
-std::string get_table(const std::string& db, const std::string& table) {
-    return is_information_schema(db) ? boost::to_lower_copy(table) : table;
+// A table name as the catalogue spells it: in lower case in information_schema.
+std::string get_table(const LEX_CSTRING& db, const LEX_CSTRING& table) {
+    std::string name = text(table);
+    if (is_information_schema(text_view(db))) boost::to_lower(name);
+    return name;
 }
 
 // A table's database and name as the catalogue knows them.
@@ -58,8 +61,7 @@ struct catalogue_name {
 };
 
 catalogue_name catalogue_name_of(const TABLE_LIST* t) {
-    if (is_information_schema(text_view(t->db)))
-        return {information_schema, get_table(text(t->db), text(t->table_name))};
+    if (is_information_schema(text_view(t->db))) return {information_schema, get_table(t->db, t->table_name)};
     return {text(t->db), text(t->table_name)};
 }
 
@@ -198,12 +200,12 @@ namespace {
 // The read table's name as the catalogue knows it; nothing for no table or DUAL.
 std::optional<std::string> read_name(const TABLE_LIST* entry) {
     if (!entry || !entry->table_name.str) return std::nullopt;
-    return get_table(text(entry->db), text(entry->table_name));
+    return get_table(entry->db, entry->table_name);
 }
 
 // Whether the table `t` is listed under `table`, its catalogue name.
 bool listed_as(const TABLE_LIST* t, const std::string& table) {
-    if (is_information_schema(text_view(t->db))) return get_table(text(t->db), text(t->table_name)) == table;
+    if (is_information_schema(text_view(t->db))) return get_table(t->db, t->table_name) == table;
     return text_view(t->table_name) == table;
 }
 
@@ -315,7 +317,7 @@ std::string query::get_schema_db() const {
 std::string query::get_schema_table() const {
     const TABLE_LIST* list = schema_table(_lex);
     QL_CHECK(list, "Missing schema table list");
-    return get_table(text(list->db), text(list->table_name));
+    return get_table(list->db, list->table_name);
 }
 
 void query::build_information_schema(pipeline& p, st_select_lex* select) {
