@@ -1,6 +1,8 @@
 #include "input_modes.h"
 
 #include <editline/readline.h>
+#include <ext/stdio_filebuf.h>
+#include <ext/stdio_sync_filebuf.h>
 
 #include <poll.h>
 #include <unistd.h>
@@ -23,9 +25,7 @@ bool is_empty_line(std::string& line) {
     return line.find_first_not_of(" \t") == std::string::npos;
 }
 
-}  // namespace
-
-void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate) {
+void read_statements(std::istream& in, std::ostream& out, const translate_fn& translate) {
     std::string pending;
     const auto close_statement = [&] {
         if (pending.empty()) return;
@@ -44,6 +44,29 @@ void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn&
     }
     // End of input closes the statement still open.
     close_statement();
+}
+
+// std::cin kept in step with stdio reads one character per call. Nothing else reads the
+// process's standard input here, so a buffer of its own reads the descriptor in blocks; each
+// read returns what a pipe holds, so statements are still translated as they arrive.
+bool reads_process_stdin(const std::istream& in) {
+    auto* synchronised = dynamic_cast<__gnu_cxx::stdio_sync_filebuf<char>*>(in.rdbuf());
+    return synchronised != nullptr && synchronised->file() == stdin;
+}
+
+}  // namespace
+
+void run_noninteractive(std::istream& in, std::ostream& out, const translate_fn& translate) {
+    constexpr std::size_t block_size = 64 * 1024;
+    if (reads_process_stdin(in)) {
+        __gnu_cxx::stdio_filebuf<char> blocks(stdin, std::ios::in, block_size);
+        if (blocks.is_open()) {
+            std::istream block_in(&blocks);
+            read_statements(block_in, out, translate);
+            return;
+        }
+    }
+    read_statements(in, out, translate);
 }
 
 std::vector<std::string> completion(const std::string& buffer) {

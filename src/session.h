@@ -86,13 +86,13 @@ public:
     void backend_failed(const mongocxx::exception& e);
 
     std::string username() const;
-    std::string client() const { return _endpoint; }
+    const std::string& client() const { return _endpoint; }
     // The id the handshake gave this connection, CONNECTION_ID()'s answer.
     std::uint32_t connection_id() const { return _connection_id; }
     // The backend's handle on `name`; "" and "information_schema" mean the current database.
     mongocxx::database database(const std::string& name) const;
     mongocxx::database database() const { return database(_db); }
-    std::string database_name() const { return _db; }
+    const std::string& database_name() const { return _db; }
     // False while the session holds the database of a login that named none.
     bool database_selected() const { return _db != DEFAULT_DATABASE; }
     std::shared_ptr<const schema::schema> schema() const { return _schema; }

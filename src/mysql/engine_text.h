@@ -5,10 +5,16 @@
 #include "m_string.h"
 
 #include <string>
+#include <string_view>
 
 namespace tarnelsql::mysql {
 
 // The string's bytes; an absent string (no pointer) is empty text.
 inline std::string text(const LEX_CSTRING& s) { return s.str ? std::string(s.str, s.length) : std::string(); }
+
+// The same bytes without a copy, for comparing.
+inline std::string_view text_view(const LEX_CSTRING& s) {
+    return s.str ? std::string_view(s.str, s.length) : std::string_view();
+}
 
 }  // namespace tarnelsql::mysql

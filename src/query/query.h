@@ -196,6 +196,9 @@ private:
     mysql::parser _parser;
     LEX& _lex;
     bool _parsed;
+    // Debug lines leave out the literals of a statement that holds a password, while it is
+    // modelled and while it is built.
+    bool _holds_password;
     // The read table of each SELECT asked about: several checks of a statement ask it, the
     // tree's construction first.
     mutable std::map<const st_select_lex*, TABLE_LIST*> _read_tables;

@@ -9,7 +9,9 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <cstdint>
 #include <functional>
+#include <optional>
 #include <random>
+#include <string_view>
 #include <utility>
 
 #include "bsoncxx/builder.h"
@@ -36,16 +38,31 @@ using bsoncxx::builder::basic::sub_document;
 namespace {
 
 using tarnelsql::mysql::text;
+using tarnelsql::mysql::text_view;
 
-bool is_information_schema(const std::string& name) {
-    static const std::string information_schema = "information_schema";
-    return utils::iequals(name, information_schema);
+const char* const information_schema = "information_schema";
+
+bool is_information_schema(std::string_view name) { return utils::iequals(name, information_schema); }
+
+// A database name as the catalogue spells it: information_schema in lower case.
+std::string get_db(const std::string& db) { return is_information_schema(db) ? information_schema : db; }
+
+// A table name as the catalogue spells it: in lower case in information_schema.
+std::string get_table(const LEX_CSTRING& db, const LEX_CSTRING& table) {
+    std::string name = text(table);
+    if (is_information_schema(text_view(db))) boost::to_lower(name);
+    return name;
 }
 
-std::string get_db(const std::string& db) { return is_information_schema(db) ? boost::to_lower_copy(db) : db; }
+// A table's database and name as the catalogue knows them.
+struct catalogue_name {
+    std::string db;
+    std::string table;
+};
 
-std::string get_table(const std::string& db, const std::string& table) {
-    return is_information_schema(db) ? boost::to_lower_copy(table) : table;
+catalogue_name catalogue_name_of(const TABLE_LIST* t) {
+    if (is_information_schema(text_view(t->db))) return {information_schema, get_table(t->db, t->table_name)};
+    return {text(t->db), text(t->table_name)};
 }
 
 bool is_derived(const TABLE_LIST* t) { return t->derived != nullptr; }
@@ -68,16 +85,18 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     TABLE_LIST* first = select->get_table_list();
     if (!first) return nullptr;
     TABLE_LIST* candidate = nullptr;
+    catalogue_name candidate_name;
     bool first_wins = session.explicit_order > 0;
     for (TABLE_LIST* t = first; t; t = t->next_local) {
         if (!is_read(t)) continue;
         if (!candidate) {
             candidate = t;
+            if (!is_derived(t)) candidate_name = catalogue_name_of(t);
         } else if (!is_derived(candidate) && !is_derived(t)) {
-            const std::string db1 = text(candidate->db), db2 = text(t->db);
-            if (session.schema()->compare(get_db(db1), get_table(db1, text(candidate->table_name)), get_db(db2),
-                                          get_table(db2, text(t->table_name)))) {
+            catalogue_name name = catalogue_name_of(t);
+            if (session.schema()->compare(candidate_name.db, candidate_name.table, name.db, name.table)) {
                 candidate = t;
+                candidate_name = std::move(name);
             }
         }
         if (t->outer_join & JOIN_TYPE_LEFT) {
@@ -96,8 +115,8 @@ namespace {
 
 // The statement's tree, built while debug lines leave out the literals of a statement that
 // holds a password. Returned as a prvalue: the tree is built in place, never moved.
-tree model(session& session, LEX& lex, const std::string& sql) {
-    const utils::secret_scope secrets(utils::holds_password(sql));
+tree model(session& session, LEX& lex, bool holds_password) {
+    const utils::secret_scope secrets(holds_password);
     return tree(session, &lex.unit, &lex);
 }
 
@@ -114,7 +133,8 @@ query::query(session& session, const std::string& sql, bool build)
       _parser(session.database_selected() ? session.database_name() : std::string()),
       _lex(*_parser.get_lex(sql)),
       _parsed(false),
-      _tree(model(session, _lex, _sql)),
+      _holds_password(utils::holds_password(_sql)),
+      _tree(model(session, _lex, _holds_password)),
       _id(0) {
     // NEXT VALUE FOR adds the sequence to the statement's tables, not to a FROM list.
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
@@ -174,49 +194,54 @@ TABLE_LIST* query::get_read_table(st_select_lex* select) const {
 
 namespace {
 
-bool is_read_table(const session& session, std::function<bool(const std::string&)> p, bool default_,
-                   st_select_lex* select) {
-    const TABLE_LIST* entry = get_read_table(session, select);
-    if (entry && entry->table_name.str) return p(get_table(text(entry->db), text(entry->table_name)));
-    return default_;
+// The checks below look at the read table already chosen for `select` (null without one),
+// so that a statement chooses it once however many of them it asks.
+
+// The read table's name as the catalogue knows it; nothing for no table or DUAL.
+std::optional<std::string> read_name(const TABLE_LIST* entry) {
+    if (!entry || !entry->table_name.str) return std::nullopt;
+    return get_table(entry->db, entry->table_name);
 }
 
-std::string get_schema(const session& session, const std::string& table, st_select_lex* select);
-
-bool is_schema(const session& session, const std::string& schema, st_select_lex* select) {
-    return is_read_table(
-        session, [&](const std::string& name) { return get_schema(session, name, select) == get_db(schema); }, false,
-        select);
+// Whether the table `t` is listed under `table`, its catalogue name.
+bool listed_as(const TABLE_LIST* t, const std::string& table) {
+    if (is_information_schema(text_view(t->db))) return get_table(t->db, t->table_name) == table;
+    return text_view(t->table_name) == table;
 }
 
-}  // namespace
-
-bool query::is_information_schema(st_select_lex* select) const { return is_schema("information_schema", select); }
-
-bool is_mysql_schema(const session& session, st_select_lex* select) { return is_schema(session, "mysql", select); }
-
-namespace {
-
-bool is_dual(const session& session, st_select_lex* select) {
-    return is_read_table(
-        session, [](const std::string& name) { return name.empty() || utils::iequals(name, "dual"); }, true, select);
+// The database of the first table of `select` listed under `table`, else the current one.
+std::string get_schema(const session& session, const std::string& table, st_select_lex* select) {
+    for (TABLE_LIST* t = select->get_table_list(); t; t = t->next_local) {
+        if (listed_as(t, table)) return get_db(text(t->db));
+    }
+    return get_db(session.database_name());
 }
 
-}  // namespace
-
-bool query::read_table_matches(const std::string& name) const {
-    return is_read_table([&](const std::string& table) { return table == name; }, false);
+bool reads_schema(const session& session, const TABLE_LIST* entry, std::string_view schema, st_select_lex* select) {
+    const std::optional<std::string> name = read_name(entry);
+    if (!name) return false;
+    const std::string db = get_schema(session, *name, select);
+    return is_information_schema(schema) ? db == information_schema : db == schema;
 }
 
-collection get_read_collection(const session& session, st_select_lex* select) {
-    TABLE_LIST* entry = get_read_table(session, select);
-    if (!is_dual(session, select) && entry && !is_mysql_schema(session, select)) return collection(entry);
+bool reads_dual(const TABLE_LIST* entry) {
+    const std::optional<std::string> name = read_name(entry);
+    return !name || name->empty() || utils::iequals(*name, "dual");
+}
+
+collection read_collection(const session& session, TABLE_LIST* entry, st_select_lex* select) {
+    if (!reads_dual(entry) && entry && !reads_schema(session, entry, "mysql", select)) return collection(entry);
     return query::metadata_collection;
 }
 
-collection query::get_read_collection() const {
-    if (is_union()) return union_collection();
-    return get_read_collection(_lex.first_select_lex());
+}  // namespace
+
+bool is_mysql_schema(const session& session, st_select_lex* select) {
+    return reads_schema(session, get_read_table(session, select), "mysql", select);
+}
+
+collection get_read_collection(const session& session, st_select_lex* select) {
+    return read_collection(session, get_read_table(session, select), select);
 }
 
 collection get_write_collection(const LEX& statement) {
@@ -228,33 +253,41 @@ collection get_write_collection(const LEX& statement) {
 
 bool has_out(const LEX& statement) { return get_write_collection(statement) != query::empty_collection; }
 
-namespace {
-
-std::string get_schema(const session& session, const std::string& table, st_select_lex* select) {
-    for (TABLE_LIST* t = select->get_table_list(); t; t = t->next_local) {
-        if (get_table(text(t->db), text(t->table_name)) == table) return get_db(text(t->db));
-    }
-    return get_db(session.database_name());
-}
-
-}  // namespace
-
 bool query::is_read_table(std::function<bool(const std::string&)> p, bool default_, st_select_lex* select) const {
-    return tarnelsql::query::is_read_table(_session, std::move(p), default_, or_first(select));
+    const std::optional<std::string> name = read_name(get_read_table(select));
+    return name ? p(*name) : default_;
 }
 
 bool query::is_schema(const std::string& schema, st_select_lex* select) const {
-    return tarnelsql::query::is_schema(_session, schema, or_first(select));
+    select = or_first(select);
+    return reads_schema(_session, get_read_table(select), schema, select);
+}
+
+bool query::is_information_schema(st_select_lex* select) const {
+    select = or_first(select);
+    return reads_schema(_session, get_read_table(select), information_schema, select);
 }
 
 bool query::is_mysql_schema(st_select_lex* select) const {
-    return tarnelsql::query::is_mysql_schema(_session, or_first(select));
+    select = or_first(select);
+    return reads_schema(_session, get_read_table(select), "mysql", select);
 }
 
-bool query::is_dual(st_select_lex* select) const { return tarnelsql::query::is_dual(_session, or_first(select)); }
+bool query::is_dual(st_select_lex* select) const { return reads_dual(get_read_table(select)); }
+
+bool query::read_table_matches(const std::string& name) const {
+    const std::optional<std::string> table = read_name(get_read_table());
+    return table && *table == name;
+}
 
 collection query::get_read_collection(st_select_lex* select) const {
-    return tarnelsql::query::get_read_collection(_session, or_first(select));
+    select = or_first(select);
+    return read_collection(_session, get_read_table(select), select);
+}
+
+collection query::get_read_collection() const {
+    if (is_union()) return union_collection();
+    return get_read_collection(_lex.first_select_lex());
 }
 
 collection query::get_write_collection() const { return tarnelsql::query::get_write_collection(_lex); }
@@ -284,7 +317,7 @@ std::string query::get_schema_db() const {
 std::string query::get_schema_table() const {
     const TABLE_LIST* list = schema_table(_lex);
     QL_CHECK(list, "Missing schema table list");
-    return get_table(text(list->db), text(list->table_name));
+    return get_table(list->db, list->table_name);
 }
 
 void query::build_information_schema(pipeline& p, st_select_lex* select) {

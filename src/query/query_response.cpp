@@ -10,7 +10,6 @@
 #include "response/fixed_results.h"
 #include "response/simple.h"
 #include "session.h"
-#include "utils/password_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {
@@ -32,7 +31,7 @@ mongocxx::cursor query::aggregate() {
     mongocxx::collection backend = _session.database(read.db)[read.full_name()];
     mongocxx::cursor cursor = backend.aggregate(main_pipeline().built_pipeline(), options);
     // The translation of a statement that holds a password may carry it in a literal.
-    const std::string translation = utils::holds_password(_sql)
+    const std::string translation = _holds_password
                                         ? std::string("(translation hidden: the statement holds a password)")
                                         : utils::oneline(to_string());
     const auto elapsed =

@@ -20,12 +20,29 @@ bool has_prefix(const collection& table, const std::string& prefix) {
     return it != table.end() && it->first.compare(0, prefix.size(), prefix) == 0;
 }
 
+// The stored name of a dotted path in the table's columns.
+std::string stored_name(const collection& table, const std::string& column) {
+    std::string result;
+    // Components "a", ".b", ".c"; a dot in the first position does not cut.
+    std::size_t start = 0;
+    while (start < column.size()) {
+        std::size_t end = column.find('.', start + 1);
+        if (end == std::string::npos) end = column.size();
+        result.append(column, start, end - start);
+        result += array_suffix;
+        if (!has_prefix(table, result)) result.resize(result.size() - array_suffix.size());
+        start = end;
+    }
+    return result;
+}
+
 }  // namespace
 
 bsoncxx::type schema::get_type(const std::string& db, const std::string& table, const std::string& column) const {
-    const std::string stored = get_actual_field_name(db, table, column);
-    if (!has_column(db, table, stored)) return bsoncxx::type::k_utf8;
-    return find(db, table)->at(stored).type;
+    const collection* known = find(db, table);
+    if (known == nullptr) return bsoncxx::type::k_utf8;
+    const auto stored = known->find(stored_name(*known, column));
+    return stored == known->end() ? bsoncxx::type::k_utf8 : stored->second.type;
 }
 
 void schema::ensure_collection(const std::string& db, const std::string& table) const {
@@ -40,19 +57,8 @@ const collection& schema::columns(const query::collection& c) const {
 
 std::string schema::get_actual_field_name(const std::string& db, const std::string& table,
                                           const std::string& column) const {
-    std::string result;
     const collection* known = find(db, table);
-    if (known == nullptr) return result;
-    // Components "a", ".b", ".c"; a dot in the first position does not cut.
-    std::size_t start = 0;
-    while (start < column.size()) {
-        std::size_t end = column.find('.', start + 1);
-        if (end == std::string::npos) end = column.size();
-        result.append(column, start, end - start);
-        if (has_prefix(*known, result + array_suffix)) result += array_suffix;
-        start = end;
-    }
-    return result;
+    return known == nullptr ? std::string() : stored_name(*known, column);
 }
 
 strings schema::arrays(const std::string& db, const std::string& table, const std::string& column) const {
@@ -73,9 +79,11 @@ strings schema::arrays_of_subdocs(const std::string& db, const std::string& tabl
 
 bool schema::compare(const std::string& db1, const std::string& table1, const std::string& db2,
                      const std::string& table2) const {
-    ensure_collection(db1, table1);
-    ensure_collection(db2, table2);
-    return find(db1, table1)->rows < find(db2, table2)->rows;
+    const collection* first = find(db1, table1);
+    if (first == nullptr) throw unknown_table(table1);
+    const collection* second = find(db2, table2);
+    if (second == nullptr) throw unknown_table(table2);
+    return first->rows < second->rows;
 }
 
 void schema::clear() { _dbs.clear(); }
@@ -103,11 +111,6 @@ void schema::set_collection_size(const std::string& db, const std::string& table
 
 bool schema::has_collection(const std::string& db, const std::string& table) const {
     return find_table(db, table) != nullptr;
-}
-
-bool schema::has_column(const std::string& db, const std::string& table, const std::string& column) const {
-    const collection* known = find(db, table);
-    return known != nullptr && known->count(column) > 0;
 }
 
 const schema::stored_table* schema::find_table(const std::string& db, const std::string& name) const {

@@ -63,7 +63,6 @@ private:
     using tables = std::unordered_map<std::string, stored_table>;
 
     bool has_collection(const std::string& db, const std::string& table) const;
-    bool has_column(const std::string& db, const std::string& table, const std::string& column) const;
     // The table, or nullptr.
     const stored_table* find_table(const std::string& db, const std::string& name) const;
     // The table's stored columns, or nullptr.

@@ -72,11 +72,12 @@ size_t literal_end(std::string_view s, size_t quote) {
     return std::string_view::npos;
 }
 
+// Both clauses begin with I or P: the scans pass over every other position here.
+bool may_open_clause(char c) { return c == 'i' || c == 'I' || c == 'p' || c == 'P'; }
+
 // Where the secret literal of a password clause starting at `pos` opens, or npos.
 size_t secret_at(std::string_view s, size_t pos) {
-    // Both clauses begin with I or P: most positions are passed over at their first letter.
-    const char first = s[pos];
-    if (first != 'i' && first != 'I' && first != 'p' && first != 'P') return std::string_view::npos;
+    if (!may_open_clause(s[pos])) return std::string_view::npos;
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
@@ -115,6 +116,7 @@ std::string mask_passwords(std::string_view sql) {
     out.reserve(sql.size());
     size_t copied = 0;
     for (size_t pos = 0; pos < sql.size(); ++pos) {
+        if (!may_open_clause(sql[pos])) continue;
         const size_t quote = secret_at(sql, pos);
         if (quote == std::string_view::npos) continue;
         out.append(sql, copied, quote + 1 - copied);
@@ -131,7 +133,9 @@ std::string mask_passwords(std::string_view sql) {
 bool holds_password(std::string_view sql) {
     // Without a password clause nothing is masked; most statements end the test here.
     bool clause = false;
-    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) clause = secret_at(sql, pos) != std::string_view::npos;
+    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) {
+        clause = may_open_clause(sql[pos]) && secret_at(sql, pos) != std::string_view::npos;
+    }
     return clause && mask_passwords(sql) != sql;
 }
 
