@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -274,15 +275,16 @@ public:
     // The canonical name; with `escape_dots` every "." of a field path becomes "__".
     std::string build_name(bool escape_dots) const;
     // build_name(true), made at construction: field names and the debug dump.
-    std::string repr() const { return _repr; }
+    const std::string& repr() const { return _repr; }
     // A text that tells different expressions apart (exact doubles and strings, the kind):
     // keys every comparison, ordering and de-duplication of expressions.
     const std::string& key() const { return _key; }
     std::string get_name() const { return _name; }
     // `_value` from `offset` on; throws std::out_of_range past its end.
     std::string value(std::size_t offset = 0) const;
-    // A field's path, "alias.$path" for a column of another table than the fact.
-    std::string get_field_name() const;
+    // A field's path, "alias.$path" for a column of another table than the fact; made at
+    // construction, empty for any other node.
+    const std::string& get_field_name() const { return _field_name; }
     std::string get_reference() const;
     std::string dot_to_uscore(std::string input) const;
     // The clause word of the column errors ("where clause").
@@ -388,8 +390,15 @@ private:
     bsoncxx::type get_hyb_result_type(const_iterator begin, const_iterator end) const;
 
     // names
-    std::string build_args(bool escape_dots) const;
-    std::string build_key() const;
+    // A node's names are made from its arguments' names, which each argument made when it was
+    // built: make_names() must run again whenever what a name shows changes.
+    void make_names();
+    void append_args(std::string& out, bool escape_dots) const;
+    std::string build_key(std::string plain_name) const;
+    // build_name(false), kept as the start of the key.
+    std::string_view plain_name() const { return std::string_view(_key).substr(0, _plain_size); }
+    // The operator word of the kind, or the node's name (func_name()).
+    std::string_view func_word() const;
     std::string args_to_string(int indent) const;
 
     // predicates
@@ -414,6 +423,8 @@ private:
     std::string _value;
     std::string _repr;
     std::string _key;
+    std::size_t _plain_size = 0;  // of build_name(false) at the start of _key
+    std::string _field_name;
     // The engine's function name of a FUNC_UNKNOWN node, the identity of a subquery and
     // the mark of <=>: each tells otherwise equally named nodes apart in the key.
     std::string _detail;

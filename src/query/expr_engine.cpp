@@ -148,8 +148,7 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
         reset_clause();
         set_clause(JOIN);
     }
-    _repr = build_name(true);
-    _key = build_key();
+    make_names();
     spend_text_budget(_repr.size() + _key.size());
 }
 
@@ -327,7 +326,7 @@ void expr::construct_sum_func(Item_sum* item, const tree* tree, clause in_clause
             auto star = std::make_shared<expr>(*node);
             star->_type = type::ASTERISK;
             star->_value = "*";
-            star->_key = star->build_key();
+            star->make_names();
             node = star;
         }
         _args.push_back(node);

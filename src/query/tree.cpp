@@ -108,7 +108,7 @@ void tree::add_fields_to_unwind(const expr::exprs& columns) {
 }
 
 bool tree::needs_unwind(const expr::const_pointer& field) const {
-    const std::string name = field->get_field_name();
+    const std::string& name = field->get_field_name();
     for (const auto& path : _fields_to_unwind) {
         if (name == path ||
             (name.size() > path.size() && name.compare(0, path.size(), path) == 0 && name[path.size()] == '.')) {
