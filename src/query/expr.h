@@ -44,7 +44,7 @@ class expr : public std::enable_shared_from_this<expr> {
 public:
     using pointer = std::shared_ptr<expr>;
     using const_pointer = std::shared_ptr<const expr>;
-    using exprs = std::deque<const_pointer>;
+    using exprs = std::vector<const_pointer>;
     using const_iterator = exprs::const_iterator;
     // true: ascending
     using order_list_t = ::tarnelsql::query::order_list_t;
