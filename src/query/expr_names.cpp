@@ -1,6 +1,7 @@
 // Text forms of an expression: the canonical name (escaped and plain), the identity key,
 // field paths and the debug dump.
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
@@ -34,7 +35,9 @@ std::string counted(const std::string& text) { return std::to_string(text.size()
 
 // The same, appended in place.
 void append_counted(std::string& out, const std::string& text) {
-    out += std::to_string(text.size());
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, text.size()).ptr;
+    out.append(digits, end);
     out += ':';
     out += text;
 }
@@ -76,6 +79,9 @@ std::string without_nul(const std::string& text) {
 // The arguments' names are those each argument made when it was built.
 void expr::append_args(std::string& out, bool escape_dots) const {
     if (_args.empty()) return;
+    std::size_t size = out.size() + _args.size() + 1;
+    for (const auto& arg : _args) size += escape_dots ? arg->_repr.size() : arg->_plain_size;
+    out.reserve(size);
     out += '(';
     for (std::size_t i = 0; i < _args.size(); ++i) {
         if (i) out += ',';
@@ -124,6 +130,11 @@ std::string expr::build_name(bool escape_dots) const {
 // equally named expressions apart.
 std::string expr::build_key(std::string plain_name) const {
     std::string out = std::move(plain_name);
+    std::size_t args_size = 0;
+    for (const auto& arg : _args) args_size += arg->_key.size() + 1;
+    // The own part is short unless a field's or a literal's texts are long.
+    out.reserve(out.size() + args_size + _value.size() + _detail.size() + _collection.db.size() +
+                _collection.name.size() + _collection.alias.size() + 64);
     out += "\x01#";
     out += std::to_string(static_cast<int>(_type));
     if (is_field()) {
