@@ -329,6 +329,8 @@ public:
     // --- structure queries ----------------------------------------------------------
 
     exprs get_fields() const;
+    // Whether get_fields() would find a column, without collecting them.
+    bool has_field() const;
     exprs get_fields_exclude_agg() const;
     exprs get_aggs() const;
     collections get_collections() const;
@@ -413,6 +415,8 @@ private:
     int try_boolean(const std::string& val) const;
     // Appends the FIELD nodes of this subtree in prefix order, aggregates' own skipped when asked.
     void collect_fields(exprs& out, bool exclude_agg) const;
+    void collect_aggs(exprs& out) const;
+    void collect_collections(collections& out) const;
 
     session& _session;
     collection _collection;
