@@ -146,10 +146,11 @@ collection tree::get_collection_for_alias(const std::string& db, const std::stri
 
 tree::collections_t tree::get_collections_for_field(const std::string& field_name) const {
     collections_t result;
+    const auto catalogue = _session.schema();
     const auto holds = [&](const collection& c) {
         // A derived table's columns are its select list, not a catalogue table.
         if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->has_select(field_name);
-        return _session.schema()->columns(c).count(field_name) > 0;
+        return catalogue->columns(c).count(field_name) > 0;
     };
     if (holds(_collection)) result.push_back(_collection);
     for (const auto& dimension : _dimensions) {

@@ -51,7 +51,8 @@ void tree::collect_atoms(const expr::const_pointer& e) {
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {
-    auto [it, added] = _atoms.emplace(node->key(), atom{node, node->get_clauses()});
+    // try_emplace copies the long key only for a new atom.
+    auto [it, added] = _atoms.try_emplace(node->key(), atom{node, node->get_clauses()});
     if (!added) it->second.clauses |= node->get_clauses();
 }
 
