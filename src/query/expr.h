@@ -279,7 +279,7 @@ public:
     // A text that tells different expressions apart (exact doubles and strings, the kind):
     // keys every comparison, ordering and de-duplication of expressions.
     const std::string& key() const { return _key; }
-    std::string get_name() const { return _name; }
+    const std::string& get_name() const { return _name; }
     // `_value` from `offset` on; throws std::out_of_range past its end.
     std::string value(std::size_t offset = 0) const;
     // A field's path, "alias.$path" for a column of another table than the fact; made at
@@ -297,13 +297,13 @@ public:
     const exprs& args() const { return _args; }
     std::size_t arg_count() const { return _args.size(); }
     // Throws std::out_of_range for an index at or past the count.
-    const_pointer arg(std::size_t index) const { return _args.at(index); }
+    const const_pointer& arg(std::size_t index) const { return _args.at(index); }
     const_iterator args_begin() const { return _args.begin(); }
     const_iterator args_end() const { return _args.end(); }
-    optional<bsoncxx::types::value> bson() const { return _bson; }
+    const optional<bsoncxx::types::value>& bson() const { return _bson; }
     bool is_fact_only() const { return _is_fact_only; }
-    collection get_collection() const { return _collection; }
-    std::shared_ptr<tree> subselect() const { return _subselect; }
+    const collection& get_collection() const { return _collection; }
+    const std::shared_ptr<tree>& subselect() const { return _subselect; }
     optional<int> case_first_expr_index() const;
     optional<int> case_else_expr_index() const;
     int case_when_count() const { return _when_count; }
