@@ -173,8 +173,10 @@ std::string expr::build_key(std::string plain_name) const {
 }
 
 void expr::make_names() {
-    _repr = build_name(true);
     std::string plain = build_name(false);
+    // Escaping only rewrites dots, and an argument's names differ only where its plain name
+    // has one: a plain name without a dot is the escaped name too.
+    _repr = plain.find('.') == std::string::npos ? plain : build_name(true);
     _plain_size = plain.size();
     _key = build_key(std::move(plain));
     _field_name.clear();
