@@ -396,7 +396,7 @@ private:
     // built: make_names() must run again whenever what a name shows changes.
     void make_names();
     void append_args(std::string& out, bool escape_dots) const;
-    std::string build_key(std::string plain_name) const;
+    std::string build_key(const std::string& plain_name) const;
     // build_name(false), kept as the start of the key.
     std::string_view plain_name() const { return std::string_view(_key).substr(0, _plain_size); }
     // The operator word of the kind, or the node's name (func_name()).

@@ -128,13 +128,14 @@ std::string expr::build_name(bool escape_dots) const {
 
 // The plain canonical name first, so that keys sort as the names do; then what tells
 // equally named expressions apart.
-std::string expr::build_key(std::string plain_name) const {
-    std::string out = std::move(plain_name);
+std::string expr::build_key(const std::string& plain_name) const {
     std::size_t args_size = 0;
     for (const auto& arg : _args) args_size += arg->_key.size() + 1;
+    std::string out;
     // The own part is short unless a field's or a literal's texts are long.
-    out.reserve(out.size() + args_size + _value.size() + _detail.size() + _collection.db.size() +
+    out.reserve(plain_name.size() + args_size + _value.size() + _detail.size() + _collection.db.size() +
                 _collection.name.size() + _collection.alias.size() + 64);
+    out = plain_name;
     out += "\x01#";
     out += std::to_string(static_cast<int>(_type));
     if (is_field()) {
@@ -174,11 +175,11 @@ std::string expr::build_key(std::string plain_name) const {
 
 void expr::make_names() {
     std::string plain = build_name(false);
+    _plain_size = plain.size();
+    _key = build_key(plain);
     // Escaping only rewrites dots, and an argument's names differ only where its plain name
     // has one: a plain name without a dot is the escaped name too.
-    _repr = plain.find('.') == std::string::npos ? plain : build_name(true);
-    _plain_size = plain.size();
-    _key = build_key(std::move(plain));
+    _repr = plain.find('.') == std::string::npos ? std::move(plain) : build_name(true);
     _field_name.clear();
     if (is_field() && !_value.empty()) {
         if (!_is_fact_only) {
