@@ -80,6 +80,8 @@ expr::expr(const expr& other)
       _value(other._value),
       _repr(other._repr),
       _key(other._key),
+      _plain_size(other._plain_size),
+      _field_name(other._field_name),
       _detail(other._detail),
       _bson(other._bson),
       _subselect(other._subselect),
@@ -94,8 +96,7 @@ expr::expr(const expr& node, type t, const exprs& args) : expr(node) {
     _type = t;
     _args = args;
     determine_const_value();
-    _repr = build_name(true);
-    _key = build_key();
+    make_names();
 }
 
 optional<int> expr::case_first_expr_index() const {
@@ -136,8 +137,7 @@ void expr::merge_argument_collections() {
 
 void expr::finish() {
     set_result_type();
-    _repr = build_name(true);
-    _key = build_key();
+    make_names();
 }
 
 }  // namespace tarnelsql::query

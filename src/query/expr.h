@@ -9,6 +9,7 @@
 #include <map>
 #include <memory>
 #include <string>
+#include <string_view>
 #include <utility>
 #include <vector>
 
@@ -43,7 +44,7 @@ class expr : public std::enable_shared_from_this<expr> {
 public:
     using pointer = std::shared_ptr<expr>;
     using const_pointer = std::shared_ptr<const expr>;
-    using exprs = std::deque<const_pointer>;
+    using exprs = std::vector<const_pointer>;
     using const_iterator = exprs::const_iterator;
     // true: ascending
     using order_list_t = ::tarnelsql::query::order_list_t;
@@ -274,15 +275,16 @@ public:
     // The canonical name; with `escape_dots` every "." of a field path becomes "__".
     std::string build_name(bool escape_dots) const;
     // build_name(true), made at construction: field names and the debug dump.
-    std::string repr() const { return _repr; }
+    const std::string& repr() const { return _repr; }
     // A text that tells different expressions apart (exact doubles and strings, the kind):
     // keys every comparison, ordering and de-duplication of expressions.
     const std::string& key() const { return _key; }
-    std::string get_name() const { return _name; }
+    const std::string& get_name() const { return _name; }
     // `_value` from `offset` on; throws std::out_of_range past its end.
     std::string value(std::size_t offset = 0) const;
-    // A field's path, "alias.$path" for a column of another table than the fact.
-    std::string get_field_name() const;
+    // A field's path, "alias.$path" for a column of another table than the fact; made at
+    // construction, empty for any other node.
+    const std::string& get_field_name() const { return _field_name; }
     std::string get_reference() const;
     std::string dot_to_uscore(std::string input) const;
     // The clause word of the column errors ("where clause").
@@ -295,13 +297,13 @@ public:
     const exprs& args() const { return _args; }
     std::size_t arg_count() const { return _args.size(); }
     // Throws std::out_of_range for an index at or past the count.
-    const_pointer arg(std::size_t index) const { return _args.at(index); }
+    const const_pointer& arg(std::size_t index) const { return _args.at(index); }
     const_iterator args_begin() const { return _args.begin(); }
     const_iterator args_end() const { return _args.end(); }
-    optional<bsoncxx::types::value> bson() const { return _bson; }
+    const optional<bsoncxx::types::value>& bson() const { return _bson; }
     bool is_fact_only() const { return _is_fact_only; }
-    collection get_collection() const { return _collection; }
-    std::shared_ptr<tree> subselect() const { return _subselect; }
+    const collection& get_collection() const { return _collection; }
+    const std::shared_ptr<tree>& subselect() const { return _subselect; }
     optional<int> case_first_expr_index() const;
     optional<int> case_else_expr_index() const;
     int case_when_count() const { return _when_count; }
@@ -327,6 +329,8 @@ public:
     // --- structure queries ----------------------------------------------------------
 
     exprs get_fields() const;
+    // Whether get_fields() would find a column, without collecting them.
+    bool has_field() const;
     exprs get_fields_exclude_agg() const;
     exprs get_aggs() const;
     collections get_collections() const;
@@ -388,8 +392,15 @@ private:
     bsoncxx::type get_hyb_result_type(const_iterator begin, const_iterator end) const;
 
     // names
-    std::string build_args(bool escape_dots) const;
-    std::string build_key() const;
+    // A node's names are made from its arguments' names, which each argument made when it was
+    // built: make_names() must run again whenever what a name shows changes.
+    void make_names();
+    void append_args(std::string& out, bool escape_dots) const;
+    std::string build_key(const std::string& plain_name) const;
+    // build_name(false), kept as the start of the key.
+    std::string_view plain_name() const { return std::string_view(_key).substr(0, _plain_size); }
+    // The operator word of the kind, or the node's name (func_name()).
+    std::string_view func_word() const;
     std::string args_to_string(int indent) const;
 
     // predicates
@@ -404,6 +415,8 @@ private:
     int try_boolean(const std::string& val) const;
     // Appends the FIELD nodes of this subtree in prefix order, aggregates' own skipped when asked.
     void collect_fields(exprs& out, bool exclude_agg) const;
+    void collect_aggs(exprs& out) const;
+    void collect_collections(collections& out) const;
 
     session& _session;
     collection _collection;
@@ -414,6 +427,8 @@ private:
     std::string _value;
     std::string _repr;
     std::string _key;
+    std::size_t _plain_size = 0;  // of build_name(false) at the start of _key
+    std::string _field_name;
     // The engine's function name of a FUNC_UNKNOWN node, the identity of a subquery and
     // the mark of <=>: each tells otherwise equally named nodes apart in the key.
     std::string _detail;

@@ -85,8 +85,7 @@ void expr::convert_date_texts() {
         if (!cast->bson()) continue;
         // Named as the cast it stands for, not by the text it copied.
         cast->_value.clear();
-        cast->_repr = cast->build_name(true);
-        cast->_key = cast->build_key();
+        cast->make_names();
         arg = cast;
     }
 }

@@ -148,8 +148,7 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
         reset_clause();
         set_clause(JOIN);
     }
-    _repr = build_name(true);
-    _key = build_key();
+    make_names();
     spend_text_budget(_repr.size() + _key.size());
 }
 
@@ -270,6 +269,7 @@ void expr::construct_cond(Item_cond* item, const tree* tree, clause in_clause) {
             _detail = text(item->func_name_cstring());
             break;
     }
+    _args.reserve(item->argument_list()->elements);
     List_iterator_fast<Item> it(*item->argument_list());
     while (Item* condition = it++) _args.push_back(make_expr(_session, condition, _collection, tree, in_clause));
 }
@@ -290,6 +290,7 @@ void expr::construct_subselect(Item_subselect* item, const tree* tree, clause in
 }
 
 void expr::gather_arguments(const tree* tree, clause in_clause, Item** args, unsigned count) {
+    _args.reserve(_args.size() + count);
     for (unsigned i = 0; i < count; ++i) _args.push_back(make_expr(_session, args[i], _collection, tree, in_clause));
 }
 
@@ -320,6 +321,7 @@ void expr::construct_sum_func(Item_sum* item, const tree* tree, clause in_clause
     check_aggregate_form(item);
     _type = item_sum_type_to_type(item);
     if (_type == type::FUNC_UNKNOWN) _detail = text(item->func_name_cstring());
+    _args.reserve(item->get_arg_count());
     for (unsigned i = 0; i < item->get_arg_count(); ++i) {
         Item* arg = item->get_arg(i);
         const_pointer node = make_expr(_session, arg, _collection, tree, in_clause);
@@ -327,7 +329,7 @@ void expr::construct_sum_func(Item_sum* item, const tree* tree, clause in_clause
             auto star = std::make_shared<expr>(*node);
             star->_type = type::ASTERISK;
             star->_value = "*";
-            star->_key = star->build_key();
+            star->make_names();
             node = star;
         }
         _args.push_back(node);

@@ -185,10 +185,13 @@ bool in_range(t kind, t first, t last) {
 
 }  // namespace
 
-std::string expr::func_name() const {
+std::string expr::func_name() const { return std::string(func_word()); }
+
+std::string_view expr::func_word() const {
     const kind_info* k = info(_type);
     if (!k) return "unknown";
-    return k->func_name ? k->func_name : _name;
+    if (k->func_name) return k->func_name;
+    return _name;
 }
 
 expr::type expr::get_unknown_func_type(const std::string& name) {

@@ -1,9 +1,11 @@
 // Text forms of an expression: the canonical name (escaped and plain), the identity key,
 // field paths and the debug dump.
 #include <cctype>
+#include <charconv>
 #include <cstdio>
 #include <ostream>
 #include <sstream>
+#include <string_view>
 
 #include "query/expr.h"
 
@@ -11,15 +13,20 @@ namespace tarnelsql::query {
 
 namespace {
 
+// Appends `text` with every "." written as "__".
+void append_without_dots(std::string& out, std::string_view text) {
+    for (std::size_t dot = text.find('.'); dot != std::string_view::npos; dot = text.find('.')) {
+        out.append(text.data(), dot);
+        out += "__";
+        text.remove_prefix(dot + 1);
+    }
+    out.append(text.data(), text.size());
+}
+
 std::string replace_dots(const std::string& text) {
     std::string out;
     out.reserve(text.size());
-    for (char c : text) {
-        if (c == '.')
-            out += "__";
-        else
-            out += c;
-    }
+    append_without_dots(out, text);
     return out;
 }
 
@@ -28,7 +35,9 @@ std::string counted(const std::string& text) { return std::to_string(text.size()
 
 // The same, appended in place.
 void append_counted(std::string& out, const std::string& text) {
-    out += std::to_string(text.size());
+    char digits[24];
+    const auto end = std::to_chars(digits, digits + sizeof digits, text.size()).ptr;
+    out.append(digits, end);
     out += ':';
     out += text;
 }
@@ -67,34 +76,66 @@ std::string without_nul(const std::string& text) {
 
 }  // namespace
 
-std::string expr::build_args(bool escape_dots) const {
-    if (_args.empty()) return "";
-    std::string out = "(";
+// The arguments' names are those each argument made when it was built.
+void expr::append_args(std::string& out, bool escape_dots) const {
+    if (_args.empty()) return;
+    std::size_t size = out.size() + _args.size() + 1;
+    for (const auto& arg : _args) size += escape_dots ? arg->_repr.size() : arg->_plain_size;
+    out.reserve(size);
+    out += '(';
     for (std::size_t i = 0; i < _args.size(); ++i) {
-        if (i) out += ",";
-        out += _args[i]->build_name(escape_dots);
+        if (i) out += ',';
+        if (escape_dots)
+            out += _args[i]->_repr;
+        else
+            out += _args[i]->plain_name();
     }
     out += ')';
-    return out;
 }
 
 std::string expr::build_name(bool escape_dots) const {
+    std::string out;
     const std::string& v = _value;
-    if (v.empty()) return func_name() + build_args(escape_dots);
-    if (v[0] == '$') {
-        std::string path = v.substr(1);
-        if (escape_dots) path = replace_dots(path);
-        if (is_field() && !_is_fact_only) return _collection.alias + "||" + path;
-        return path + build_args(escape_dots);
+    if (v.empty()) {
+        out = func_word();
+        append_args(out, escape_dots);
+        return out;
     }
-    if (_type == type::STRING) return "'" + replace_dots(without_nul(v)) + "'";
-    return replace_dots(v) + build_args(escape_dots);
+    if (v[0] == '$') {
+        const std::string_view path = std::string_view(v).substr(1);
+        const bool aliased = is_field() && !_is_fact_only;
+        if (aliased) {
+            out = _collection.alias;
+            out += "||";
+        }
+        if (escape_dots)
+            append_without_dots(out, path);
+        else
+            out += path;
+        if (!aliased) append_args(out, escape_dots);
+        return out;
+    }
+    if (_type == type::STRING) {
+        out += '\'';
+        append_without_dots(out, without_nul(v));
+        out += '\'';
+        return out;
+    }
+    append_without_dots(out, v);
+    append_args(out, escape_dots);
+    return out;
 }
 
 // The plain canonical name first, so that keys sort as the names do; then what tells
 // equally named expressions apart.
-std::string expr::build_key() const {
-    std::string out = build_name(false);
+std::string expr::build_key(const std::string& plain_name) const {
+    std::size_t args_size = 0;
+    for (const auto& arg : _args) args_size += arg->_key.size() + 1;
+    std::string out;
+    // The own part is short unless a field's or a literal's texts are long.
+    out.reserve(plain_name.size() + args_size + _value.size() + _detail.size() + _collection.db.size() +
+                _collection.name.size() + _collection.alias.size() + 64);
+    out = plain_name;
     out += "\x01#";
     out += std::to_string(static_cast<int>(_type));
     if (is_field()) {
@@ -132,13 +173,24 @@ std::string expr::build_key() const {
     return out;
 }
 
-std::string expr::value(std::size_t offset) const { return _value.substr(offset); }
-
-std::string expr::get_field_name() const {
-    if (!is_field()) return "";
-    std::string prefix = _is_fact_only ? "" : _collection.alias + ".$";
-    return prefix + value(1);
+void expr::make_names() {
+    std::string plain = build_name(false);
+    _plain_size = plain.size();
+    _key = build_key(plain);
+    // Escaping only rewrites dots, and an argument's names differ only where its plain name
+    // has one: a plain name without a dot is the escaped name too.
+    _repr = plain.find('.') == std::string::npos ? std::move(plain) : build_name(true);
+    _field_name.clear();
+    if (is_field() && !_value.empty()) {
+        if (!_is_fact_only) {
+            _field_name = _collection.alias;
+            _field_name += ".$";
+        }
+        _field_name.append(_value, 1, std::string::npos);
+    }
 }
+
+std::string expr::value(std::size_t offset) const { return _value.substr(offset); }
 
 std::string expr::get_reference() const { return "$" + _collection.alias + "." + _value; }
 

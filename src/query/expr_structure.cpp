@@ -17,7 +17,7 @@ bool joins_two_tables(const expr& e) {
     if (e.arg_count() != 2) return false;
     const auto& left = *e.arg(0);
     const auto& right = *e.arg(1);
-    if (left.get_fields().empty() || right.get_fields().empty()) return false;
+    if (!left.has_field() || !right.has_field()) return false;
     const collection* l = nullptr;
     const collection* r = nullptr;
     return left.reads_one_table_at_most(l) && l && right.reads_one_table_at_most(r) && r && *l != *r;
@@ -45,24 +45,33 @@ void expr::collect_fields(exprs& out, bool exclude_agg) const {
     }
 }
 
+bool expr::has_field() const {
+    if (_type == type::FIELD) return true;
+    for (const auto& arg : _args)
+        if (arg->has_field()) return true;
+    return false;
+}
+
 expr::exprs expr::get_aggs() const {
     exprs out;
-    if (is_type_agg()) out.push_back(shared_from_this());
-    for (const auto& arg : _args) {
-        exprs sub = arg->get_aggs();
-        out.insert(out.end(), sub.begin(), sub.end());
-    }
+    collect_aggs(out);
     return out;
+}
+
+void expr::collect_aggs(exprs& out) const {
+    if (is_type_agg()) out.push_back(shared_from_this());
+    for (const auto& arg : _args) arg->collect_aggs(out);
 }
 
 collections expr::get_collections() const {
     collections out;
-    if (!_collection.empty()) out.insert(_collection);
-    for (const auto& arg : _args) {
-        collections sub = arg->get_collections();
-        out.insert(sub.begin(), sub.end());
-    }
+    collect_collections(out);
     return out;
+}
+
+void expr::collect_collections(collections& out) const {
+    if (!_collection.empty()) out.insert(_collection);
+    for (const auto& arg : _args) arg->collect_collections(out);
 }
 
 bool expr::reads_one_table_at_most(const collection*& only) const {
@@ -116,8 +125,8 @@ bool expr::is_join_condition() const {
     }
     if (_type == type::FUNC_BETWEEN) {
         if (_args.size() != 3) return false;
-        if (_args[0]->get_fields().empty()) return false;
-        if (_args[1]->get_fields().empty() && _args[2]->get_fields().empty()) return false;
+        if (!_args[0]->has_field()) return false;
+        if (!_args[1]->has_field() && !_args[2]->has_field()) return false;
         collections low = _args[1]->get_collections();
         collections high = _args[2]->get_collections();
         collection bounds;

@@ -33,7 +33,7 @@ filter::filter(std::shared_ptr<const expr> expression, const tree& tree, join ki
 
 bool filter::operator<(const filter& rhs) const { return _expression->key() < rhs._expression->key(); }
 
-tarnelsql::query::collection filter::collection() const { return _expression->get_collection(); }
+const tarnelsql::query::collection& filter::collection() const { return _expression->get_collection(); }
 
 collections filter::get_collections() const { return _expression->get_collections(); }
 
@@ -43,20 +43,20 @@ bool filter::is_unary() const { return arg_count() == 1; }
 
 std::size_t filter::arg_count() const { return _expression->arg_count(); }
 
-std::shared_ptr<const expr> filter::arg(std::size_t n) const { return _expression->arg(n); }
+const std::shared_ptr<const expr>& filter::arg(std::size_t n) const { return _expression->arg(n); }
 
-std::shared_ptr<const expr> filter::lhs() const { return arg(0); }
+const std::shared_ptr<const expr>& filter::lhs() const { return arg(0); }
 
-std::shared_ptr<const expr> filter::rhs(std::size_t offset) const {
+const std::shared_ptr<const expr>& filter::rhs(std::size_t offset) const {
     if (arg_count() <= offset + 1) {
         throw std::runtime_error("Expression " + _expression->func_name() + " has no right hand side");
     }
     return arg(offset + 1);
 }
 
-tarnelsql::query::collection filter::lhc() const { return lhs()->get_collection(); }
+const tarnelsql::query::collection& filter::lhc() const { return lhs()->get_collection(); }
 
-tarnelsql::query::collection filter::rhc() const {
+const tarnelsql::query::collection& filter::rhc() const {
     if (_expression->get_type() == expr::type::SUBSELECT) return _expression->get_collection();
     // x BETWEEN 1 AND d.hi: the bounds' table is the high bound's.
     if (_expression->get_type() == expr::type::FUNC_BETWEEN && arg_count() == 3 && rhs(0)->get_collection().empty())
@@ -71,39 +71,44 @@ bool filter::involves(const tarnelsql::query::collection& c) const {
 
 // Join filters always have two sides: the tree refuses any other ON conjunct.
 namespace {
-void require_two_sides(const filter& f, const std::string& what) {
-    QL_CHECK(!f.is_unary(), "Expression " + f.expression()->func_name() + " has no side other than " + what);
-}
-
 std::string printed(const collection& c) {
     using ::operator<<;
     std::ostringstream out;
     out << c;
     return out.str();
 }
+
+// The message is built only when the check fails.
+void require_two_sides(const filter& f, const collection& c) {
+    QL_CHECK(!f.is_unary(), "Expression " + f.expression()->func_name() + " has no side other than " + printed(c));
+}
+
+void require_two_sides(const filter& f, const expr& e) {
+    QL_CHECK(!f.is_unary(), "Expression " + f.expression()->func_name() + " has no side other than " + e.func_name());
+}
 }  // namespace
 
-tarnelsql::query::collection filter::other(const tarnelsql::query::collection& c) const {
-    require_two_sides(*this, printed(c));
-    const tarnelsql::query::collection right = rhc();
+const tarnelsql::query::collection& filter::other(const tarnelsql::query::collection& c) const {
+    require_two_sides(*this, c);
+    const tarnelsql::query::collection& right = rhc();
     return right == c ? lhc() : right;
 }
 
-std::shared_ptr<const expr> filter::this_side(const tarnelsql::query::collection& c) const {
-    require_two_sides(*this, printed(c));
+const std::shared_ptr<const expr>& filter::this_side(const tarnelsql::query::collection& c) const {
+    require_two_sides(*this, c);
     return rhc() == c ? rhs(0) : arg(0);
 }
 
-std::shared_ptr<const expr> filter::other_side(const std::shared_ptr<const expr>& e) const {
-    require_two_sides(*this, e->func_name());
-    const auto right = rhs(0);
+const std::shared_ptr<const expr>& filter::other_side(const std::shared_ptr<const expr>& e) const {
+    require_two_sides(*this, *e);
+    const auto& right = rhs(0);
     return e == right ? arg(0) : right;
 }
 
 bool filter::only_on(const tarnelsql::query::collection& c) const {
     if (arg_count() == 1) return arg(0)->contains_only_one_collection(c);
-    const tarnelsql::query::collection right = rhc();
-    const tarnelsql::query::collection left = lhc();
+    const tarnelsql::query::collection& right = rhc();
+    const tarnelsql::query::collection& left = lhc();
     if (right.empty() && left.empty()) return false;
     return arg(0)->contains_only_one_collection(c) && rhs(0)->contains_only_one_collection(c);
 }

@@ -25,10 +25,10 @@ public:
     // canonical names print alike stay apart.
     bool operator<(const filter& rhs) const;
 
-    std::shared_ptr<const expr> expression() const { return _expression; }
+    const std::shared_ptr<const expr>& expression() const { return _expression; }
     // The condition's own table: the common table of its arguments, empty when they differ.
-    tarnelsql::query::collection collection() const;
-    tarnelsql::query::collection join_collection() const { return _join_collection; }
+    const tarnelsql::query::collection& collection() const;
+    const tarnelsql::query::collection& join_collection() const { return _join_collection; }
     collections get_collections() const;
     bool has_agg() const { return _has_agg; }
     join join_kind() const { return _join; }
@@ -40,21 +40,21 @@ public:
     bool left() const { return _join == join::left; }
 
     // Argument 0.
-    std::shared_ptr<const expr> lhs() const;
+    const std::shared_ptr<const expr>& lhs() const;
     // Argument offset + 1; std::runtime_error when there is none.
-    std::shared_ptr<const expr> rhs(std::size_t offset = 0) const;
-    tarnelsql::query::collection lhc() const;
-    tarnelsql::query::collection rhc() const;
+    const std::shared_ptr<const expr>& rhs(std::size_t offset = 0) const;
+    const tarnelsql::query::collection& lhc() const;
+    const tarnelsql::query::collection& rhc() const;
     bool involves(const tarnelsql::query::collection& c) const;
     // The following three are asked of join filters only, which always have two sides.
-    tarnelsql::query::collection other(const tarnelsql::query::collection& c) const;
-    std::shared_ptr<const expr> this_side(const tarnelsql::query::collection& c) const;
-    std::shared_ptr<const expr> other_side(const std::shared_ptr<const expr>& e) const;
+    const tarnelsql::query::collection& other(const tarnelsql::query::collection& c) const;
+    const std::shared_ptr<const expr>& this_side(const tarnelsql::query::collection& c) const;
+    const std::shared_ptr<const expr>& other_side(const std::shared_ptr<const expr>& e) const;
     // The condition touches no table but `c`.
     bool only_on(const tarnelsql::query::collection& c) const;
 
 private:
-    std::shared_ptr<const expr> arg(std::size_t n) const;
+    const std::shared_ptr<const expr>& arg(std::size_t n) const;
     std::size_t arg_count() const;
 
     std::shared_ptr<const expr> _expression;

@@ -92,20 +92,28 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
 }
 
 bool tree::has_column(const std::string& name) const {
-    const auto holds = [&](const collection& c) {
+    const auto catalogue = _session.schema();
+    // The name as written is most often a column's own spelling: every table is asked for
+    // it before any is searched with case ignored.
+    const auto holds = [&](const collection& c, bool exact) {
         if (c.empty()) return false;
-        if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->ihas_select(name);
-        if (!_session.schema()) return false;
+        if (_subquery_from && c.name == _subquery_from_alias) return !exact && _subquery_from->ihas_select(name);
+        if (!catalogue) return false;
         try {
-            const auto& columns = _session.schema()->columns(c);
+            const auto& columns = catalogue->columns(c);
+            if (exact) return columns.count(name) > 0;
             const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
             return std::any_of(columns.begin(), columns.end(), named);
         } catch (const unknown_table&) {
             return false;
         }
     };
-    if (holds(_collection)) return true;
-    return std::any_of(_dimensions.begin(), _dimensions.end(), holds);
+    for (const bool exact : {true, false}) {
+        if (holds(_collection, exact)) return true;
+        const auto held = [&](const collection& c) { return holds(c, exact); };
+        if (std::any_of(_dimensions.begin(), _dimensions.end(), held)) return true;
+    }
+    return false;
 }
 
 bool tree::is_group_column(const std::string& name) const {
@@ -138,10 +146,11 @@ collection tree::get_collection_for_alias(const std::string& db, const std::stri
 
 tree::collections_t tree::get_collections_for_field(const std::string& field_name) const {
     collections_t result;
+    const auto catalogue = _session.schema();
     const auto holds = [&](const collection& c) {
         // A derived table's columns are its select list, not a catalogue table.
         if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->has_select(field_name);
-        return _session.schema()->columns(c).count(field_name) > 0;
+        return catalogue->columns(c).count(field_name) > 0;
     };
     if (holds(_collection)) result.push_back(_collection);
     for (const auto& dimension : _dimensions) {

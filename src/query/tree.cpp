@@ -51,7 +51,8 @@ void tree::collect_atoms(const expr::const_pointer& e) {
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {
-    auto [it, added] = _atoms.emplace(node->key(), atom{node, node->get_clauses()});
+    // try_emplace copies the long key only for a new atom.
+    auto [it, added] = _atoms.try_emplace(node->key(), atom{node, node->get_clauses()});
     if (!added) it->second.clauses |= node->get_clauses();
 }
 
@@ -108,7 +109,7 @@ void tree::add_fields_to_unwind(const expr::exprs& columns) {
 }
 
 bool tree::needs_unwind(const expr::const_pointer& field) const {
-    const std::string name = field->get_field_name();
+    const std::string& name = field->get_field_name();
     for (const auto& path : _fields_to_unwind) {
         if (name == path ||
             (name.size() > path.size() && name.compare(0, path.size(), path) == 0 && name[path.size()] == '.')) {

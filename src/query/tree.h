@@ -58,7 +58,7 @@ public:
     // Shape and collections.
     bool has_out() const { return !_out_collection.empty(); }
     bool is_union() const { return _trees.size() > 1; }
-    collection fact() const { return _collection; }
+    const collection& fact() const { return _collection; }
     // The first member tree of a unit tree, else this tree: where aliases are looked up.
     const tree& master() const;
     select_list_t::const_iterator select_begin() const;

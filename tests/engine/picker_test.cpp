@@ -174,7 +174,7 @@ TEST_F(picker_test, match_lists_are_filled_once_and_may_be_shortened) {
     parse("SELECT a FROM f WHERE a > 1 AND b > 2");
     auto& list = pick->get_to_match(step::early_match);
     EXPECT_EQ(list.size(), 2u);
-    list.pop_front();
+    list.erase(list.begin());
     EXPECT_EQ(pick->get_to_match(step::early_match).size(), 1u);
     EXPECT_TRUE(pick->get_to_match(step::match_mix).empty());
 }
