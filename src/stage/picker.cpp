@@ -10,16 +10,9 @@ namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
     project_expressions result;
-    bool after = false;
-    for (const step s : steps()) {
-        if (!after) {
-            after = s == sstep;
-            continue;
-        }
-        const auto range = _stage_to_expr.equal_range(s);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (should_project_expression(sstep, s, it->second)) result.insert(it->second);
-        }
+    // The map is ordered by step: what follows `sstep` is what later steps read.
+    for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
+        if (should_project_expression(sstep, it->first, it->second)) result.insert(it->second);
     }
     return result;
 }

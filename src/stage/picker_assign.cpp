@@ -203,7 +203,7 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
 
 bool picker::where_on_left_joined(const query::filter& filter) const {
     // A join condition written in WHERE has no ON table of its own.
-    if (!filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
+    if (_left_joined.empty() || !filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
     for (const auto& c : filter.get_collections()) {
         if (_left_joined.count(c.alias)) return true;
     }
