@@ -1,5 +1,6 @@
 #include "projected.h"
 
+#include <string_view>
 #include <utility>
 
 #include "log.h"
@@ -11,9 +12,15 @@ namespace tarnelsql {
 namespace {
 
 // `projected_as` is `name` or a path below it: "_id" matches _id and _id.x, not _idx.
-bool matches(const std::string& name, const std::string& projected_as) {
+bool matches(std::string_view name, std::string_view projected_as) {
     if (projected_as.compare(0, name.size(), name) != 0) return false;
     return projected_as.size() == name.size() || projected_as[name.size()] == '.';
+}
+
+// `text` begins with "`alias`.$", the path of a column of the table `alias`.
+bool in_table(std::string_view text, std::string_view alias) {
+    return text.size() >= alias.size() + 2 && text.compare(0, alias.size(), alias) == 0 &&
+           text.compare(alias.size(), 2, ".$") == 0;
 }
 
 }  // namespace
@@ -30,10 +37,7 @@ std::string projected::lh(const query::expr& e) const {
     else if (e.is_field())
         candidate = e.repr();
 
-    if (!_implied.empty()) {
-        const std::string prefix = _implied + ".$";
-        if (candidate.compare(0, prefix.size(), prefix) == 0) candidate.erase(0, prefix.size());
-    }
+    if (!_implied.empty() && in_table(candidate, _implied)) candidate.erase(0, _implied.size() + 2);
     return candidate;
 }
 
@@ -49,9 +53,11 @@ bool projected::name_taken(const std::string& key, const std::string& name) cons
 }
 
 void projected::set_pending(const std::string& key, const std::string& name) {
-    const auto it = _new.find(key);
-    if (it != _new.end()) forget_name(_new_names, it->second, key);
-    _new[key] = name;
+    const auto [it, inserted] = _new.try_emplace(key, name);
+    if (!inserted) {
+        forget_name(_new_names, it->second, key);
+        it->second = name;
+    }
     _new_names.emplace(name, key);
 }
 
@@ -97,6 +103,14 @@ void projected::unproject(const std::string& name) {
     }
 }
 
+projected projected::pending_only() const {
+    projected pending;
+    pending._new = _new;
+    pending._new_names = _new_names;
+    pending._implied = _implied;
+    return pending;
+}
+
 void projected::imply(const std::string& name) { _implied = name; }
 
 void projected::mark_available() {
@@ -107,8 +121,8 @@ void projected::mark_available() {
     _new_names.clear();
     // Keys are identity keys: the plain name first, then "\x01" and the identity part.
     for (const auto& entry : _projected) {
-        const std::string plain = entry.first.substr(0, entry.first.find('\x01'));
-        if (matches("_id", plain)) set_pending(entry.first, entry.second);
+        const std::string_view key = entry.first;
+        if (matches("_id", key.substr(0, key.find('\x01')))) set_pending(entry.first, entry.second);
     }
 }
 

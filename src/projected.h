@@ -46,6 +46,9 @@ public:
     // Drops the pending entries whose name is `name` or lies below it ("name.").
     void unproject(const std::string& name);
     void imply(const std::string& name);
+    // This map's pending entries and implied prefix without its available entries: what a
+    // stage that names the fields its own way works on before it puts this map back.
+    projected pending_only() const;
     // The pending entries become the available ones; "_id" entries stay pending as well.
     void mark_available();
 

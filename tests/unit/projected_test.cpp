@@ -153,5 +153,23 @@ TEST_F(projected_map, copies_are_independent) {
     EXPECT_EQ(copy.lh(*a), "y");
 }
 
+TEST_F(projected_map, pending_only_keeps_pending_entries_and_prefix) {
+    const auto a = field("a"), b = field("b");
+    p.project_as(*a, "x");
+    p.mark_available();
+    p.project_as(*b, "y");
+    p.imply("c");
+    projected pending = p.pending_only();
+    EXPECT_FALSE(pending.exists(*a));
+    EXPECT_TRUE(pending.already_projected(*b));
+    EXPECT_EQ(pending._implied, "c");
+    // The pending name still counts as taken; the available one is gone.
+    EXPECT_EQ(pending.project(*field("y"), ""), "y#2");
+    EXPECT_EQ(pending.project(*field("x"), ""), "x");
+    pending.mark_available();
+    EXPECT_EQ(pending.lh(*b), "y");
+    EXPECT_TRUE(p.exists(*a));
+}
+
 }  // namespace
 }  // namespace tarnelsql
