@@ -25,6 +25,24 @@ bool in_table(std::string_view text, std::string_view alias) {
 
 }  // namespace
 
+projected::projected(const projected& other)
+    : _projected(other._projected),
+      _new(other._new),
+      _implied(other._implied),
+      _projected_names(index(_projected)),
+      _new_names(index(_new)) {}
+
+projected& projected::operator=(const projected& other) {
+    if (this != &other) *this = projected(other);
+    return *this;
+}
+
+projected::names_t projected::index(const std::map<std::string, std::string>& entries) {
+    names_t names;
+    for (const auto& [key, name] : entries) names.emplace(name, key);
+    return names;
+}
+
 bool projected::exists(const query::expr& e) const { return _projected.count(e.key()) > 0; }
 
 bool projected::already_projected(const query::expr& e) const { return _new.count(e.key()) > 0; }
@@ -58,10 +76,10 @@ void projected::set_pending(const std::string& key, const std::string& name) {
         forget_name(_new_names, it->second, key);
         it->second = name;
     }
-    _new_names.emplace(name, key);
+    _new_names.emplace(it->second, it->first);
 }
 
-void projected::forget_name(names_t& names, const std::string& name, const std::string& key) {
+void projected::forget_name(names_t& names, std::string_view name, std::string_view key) {
     const auto range = names.equal_range(name);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == key) {
@@ -106,7 +124,7 @@ void projected::unproject(const std::string& name) {
 projected projected::pending_only() const {
     projected pending;
     pending._new = _new;
-    pending._new_names = _new_names;
+    pending._new_names = index(pending._new);
     pending._implied = _implied;
     return pending;
 }

@@ -153,6 +153,24 @@ TEST_F(projected_map, copies_are_independent) {
     EXPECT_EQ(copy.lh(*a), "y");
 }
 
+TEST_F(projected_map, copies_keep_their_names_taken_after_the_original_is_gone) {
+    const auto a = field("a"), b = field("b");
+    auto original = std::make_unique<projected>();
+    original->project_as(*a, "x");
+    original->mark_available();
+    original->project_as(*b, "y");
+    projected copy = *original;
+    projected assigned;
+    assigned = *original;
+    original.reset();
+    for (auto* map : {&copy, &assigned}) {
+        EXPECT_EQ(map->project(*field("x"), ""), "x#2");
+        EXPECT_EQ(map->project(*field("y"), ""), "y#2");
+        map->unproject("y");
+        EXPECT_EQ(map->project(*field("y"), ""), "y");
+    }
+}
+
 TEST_F(projected_map, pending_only_keeps_pending_entries_and_prefix) {
     const auto a = field("a"), b = field("b");
     p.project_as(*a, "x");
