@@ -1,6 +1,11 @@
 // The stage picker's queries over its assignment.
 #include "stage/picker.h"
 
+#include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
+
 #include "check.h"
 #include "log.h"
 #include "query/tree.h"
@@ -9,11 +14,25 @@
 namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
-    project_expressions result;
+    // Each expression's canonical name is made once, then sorted on; of equal expressions
+    // the first recorded stays.
+    std::vector<std::pair<std::string, query::expr::const_pointer>> named;
     // The map is ordered by step: what follows `sstep` is what later steps read.
     for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
-        if (should_project_expression(sstep, it->first, it->second)) result.insert(it->second);
+        if (should_project_expression(sstep, it->first, it->second)) named.emplace_back(it->second->repr(), it->second);
     }
+    const auto before = [](const auto& a, const auto& b) {
+        if (a.first != b.first) return a.first < b.first;
+        return a.second->key() < b.second->key();
+    };
+    const auto same = [](const auto& a, const auto& b) {
+        return a.first == b.first && a.second->key() == b.second->key();
+    };
+    std::stable_sort(named.begin(), named.end(), before);
+    named.erase(std::unique(named.begin(), named.end(), same), named.end());
+    project_expressions result;
+    result.reserve(named.size());
+    for (auto& entry : named) result.push_back(std::move(entry.second));
     return result;
 }
 
