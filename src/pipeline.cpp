@@ -32,10 +32,10 @@ void check_field(const std::string& field) {
     QL_CHECK(field.empty() || field[0] != '$', "field to match " + field + " must not begin with a '$'");
 }
 
-// Appends `text` without its trailing white space.
-void append_trimmed(std::string& out, const std::string& text) {
+std::string trim_right(std::string text) {
     const auto end = text.find_last_not_of(" \t\r\n");
-    out.append(text, 0, end == std::string::npos ? 0 : end + 1);
+    text.erase(end == std::string::npos ? 0 : end + 1);
+    return text;
 }
 
 }  // namespace
@@ -200,8 +200,7 @@ std::string pipeline::to_string() const {
     std::string text;
     for (const auto& stage : view()) {
         if (!text.empty()) text += ",\n";
-        append_trimmed(text, to_json(stage.get_document().value));
-        text += '\n';
+        text += trim_right(to_json(stage.get_document().value)) + "\n";
     }
     return text;
 }
