@@ -115,8 +115,8 @@ void join::match(sub_array arr, const query::collection& c) {
             build_range(f, c, ranges);
             continue;
         }
-        const auto self = f.this_side(c);
-        const auto other = f.other_side(self);
+        const auto& self = f.this_side(c);
+        const auto& other = f.other_side(self);
         if (self->is_field() && other->is_field()) {
             arr.append([&](sub_document doc) { append_kvp(doc, checked_lh(*self), *other); });
         } else {

@@ -56,8 +56,8 @@ std::string stage::build_field_name(std::string current_name, int position, bool
 
 void stage::check_field_name(const query::expr& e) const {
     if (!e.is_field()) return;
-    const std::string field_name = e.get_field_name();
-    const query::collection collection = e.get_collection();
+    const std::string& field_name = e.get_field_name();
+    const query::collection& collection = e.get_collection();
     const std::string& alias = collection.alias;
     std::string_view path = field_name;
     // A column of another table is "alias.$path".
