@@ -2,8 +2,6 @@
 #include "stage/picker.h"
 
 #include <algorithm>
-#include <string>
-#include <utility>
 #include <vector>
 
 #include "check.h"
@@ -14,25 +12,16 @@
 namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
-    // Each expression's canonical name is made once, then sorted on; of equal expressions
-    // the first recorded stays.
-    std::vector<std::pair<std::string, query::expr::const_pointer>> named;
+    project_expressions result;
     // The map is ordered by step: what follows `sstep` is what later steps read.
     for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
-        if (should_project_expression(sstep, it->first, it->second)) named.emplace_back(it->second->repr(), it->second);
+        if (should_project_expression(sstep, it->first, it->second)) result.push_back(it->second);
     }
-    const auto before = [](const auto& a, const auto& b) {
-        if (a.first != b.first) return a.first < b.first;
-        return a.second->key() < b.second->key();
-    };
-    const auto same = [](const auto& a, const auto& b) {
-        return a.first == b.first && a.second->key() == b.second->key();
-    };
-    std::stable_sort(named.begin(), named.end(), before);
-    named.erase(std::unique(named.begin(), named.end(), same), named.end());
-    project_expressions result;
-    result.reserve(named.size());
-    for (auto& entry : named) result.push_back(std::move(entry.second));
+    // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
+    const query::expr::cmp_expr before;
+    std::stable_sort(result.begin(), result.end(), before);
+    const auto same = [&before](const auto& kept, const auto& next) { return !before(kept, next); };
+    result.erase(std::unique(result.begin(), result.end(), same), result.end());
     return result;
 }
 
