@@ -1,5 +1,6 @@
 #include "projected.h"
 
+#include <string_view>
 #include <utility>
 
 #include "log.h"
@@ -11,12 +12,36 @@ namespace tarnelsql {
 namespace {
 
 // `projected_as` is `name` or a path below it: "_id" matches _id and _id.x, not _idx.
-bool matches(const std::string& name, const std::string& projected_as) {
+bool matches(std::string_view name, std::string_view projected_as) {
     if (projected_as.compare(0, name.size(), name) != 0) return false;
     return projected_as.size() == name.size() || projected_as[name.size()] == '.';
 }
 
+// `text` begins with "`alias`.$", the path of a column of the table `alias`.
+bool in_table(std::string_view text, std::string_view alias) {
+    return text.size() >= alias.size() + 2 && text.compare(0, alias.size(), alias) == 0 &&
+           text.compare(alias.size(), 2, ".$") == 0;
+}
+
 }  // namespace
+
+projected::projected(const projected& other)
+    : _projected(other._projected),
+      _new(other._new),
+      _implied(other._implied),
+      _projected_names(index(_projected)),
+      _new_names(index(_new)) {}
+
+projected& projected::operator=(const projected& other) {
+    if (this != &other) *this = projected(other);
+    return *this;
+}
+
+projected::names_t projected::index(const std::map<std::string, std::string>& entries) {
+    names_t names;
+    for (const auto& [key, name] : entries) names.emplace(name, key);
+    return names;
+}
 
 bool projected::exists(const query::expr& e) const { return _projected.count(e.key()) > 0; }
 
@@ -30,10 +55,7 @@ std::string projected::lh(const query::expr& e) const {
     else if (e.is_field())
         candidate = e.repr();
 
-    if (!_implied.empty()) {
-        const std::string prefix = _implied + ".$";
-        if (candidate.compare(0, prefix.size(), prefix) == 0) candidate.erase(0, prefix.size());
-    }
+    if (!_implied.empty() && in_table(candidate, _implied)) candidate.erase(0, _implied.size() + 2);
     return candidate;
 }
 
@@ -49,13 +71,15 @@ bool projected::name_taken(const std::string& key, const std::string& name) cons
 }
 
 void projected::set_pending(const std::string& key, const std::string& name) {
-    const auto it = _new.find(key);
-    if (it != _new.end()) forget_name(_new_names, it->second, key);
-    _new[key] = name;
-    _new_names.emplace(name, key);
+    const auto [it, inserted] = _new.try_emplace(key, name);
+    if (!inserted) {
+        forget_name(_new_names, it->second, key);
+        it->second = name;
+    }
+    _new_names.emplace(it->second, it->first);
 }
 
-void projected::forget_name(names_t& names, const std::string& name, const std::string& key) {
+void projected::forget_name(names_t& names, std::string_view name, std::string_view key) {
     const auto range = names.equal_range(name);
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == key) {
@@ -97,6 +121,14 @@ void projected::unproject(const std::string& name) {
     }
 }
 
+projected projected::pending_only() const {
+    projected pending;
+    pending._new = _new;
+    pending._new_names = index(pending._new);
+    pending._implied = _implied;
+    return pending;
+}
+
 void projected::imply(const std::string& name) { _implied = name; }
 
 void projected::mark_available() {
@@ -107,8 +139,8 @@ void projected::mark_available() {
     _new_names.clear();
     // Keys are identity keys: the plain name first, then "\x01" and the identity part.
     for (const auto& entry : _projected) {
-        const std::string plain = entry.first.substr(0, entry.first.find('\x01'));
-        if (matches("_id", plain)) set_pending(entry.first, entry.second);
+        const std::string_view key = entry.first;
+        if (matches("_id", key.substr(0, key.find('\x01')))) set_pending(entry.first, entry.second);
     }
 }
 

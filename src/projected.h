@@ -9,6 +9,7 @@
 // held before the stage.
 #include <map>
 #include <string>
+#include <string_view>
 
 namespace tarnelsql {
 
@@ -19,8 +20,9 @@ class expr;
 class projected {
 public:
     projected() = default;
-    projected(const projected& other) = default;
-    projected& operator=(const projected& other) = default;
+    // A copy indexes its own entries: the name index holds views of the map's texts.
+    projected(const projected& other);
+    projected& operator=(const projected& other);
     projected(projected&& other) = default;
     projected& operator=(projected&& other) = default;
     ~projected() = default;
@@ -46,6 +48,9 @@ public:
     // Drops the pending entries whose name is `name` or lies below it ("name.").
     void unproject(const std::string& name);
     void imply(const std::string& name);
+    // This map's pending entries and implied prefix without its available entries: what a
+    // stage that names the fields its own way works on before it puts this map back.
+    projected pending_only() const;
     // The pending entries become the available ones; "_id" entries stay pending as well.
     void mark_available();
 
@@ -57,13 +62,16 @@ public:
     std::string _implied;
 
 private:
-    // field path -> the keys of the entries that use it, for each of the two maps
-    using names_t = std::multimap<std::string, std::string>;
+    // field path -> the keys of the entries that use it, for each of the two maps; views of
+    // the texts in the map's nodes, which stay in place until their entry is erased
+    using names_t = std::multimap<std::string_view, std::string_view>;
 
     bool name_taken(const std::string& key, const std::string& name) const;
     // Records the pending entry and its name in the index.
     void set_pending(const std::string& key, const std::string& name);
-    static void forget_name(names_t& names, const std::string& name, const std::string& key);
+    static void forget_name(names_t& names, std::string_view name, std::string_view key);
+    // The index of every entry of `entries`.
+    static names_t index(const std::map<std::string, std::string>& entries);
 
     names_t _projected_names;
     names_t _new_names;

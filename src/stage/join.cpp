@@ -115,8 +115,8 @@ void join::match(sub_array arr, const query::collection& c) {
             build_range(f, c, ranges);
             continue;
         }
-        const auto self = f.this_side(c);
-        const auto other = f.other_side(self);
+        const auto& self = f.this_side(c);
+        const auto& other = f.other_side(self);
         if (self->is_field() && other->is_field()) {
             arr.append([&](sub_document doc) { append_kvp(doc, checked_lh(*self), *other); });
         } else {
@@ -149,7 +149,9 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
     // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
     _step = step::join_selector;
-    projected names = _projected;
+    // mark_available replaces the available entries: the stage needs only the pending ones.
+    projected names = _projected.pending_only();
+    std::swap(names, _projected);
     for (const auto& [dimension, conditions] : selectors) {
         for (const auto& condition : conditions) name_own_fields(*condition);
     }

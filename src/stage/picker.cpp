@@ -1,6 +1,9 @@
 // The stage picker's queries over its assignment.
 #include "stage/picker.h"
 
+#include <algorithm>
+#include <vector>
+
 #include "check.h"
 #include "log.h"
 #include "query/tree.h"
@@ -10,17 +13,15 @@ namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
     project_expressions result;
-    bool after = false;
-    for (const step s : steps()) {
-        if (!after) {
-            after = s == sstep;
-            continue;
-        }
-        const auto range = _stage_to_expr.equal_range(s);
-        for (auto it = range.first; it != range.second; ++it) {
-            if (should_project_expression(sstep, s, it->second)) result.insert(it->second);
-        }
+    // The map is ordered by step: what follows `sstep` is what later steps read.
+    for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
+        if (should_project_expression(sstep, it->first, it->second)) result.push_back(it->second);
     }
+    // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
+    const query::expr::cmp_expr before;
+    std::stable_sort(result.begin(), result.end(), before);
+    const auto same = [&before](const auto& kept, const auto& next) { return !before(kept, next); };
+    result.erase(std::unique(result.begin(), result.end(), same), result.end());
     return result;
 }
 

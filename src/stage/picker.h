@@ -22,8 +22,9 @@ namespace tarnelsql::stage {
 
 class picker {
 public:
-    // What a stage must pass on to later steps; one element per identity key.
-    using project_expressions = std::set<query::expr::const_pointer, query::expr::cmp_expr>;
+    // What a stage must pass on to later steps; one element per identity key, in the order
+    // of query::expr::cmp_expr (canonical name, then identity key).
+    using project_expressions = std::vector<query::expr::const_pointer>;
     // The dimensions joined to one fact side, in the FROM order of the tree.
     using joined_t = std::vector<query::collection>;
     using aliases = std::set<std::string>;

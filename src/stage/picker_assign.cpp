@@ -154,7 +154,7 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
 
 void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
                           query::filters& selectors, aliases& seen_collections) {
-    const query::collection fact = tree.fact();
+    const query::collection& fact = tree.fact();
     if (where_on_left_joined(filter)) {
         // It must drop the rows the join keeps without a match: tested after the join.
         insert_filter(step::join_having, filter);
@@ -165,7 +165,7 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
             dim_filters.push_back(filter);
             return;
         }
-        const query::collection dim = filter.other(fact);
+        const query::collection& dim = filter.other(fact);
         add_joined(fact.alias, dim);
         seen_collections.insert(dim.alias);
         if (filter.outer()) {
@@ -203,7 +203,7 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
 
 bool picker::where_on_left_joined(const query::filter& filter) const {
     // A join condition written in WHERE has no ON table of its own.
-    if (!filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
+    if (_left_joined.empty() || !filter.is_join() || filter.outer() || !filter.join_collection().empty()) return false;
     for (const auto& c : filter.get_collections()) {
         if (_left_joined.count(c.alias)) return true;
     }

@@ -30,7 +30,7 @@ void picker::_construct_dims(const query::collection& local_fact, const query::f
             dim_filters.push_back(f);
             continue;
         }
-        const query::collection dim = f.other(local_fact);
+        const query::collection& dim = f.other(local_fact);
         if (seen_collections.count(dim.alias)) {
             // The condition closes a cycle: checked after every join.
             insert_filter(step::join_having, f);
@@ -59,7 +59,7 @@ void picker::_construct_dims(const query::collection& local_fact, const query::f
 void picker::place_selectors(const query::filters& selectors) {
     for (const auto& s : selectors) {
         const auto cols = s.get_collections();
-        const query::collection c = s.collection();
+        const query::collection& c = s.collection();
         // A condition on the outer side of a join must also see the rows without a match.
         if (_all_outer.count(c.alias) || cols.size() > 1) {
             insert_filter(step::join_having, s);

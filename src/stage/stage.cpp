@@ -9,25 +9,25 @@ namespace tarnelsql::stage {
 
 // A name that would become a key or a "$" reference must not read as an operator or a
 // system variable ($where, $ROOT), nor be cut short by a NUL; an empty key is no field.
-void stage::check_name(const std::string& word) {
+void stage::check_name(std::string_view word) {
     if (word.empty()) throw not_supported("An empty column name");
-    if (word.find('\0') != std::string::npos) {
+    if (word.find('\0') != std::string_view::npos) {
         std::string shown;
         for (char c : word) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
         throw not_supported("Name '" + shown + "' holding a NUL character");
     }
-    if (!word.empty() && word[0] == '$') throw not_supported("Name '" + word + "' beginning with '$'");
+    if (word[0] == '$') throw not_supported("Name '" + std::string(word) + "' beginning with '$'");
 }
 
-void stage::check_path(const std::string& path) {
+void stage::check_path(std::string_view path) {
     if (path.empty()) throw not_supported("An empty column name");
     std::size_t start = 0;
     for (;;) {
         const std::size_t dot = path.find('.', start);
-        const std::string part = path.substr(start, dot == std::string::npos ? std::string::npos : dot - start);
-        if (part.empty()) throw not_supported("Name '" + path + "' with an empty part");
+        const std::string_view part = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
+        if (part.empty()) throw not_supported("Name '" + std::string(path) + "' with an empty part");
         check_name(part);
-        if (dot == std::string::npos) return;
+        if (dot == std::string_view::npos) return;
         start = dot + 1;
     }
 }
@@ -56,12 +56,15 @@ std::string stage::build_field_name(std::string current_name, int position, bool
 
 void stage::check_field_name(const query::expr& e) const {
     if (!e.is_field()) return;
-    std::string path = e.get_field_name();
-    const std::string alias = e.get_collection().alias;
+    const std::string& field_name = e.get_field_name();
+    const query::collection& collection = e.get_collection();
+    const std::string& alias = collection.alias;
+    std::string_view path = field_name;
     // A column of another table is "alias.$path".
-    if (!alias.empty() && path.compare(0, alias.size() + 2, alias + ".$") == 0) {
+    if (!alias.empty() && path.size() >= alias.size() + 2 && path.compare(0, alias.size(), alias) == 0 &&
+        path.compare(alias.size(), 2, ".$") == 0) {
         stage::check_name(alias);
-        path = path.substr(alias.size() + 2);
+        path.remove_prefix(alias.size() + 2);
     }
     check_path(path);
 }

@@ -6,6 +6,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <string_view>
 
 #include "bsoncxx/array.h"
 #include "bsoncxx/builder.h"
@@ -53,9 +54,9 @@ public:
 
     // Refuses a name that would become a key or a "$" reference when it begins with "$"
     // (it would read as an operator or a system variable), holds a NUL or is empty.
-    static void check_name(const std::string& name);
+    static void check_name(std::string_view name);
     // check_name for each dotted part of a key or path a stage writes.
-    static void check_path(const std::string& path);
+    static void check_path(std::string_view path);
     // The field path under which the value of `expr` is read.
     std::string lh(const query::expr& expr) const;
     // lh of the first argument that is a field, a reference or already projected.

@@ -283,8 +283,9 @@ void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
         std::make_shared<query::expr>(e, negate ? type::FUNC_LT : type::FUNC_GE, query::expr::exprs{tested, e.arg(1)});
     const auto upper =
         std::make_shared<query::expr>(e, negate ? type::FUNC_GT : type::FUNC_LE, query::expr::exprs{tested, e.arg(2)});
-    const query::expr both(e, negate ? type::COND_OR : type::COND_AND, query::expr::exprs{lower, upper});
-    append_func_args(doc, both);
+    if (!negate) return append_and(doc, query::expr::exprs{lower, upper});
+    const query::expr either(e, type::COND_OR, query::expr::exprs{lower, upper});
+    append_func_args(doc, either);
 }
 
 bool stage::build_in_between(sub_document doc, const query::expr& e) {

@@ -1,7 +1,10 @@
 // Conjunctions: side by side where the keys allow, conditions on one field merged into
 // one operator document, the rest in one "$and" array. A document never holds a key twice.
+#include <algorithm>
+#include <functional>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "exception.h"
@@ -20,14 +23,13 @@ using bsoncxx::builder::basic::kvp;
 // True for a non-empty array of documents whose member keys, cut to `n` characters, differ.
 bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
     if (arr.empty()) return false;
-    std::set<std::string> seen;
+    std::vector<std::string_view> keys;
     for (const auto& element : arr) {
         if (element.type() != bsoncxx::type::k_document) return false;
-        for (const auto& member : element.get_document().value) {
-            if (!seen.insert(std::string(member.key().substr(0, n))).second) return false;
-        }
+        for (const auto& member : element.get_document().value) keys.push_back(member.key().substr(0, n));
     }
-    return true;
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
 bool begins_with(std::string_view text, const std::string& prefix) {
@@ -36,42 +38,51 @@ bool begins_with(std::string_view text, const std::string& prefix) {
 
 // The members of a conjunction in the order written, and one "$and" array for what
 // cannot stand side by side; the array takes the place of the first condition put in it.
+// Members are written straight into the document until the array begins.
 class conjunction {
 public:
+    explicit conjunction(bsoncxx::builder::basic::sub_document doc) : _doc(doc) {}
+
     // Each member of `condition` side by side, when none of its keys is taken yet.
     bool try_flatten(bsoncxx::document::view condition) {
         for (const auto& member : condition) {
-            if (member.key() == "$and" || _used.count(std::string(member.key()))) return false;
+            if (member.key() == "$and" || _used.count(member.key())) return false;
         }
-        for (const auto& member : condition) {
-            _used.insert(std::string(member.key()));
-            _members.push_back(
-                bsoncxx::builder::basic::make_document(kvp(std::string(member.key()), member.get_value())));
-        }
+        for (const auto& member : condition) add(member.key(), member.get_value());
         return true;
     }
-    bool try_add(const std::string& key, bsoncxx::document::value merged) {
+    bool try_add(const std::string& key, bsoncxx::document::view merged) {
         if (key == "$and" || _used.count(key)) return false;
-        _used.insert(key);
-        _members.push_back(bsoncxx::builder::basic::make_document(kvp(key, merged.view())));
+        add(key, merged);
         return true;
     }
     void to_and(const bsoncxx::types::value& condition) {
-        if (!_and_position) _and_position = _members.size();
-        _and.append(condition);
+        if (!_and) _and.emplace();
+        _and->append(condition);
     }
-    void write(bsoncxx::builder::basic::sub_document doc) {
-        for (std::size_t i = 0; i <= _members.size(); ++i) {
-            if (_and_position && *_and_position == i) doc.append(kvp("$and", _and.view()));
-            if (i < _members.size()) doc.append(bsoncxx::builder::concatenate(_members[i].view()));
-        }
+    // The "$and" array and the members that came after it.
+    void finish() {
+        if (!_and) return;
+        _doc.append(kvp("$and", _and->view()));
+        if (_after) _doc.append(bsoncxx::builder::concatenate(_after->view()));
     }
 
 private:
-    std::vector<bsoncxx::document::value> _members;
-    std::set<std::string> _used;
-    bsoncxx::builder::basic::array _and;
-    optional<std::size_t> _and_position;
+    template <typename V>
+    void add(std::string_view key, const V& value) {
+        _used.emplace(key);
+        if (!_and) {
+            _doc.append(kvp(key, value));
+            return;
+        }
+        if (!_after) _after.emplace();
+        _after->append(kvp(key, value));
+    }
+
+    bsoncxx::builder::basic::sub_document _doc;
+    std::set<std::string, std::less<>> _used;
+    optional<bsoncxx::builder::basic::array> _and;
+    optional<bsoncxx::builder::basic::document> _after;
 };
 
 }  // namespace
@@ -109,17 +120,20 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
     }
     for (const auto& e : exprs) check_condition(*e);
     const auto groups = group_exprs(exprs);
-    std::set<query::expr::type> kinds;
-    for (const auto& e : exprs) kinds.insert(e->get_type());
+    // Operators merge into one document only when no kind occurs twice.
+    std::vector<query::expr::type> kinds;
+    for (const auto& e : exprs) kinds.push_back(e->get_type());
+    std::sort(kinds.begin(), kinds.end());
+    const bool distinct_kinds = std::adjacent_find(kinds.begin(), kinds.end()) == kinds.end();
 
-    conjunction out;
+    conjunction out(doc);
     for (const auto& [key, group] : groups) {
         bsoncxx::builder::basic::array rendered;
         append_args(rendered, group.begin(), group.end());
         const auto view = rendered.view();
-        if (kinds.size() == exprs.size() && !key.empty() && group.size() > 1) {
+        if (distinct_kinds && !key.empty() && group.size() > 1) {
             bsoncxx::builder::basic::document merged;
-            if (merge_field_group(merged, key, view) && out.try_add(key, merged.extract())) continue;
+            if (merge_field_group(merged, key, view) && out.try_add(key, merged.view())) continue;
             for (const auto& element : view) out.to_and(element.get_value());
             continue;
         }
@@ -130,7 +144,7 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
             out.to_and(element.get_value());
         }
     }
-    out.write(doc);
+    out.finish();
 }
 
 bool stage::merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const {

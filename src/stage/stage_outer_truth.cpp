@@ -291,12 +291,17 @@ void stage::append_and_present(sub_document doc, const query::expr::exprs& writt
     query::expr::exprs conditions;
     for (const auto& c : written) conditions.push_back(spelled_out(c));
     absent_columns outer{after_join ? _picker.get_all_outer() : table_aliases{}, {}};
-    for (const auto& c : conditions) check_members(c, outer, false);
+    // Only a LEFT JOINed table's column can be refused here.
+    if (!outer.tables.empty()) {
+        for (const auto& c : conditions) check_members(c, outer, false);
+    }
     // In aggregation form the backend orders null and missing below every value, so a
     // comparison would be true for them: each column such a condition reads may be absent.
     for (const auto& c : conditions) {
         if (!c->is_query_operator(_projected)) add_columns(c, _projected, outer.columns);
     }
+    // Nothing may be absent: the conditions as they are.
+    if (outer.tables.empty() && outer.columns.empty()) return append_and(doc, conditions);
     columns present;
     for (const auto& c : conditions) {
         const columns strict = hoisted(c, true, outer);

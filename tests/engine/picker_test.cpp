@@ -170,6 +170,13 @@ TEST_F(picker_test, passes_on_what_later_steps_need) {
     EXPECT_EQ(carried, (std::vector<std::string>{"a", "b", "c"}));
 }
 
+TEST_F(picker_test, passes_on_each_expression_once_in_name_order) {
+    parse("SELECT c, a FROM f WHERE a > 1 AND c < 2 ORDER BY a, b");
+    std::vector<std::string> carried;
+    for (const auto& e : pick->get_project_expressions(step::early_match)) carried.push_back(e->repr());
+    EXPECT_EQ(carried, (std::vector<std::string>{"a", "b", "c"}));
+}
+
 TEST_F(picker_test, match_lists_are_filled_once_and_may_be_shortened) {
     parse("SELECT a FROM f WHERE a > 1 AND b > 2");
     auto& list = pick->get_to_match(step::early_match);

@@ -153,5 +153,41 @@ TEST_F(projected_map, copies_are_independent) {
     EXPECT_EQ(copy.lh(*a), "y");
 }
 
+TEST_F(projected_map, copies_keep_their_names_taken_after_the_original_is_gone) {
+    const auto a = field("a"), b = field("b");
+    auto original = std::make_unique<projected>();
+    original->project_as(*a, "x");
+    original->mark_available();
+    original->project_as(*b, "y");
+    projected copy = *original;
+    projected assigned;
+    assigned = *original;
+    original.reset();
+    for (auto* map : {&copy, &assigned}) {
+        EXPECT_EQ(map->project(*field("x"), ""), "x#2");
+        EXPECT_EQ(map->project(*field("y"), ""), "y#2");
+        map->unproject("y");
+        EXPECT_EQ(map->project(*field("y"), ""), "y");
+    }
+}
+
+TEST_F(projected_map, pending_only_keeps_pending_entries_and_prefix) {
+    const auto a = field("a"), b = field("b");
+    p.project_as(*a, "x");
+    p.mark_available();
+    p.project_as(*b, "y");
+    p.imply("c");
+    projected pending = p.pending_only();
+    EXPECT_FALSE(pending.exists(*a));
+    EXPECT_TRUE(pending.already_projected(*b));
+    EXPECT_EQ(pending._implied, "c");
+    // The pending name still counts as taken; the available one is gone.
+    EXPECT_EQ(pending.project(*field("y"), ""), "y#2");
+    EXPECT_EQ(pending.project(*field("x"), ""), "x");
+    pending.mark_available();
+    EXPECT_EQ(pending.lh(*b), "y");
+    EXPECT_TRUE(p.exists(*a));
+}
+
 }  // namespace
 }  // namespace tarnelsql
