@@ -27,8 +27,8 @@ std::optional<std::string> reply_failure(bsoncxx::document::view reply) {
 }
 
 bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd) {
-    const std::string command_text = masked_json(cmd);
-    LOG(DEBUG) << "db.runCommand(" << command_text << ")";
+    // The masked text is made only where it is shown: a debug line or a failure.
+    LOG(DEBUG) << "db.runCommand(" << masked_json(cmd) << ")";
     bsoncxx::document::value reply;
     try {
         reply = db.run_command(cmd);
@@ -42,7 +42,7 @@ bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::doc
         LOG(WARNING) << *failure;
         const auto shown = masked(reply.view());
         const auto errmsg = shown.view()["errmsg"];
-        throw backend_error(command_text, errmsg ? to_json(errmsg) : std::string());
+        throw backend_error(masked_json(cmd), errmsg ? to_json(errmsg) : std::string());
     }
     LOG(DEBUG) << masked_json(reply.view());
     return reply;
