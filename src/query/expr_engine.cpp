@@ -155,6 +155,13 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
 // The engine gives every literal one item type; the literal's class tells them apart.
 void expr::construct_literal(Item* item) {
     _type = type::FUNC_UNKNOWN;
+    // An integer first: the most common literal, and the engine's hexadecimal and text
+    // literals are none (a failed cast walks the whole class tree).
+    if (dynamic_cast<Item_int*>(item)) {
+        _collection = {};
+        construct_int(item);
+        return;
+    }
     if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
     _collection = {};
     if (dynamic_cast<Item_string*>(item)) {
@@ -162,8 +169,6 @@ void expr::construct_literal(Item* item) {
         String buffer;
         String* s = item->val_str(&buffer);
         set_bson(s ? utf8_text(*s) : std::string());
-    } else if (dynamic_cast<Item_int*>(item)) {
-        construct_int(item);
     } else if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
         _type = type::DOUBLE;
         double v = item->val_real();

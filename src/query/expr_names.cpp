@@ -33,11 +33,16 @@ std::string replace_dots(const std::string& text) {
 // A free text inside a key, length first so that no text can imitate the key's punctuation.
 std::string counted(const std::string& text) { return std::to_string(text.size()) + ":" + text; }
 
+// A number's decimal digits appended in place, without a temporary text.
+template <class Number>
+void append_number(std::string& out, Number n) {
+    char digits[24];
+    out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
+}
+
 // The same, appended in place.
 void append_counted(std::string& out, const std::string& text) {
-    char digits[24];
-    const auto end = std::to_chars(digits, digits + sizeof digits, text.size()).ptr;
-    out.append(digits, end);
+    append_number(out, text.size());
     out += ':';
     out += text;
 }
@@ -137,7 +142,7 @@ std::string expr::build_key(const std::string& plain_name) const {
                 _collection.name.size() + _collection.alias.size() + 64);
     out = plain_name;
     out += "\x01#";
-    out += std::to_string(static_cast<int>(_type));
+    append_number(out, static_cast<int>(_type));
     if (is_field()) {
         out += '[';
         append_counted(out, _collection.db);
@@ -158,9 +163,18 @@ std::string expr::build_key(const std::string& plain_name) const {
     } else {
         append_counted(out, _detail);
         if (_bson) out += key_of(*_bson);
-        if (_first_expr_num) out += "o" + std::to_string(*_first_expr_num);
-        if (_else_expr_num) out += "e" + std::to_string(*_else_expr_num);
-        if (_when_count != -1) out += "w" + std::to_string(_when_count);
+        if (_first_expr_num) {
+            out += 'o';
+            append_number(out, *_first_expr_num);
+        }
+        if (_else_expr_num) {
+            out += 'e';
+            append_number(out, *_else_expr_num);
+        }
+        if (_when_count != -1) {
+            out += 'w';
+            append_number(out, _when_count);
+        }
     }
     if (!_args.empty()) {
         out += "(";

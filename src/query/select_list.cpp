@@ -92,21 +92,16 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
 }
 
 bool tree::has_column(const std::string& name) const {
-    const auto catalogue = _session.schema();
     // The name as written is most often a column's own spelling: every table is asked for
     // it before any is searched with case ignored.
     const auto holds = [&](const collection& c, bool exact) {
         if (c.empty()) return false;
         if (_subquery_from && c.name == _subquery_from_alias) return !exact && _subquery_from->ihas_select(name);
-        if (!catalogue) return false;
-        try {
-            const auto& columns = catalogue->columns(c);
-            if (exact) return columns.count(name) > 0;
-            const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
-            return std::any_of(columns.begin(), columns.end(), named);
-        } catch (const unknown_table&) {
-            return false;
-        }
+        const schema::collection* columns = catalogue_columns(c);
+        if (!columns) return false;
+        if (exact) return columns->count(name) > 0;
+        const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
+        return std::any_of(columns->begin(), columns->end(), named);
     };
     for (const bool exact : {true, false}) {
         if (holds(_collection, exact)) return true;
@@ -146,11 +141,12 @@ collection tree::get_collection_for_alias(const std::string& db, const std::stri
 
 tree::collections_t tree::get_collections_for_field(const std::string& field_name) const {
     collections_t result;
-    const auto catalogue = _session.schema();
     const auto holds = [&](const collection& c) {
         // A derived table's columns are its select list, not a catalogue table.
         if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->has_select(field_name);
-        return catalogue->columns(c).count(field_name) > 0;
+        const schema::collection* columns = catalogue_columns(c);
+        if (!columns) throw unknown_table(c.name);
+        return columns->count(field_name) > 0;
     };
     if (holds(_collection)) result.push_back(_collection);
     for (const auto& dimension : _dimensions) {
@@ -172,14 +168,10 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
             return std::any_of(list.begin(), list.end(), [&](const auto& item) { return begins_path(item.alias); });
         }
         // A table the catalogue does not know has no paths.
-        if (!_session.schema()) return false;
-        try {
-            const auto& columns = _session.schema()->columns(c);
-            return std::any_of(columns.begin(), columns.end(),
-                               [&](const auto& column) { return begins_path(column.first); });
-        } catch (const unknown_table&) {
-            return false;
-        }
+        const schema::collection* columns = catalogue_columns(c);
+        if (!columns) return false;
+        return std::any_of(columns->begin(), columns->end(),
+                           [&](const auto& column) { return begins_path(column.first); });
     };
     if (holds(_collection)) result.push_back(_collection);
     for (const auto& dimension : _dimensions) {
@@ -198,6 +190,21 @@ bool tree::is_alias_in_scope(const std::string& alias) const {
 std::string tree::get_field_name(const std::string& name) const {
     const auto it = _field_names.find(name);
     return it == _field_names.end() ? name : *it;
+}
+
+const schema::collection* tree::catalogue_columns(const collection& c) const {
+    for (const auto& known : _known_columns) {
+        if (known.name == c.name && known.db == c.db) return known.columns;
+    }
+    const schema::collection* columns = nullptr;
+    if (const auto catalogue = _session.schema()) {
+        try {
+            columns = &catalogue->columns(c);
+        } catch (const unknown_table&) {
+        }
+    }
+    _known_columns.push_back({c.db, c.name, columns});
+    return columns;
 }
 
 int tree::get_field_count(const expr::const_pointer& e, const std::string& clause) const {

@@ -26,7 +26,10 @@ class List;
 
 namespace tarnelsql {
 class session;
+namespace schema {
+struct collection;
 }
+}  // namespace tarnelsql
 
 namespace tarnelsql::query {
 
@@ -141,6 +144,17 @@ private:
     // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
+
+    // The catalogue's columns of each table asked about while the tree is built (nullptr: a
+    // table it does not know), so that each name lookup walks the tables without finding them
+    // in the catalogue again. Emptied once the tree is built: the catalogue may be refilled later.
+    struct known_columns {
+        std::string db;
+        std::string name;
+        const schema::collection* columns;
+    };
+    mutable std::vector<known_columns> _known_columns;
+    const schema::collection* catalogue_columns(const collection& c) const;
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;

@@ -126,6 +126,7 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
+    _known_columns.clear();
     if (statement && log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree: " << utils::shown(to_string());
 }
 
@@ -165,6 +166,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
+    _known_columns.clear();
     if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 

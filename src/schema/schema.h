@@ -59,6 +59,8 @@ private:
         collection plain;
         // The stored name each plain path was taken from.
         std::unordered_map<std::string, std::string> plain_source;
+        // Some stored name holds "[]"; without one, a plain path is its own stored name.
+        bool has_arrays = false;
     };
     using tables = std::unordered_map<std::string, stored_table>;
 

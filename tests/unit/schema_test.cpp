@@ -25,7 +25,9 @@ const char* const catalogue_json = R"({
     {"raw_type": 8, "raw_column_name": "x.y", "table_name": "orders", "table_schema": "test"},
     {"raw_type": 1, "raw_column_name": "x[].y", "table_name": "orders", "table_schema": "test"},
     {"raw_type": 16, "raw_column_name": "id", "table_name": "small", "table_schema": "test"},
-    {"raw_type": 16, "raw_column_name": "id", "table_name": "same", "table_schema": "test"}
+    {"raw_type": 16, "raw_column_name": "id", "table_name": "same", "table_schema": "test"},
+    {"raw_type": 1, "raw_column_name": "p.q", "table_name": "flat", "table_schema": "test"},
+    {"raw_type": 9, "raw_column_name": "p.r.s", "table_name": "flat", "table_schema": "test"}
   ],
   "tables": [
     {"table_rows": 5000000000, "table_name": "orders", "table_schema": "test"},
@@ -74,6 +76,25 @@ TEST_F(catalogue, answers_for_dotted_paths) {
         EXPECT_EQ(_schema.get_actual_field_name("test", "orders", c.column), c.stored_name);
         EXPECT_EQ(_schema.arrays("test", "orders", c.column), c.arrays);
         EXPECT_EQ(_schema.arrays_of_subdocs("test", "orders", c.column), c.arrays_of_subdocs);
+    }
+}
+
+// A table without any array stores each path as written: its answers are those of the paths.
+TEST_F(catalogue, answers_for_paths_of_a_table_without_arrays) {
+    const std::vector<path_case> cases = {
+        {"p.q", type::k_double, "p.q", {}, {}},
+        {"p.r.s", type::k_date, "p.r.s", {}, {}},
+        {"p", type::k_utf8, "p", {}, {}},
+        {"p.r", type::k_utf8, "p.r", {}, {}},
+        {"items.price", type::k_utf8, "items.price", {}, {}},
+        {"", type::k_utf8, "", {}, {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.column);
+        EXPECT_EQ(_schema.get_type("test", "flat", c.column), c.bson_type);
+        EXPECT_EQ(_schema.get_actual_field_name("test", "flat", c.column), c.stored_name);
+        EXPECT_EQ(_schema.arrays("test", "flat", c.column), c.arrays);
+        EXPECT_EQ(_schema.arrays_of_subdocs("test", "flat", c.column), c.arrays_of_subdocs);
     }
 }
 
