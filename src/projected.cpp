@@ -51,19 +51,28 @@ bool projected::exists(const query::expr& e) const { return _projected.count(e.k
 
 bool projected::already_projected(const query::expr& e) const { return _new.count(e.key()) > 0; }
 
-std::string projected::lh(const query::expr& e) const {
-    std::string candidate;
+std::string_view projected::path(const query::expr& e) const {
+    std::string_view candidate;
     const auto it = _projected.find(e.key());
     if (it != _projected.end())
         candidate = it->second;
     else if (e.is_field())
         candidate = e.repr();
 
-    if (!_implied.empty() && in_table(candidate, _implied)) candidate.erase(0, _implied.size() + 2);
+    if (!_implied.empty() && in_table(candidate, _implied)) candidate.remove_prefix(_implied.size() + 2);
     return candidate;
 }
 
-std::string projected::rh(const query::expr& e) const { return "$" + lh(e); }
+std::string projected::lh(const query::expr& e) const { return std::string(path(e)); }
+
+std::string projected::rh(const query::expr& e) const {
+    const std::string_view field = path(e);
+    std::string reference;
+    reference.reserve(field.size() + 1);
+    reference += '$';
+    reference += field;
+    return reference;
+}
 
 bool projected::name_taken(const std::string& key, const std::string& name) {
     make_index();

@@ -67,6 +67,8 @@ private:
     // numbering a name reads it: it is made then and kept up to date from then on.
     using names_t = std::multimap<std::string_view, std::string_view>;
 
+    // lh(e) as a view of the map's text or of the expression's own.
+    std::string_view path(const query::expr& e) const;
     bool name_taken(const std::string& key, const std::string& name);
     // Records the pending entry and its name in the index.
     void set_pending(const std::string& key, const std::string& name);
