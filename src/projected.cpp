@@ -25,12 +25,9 @@ bool in_table(std::string_view text, std::string_view alias) {
 
 }  // namespace
 
+// The copy makes its own index when it needs one.
 projected::projected(const projected& other)
-    : _projected(other._projected),
-      _new(other._new),
-      _implied(other._implied),
-      _projected_names(index(_projected)),
-      _new_names(index(_new)) {}
+    : _projected(other._projected), _new(other._new), _implied(other._implied) {}
 
 projected& projected::operator=(const projected& other) {
     if (this != &other) *this = projected(other);
@@ -43,25 +40,42 @@ projected::names_t projected::index(const std::map<std::string, std::string>& en
     return names;
 }
 
+void projected::make_index() {
+    if (_indexed) return;
+    _projected_names = index(_projected);
+    _new_names = index(_new);
+    _indexed = true;
+}
+
 bool projected::exists(const query::expr& e) const { return _projected.count(e.key()) > 0; }
 
 bool projected::already_projected(const query::expr& e) const { return _new.count(e.key()) > 0; }
 
-std::string projected::lh(const query::expr& e) const {
-    std::string candidate;
+std::string_view projected::path(const query::expr& e) const {
+    std::string_view candidate;
     const auto it = _projected.find(e.key());
     if (it != _projected.end())
         candidate = it->second;
     else if (e.is_field())
         candidate = e.repr();
 
-    if (!_implied.empty() && in_table(candidate, _implied)) candidate.erase(0, _implied.size() + 2);
+    if (!_implied.empty() && in_table(candidate, _implied)) candidate.remove_prefix(_implied.size() + 2);
     return candidate;
 }
 
-std::string projected::rh(const query::expr& e) const { return "$" + lh(e); }
+std::string projected::lh(const query::expr& e) const { return std::string(path(e)); }
 
-bool projected::name_taken(const std::string& key, const std::string& name) const {
+std::string projected::rh(const query::expr& e) const {
+    const std::string_view field = path(e);
+    std::string reference;
+    reference.reserve(field.size() + 1);
+    reference += '$';
+    reference += field;
+    return reference;
+}
+
+bool projected::name_taken(const std::string& key, const std::string& name) {
+    make_index();
     for (const auto* names : {&_new_names, &_projected_names}) {
         const auto range = names->equal_range(name);
         for (auto it = range.first; it != range.second; ++it)
@@ -73,10 +87,10 @@ bool projected::name_taken(const std::string& key, const std::string& name) cons
 void projected::set_pending(const std::string& key, const std::string& name) {
     const auto [it, inserted] = _new.try_emplace(key, name);
     if (!inserted) {
-        forget_name(_new_names, it->second, key);
+        if (_indexed) forget_name(_new_names, it->second, key);
         it->second = name;
     }
-    _new_names.emplace(it->second, it->first);
+    if (_indexed) _new_names.emplace(it->second, it->first);
 }
 
 void projected::forget_name(names_t& names, std::string_view name, std::string_view key) {
@@ -114,7 +128,7 @@ void projected::unproject(const std::string& name) {
     LOG(DEBUG) << "unproject " << name;
     for (auto it = _new.begin(); it != _new.end();) {
         if (matches(name, it->second)) {
-            forget_name(_new_names, it->second, it->first);
+            if (_indexed) forget_name(_new_names, it->second, it->first);
             it = _new.erase(it);
         } else
             ++it;
@@ -124,7 +138,6 @@ void projected::unproject(const std::string& name) {
 projected projected::pending_only() const {
     projected pending;
     pending._new = _new;
-    pending._new_names = index(pending._new);
     pending._implied = _implied;
     return pending;
 }

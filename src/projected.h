@@ -63,16 +63,22 @@ public:
 
 private:
     // field path -> the keys of the entries that use it, for each of the two maps; views of
-    // the texts in the map's nodes, which stay in place until their entry is erased
+    // the texts in the map's nodes, which stay in place until their entry is erased. Only
+    // numbering a name reads it: it is made then and kept up to date from then on.
     using names_t = std::multimap<std::string_view, std::string_view>;
 
-    bool name_taken(const std::string& key, const std::string& name) const;
+    // lh(e) as a view of the map's text or of the expression's own.
+    std::string_view path(const query::expr& e) const;
+    bool name_taken(const std::string& key, const std::string& name);
     // Records the pending entry and its name in the index.
     void set_pending(const std::string& key, const std::string& name);
     static void forget_name(names_t& names, std::string_view name, std::string_view key);
     // The index of every entry of `entries`.
     static names_t index(const std::map<std::string, std::string>& entries);
+    // Makes both indexes unless they are there.
+    void make_index();
 
+    bool _indexed = false;
     names_t _projected_names;
     names_t _new_names;
 };

@@ -2,6 +2,7 @@
 #include "stage/picker.h"
 
 #include <algorithm>
+#include <iterator>
 #include <vector>
 
 #include "check.h"
@@ -12,9 +13,11 @@
 namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
-    project_expressions result;
     // The map is ordered by step: what follows `sstep` is what later steps read.
-    for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
+    const auto later = _stage_to_expr.upper_bound(sstep);
+    project_expressions result;
+    result.reserve(std::distance(later, _stage_to_expr.end()));
+    for (auto it = later; it != _stage_to_expr.end(); ++it) {
         if (should_project_expression(sstep, it->first, it->second)) result.push_back(it->second);
     }
     // In cmp_expr's order, one of each; of equal expressions the first recorded stays.

@@ -58,10 +58,11 @@ void picker::_construct_dims(const query::collection& local_fact, const query::f
 
 void picker::place_selectors(const query::filters& selectors) {
     for (const auto& s : selectors) {
-        const auto cols = s.get_collections();
         const query::collection& c = s.collection();
+        const query::collection* only = nullptr;
+        const bool several_tables = !s.expression()->reads_one_table_at_most(only);
         // A condition on the outer side of a join must also see the rows without a match.
-        if (_all_outer.count(c.alias) || cols.size() > 1) {
+        if (_all_outer.count(c.alias) || several_tables) {
             insert_filter(step::join_having, s);
         } else {
             insert_filter(step::join_selector, c, s);

@@ -97,8 +97,14 @@ bool project::build_item(const std::string& name, const query::expr& e) {
 }
 
 void project::check_fields(const query::expr& e) const {
-    if (e.is_field()) check_field_name(e);
-    for (const auto& field : e.get_fields()) check_field_name(*field);
+    // A reference is checked itself; the walk checks the columns, `e` first when it is one.
+    if (e.is_field() && e.get_type() != query::expr::type::FIELD) check_field_name(e);
+    check_columns(e);
+}
+
+void project::check_columns(const query::expr& e) const {
+    if (e.get_type() == query::expr::type::FIELD) check_field_name(e);
+    for (const auto& argument : e.args()) check_columns(*argument);
 }
 
 void project::append_to(mongocxx::pipeline& pipeline) {

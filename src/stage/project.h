@@ -23,6 +23,8 @@ private:
     bool build_item(const std::string& name, const query::expr& e);
     // Refuses columns whose path would become an operator or a variable reference.
     void check_fields(const query::expr& e) const;
+    // The columns of `e` in the order `get_fields()` lists them, without collecting them.
+    void check_columns(const query::expr& e) const;
     // The union pipeline of an INSERT ... SELECT: the union's positional fields under the
     // union's column names, the names the rows are appended under.
     void build_union_names();

@@ -102,6 +102,33 @@ TEST_F(projected_map, names_given_up_are_free_again) {
     EXPECT_EQ(p.project(*a2, "g"), "g.t||a#2");
 }
 
+// The index is made when a name is first numbered: what happened to the names before then
+// (renamed, unprojected, made available) counts just the same.
+TEST_F(projected_map, names_held_before_the_first_numbering_count) {
+    const auto a1 = std::make_shared<expr>(s, query::collection("db1", "t", "t"), nullptr, "a");
+    const auto a2 = std::make_shared<expr>(s, query::collection("db2", "t", "t"), nullptr, "a");
+    const auto b = field("b"), c = field("c"), d = field("d");
+    p.project_as(*a1, "g.t||a");
+    p.project_as(*b, "g.b");
+    p.project_as(*b, "renamed");
+    p.project_as(*c, "gone");
+    p.unproject("gone");
+    p.mark_available();
+    p.project_as(*d, "pending");
+    struct name_case {
+        expr::const_pointer e;
+        std::string prefix, name;
+    };
+    const name_case cases[] = {
+        {a2, "g", "g.t||a#2"},                // held by an available entry
+        {field("b"), "g", "g.b"},             // given up by renaming
+        {field("renamed"), "", "renamed#2"},  // its new name is held
+        {field("gone"), "", "gone"},          // given up by unprojecting
+        {field("pending"), "", "pending#2"},  // held by a pending entry
+    };
+    for (const auto& one : cases) EXPECT_EQ(p.project(*one.e, one.prefix), one.name) << one.name;
+}
+
 TEST_F(projected_map, unproject_by_name_and_path) {
     const auto a = field("a"), b = field("b"), c = field("c");
     p.project_as(*a, "_id");
