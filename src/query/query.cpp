@@ -43,7 +43,7 @@ void query::prepare_union(const std::string& collection) {
 query::~query() = default;
 
 void query::build_pipeline() {
-    const utils::secret_scope secrets(utils::holds_password(_sql));
+    const utils::secret_scope secrets(_holds_password);
     QL_CHECK(!_tree._trees.empty(), "Must have at least one tree");
     check_translatable();
     // Each member pipeline gets the stages its own SELECT calls for.
