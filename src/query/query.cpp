@@ -48,6 +48,7 @@ void query::build_pipeline() {
     check_translatable();
     // Each member pipeline gets the stages its own SELECT calls for.
     st_select_lex* select = first_member();
+    _pipelines.reserve(_pipelines.size() + _tree._trees.size());
     for (const auto& member : _tree._trees) {
         pipeline p(_session, member);
         build_statement_stages(p, select);
