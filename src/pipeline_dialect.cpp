@@ -11,12 +11,11 @@ using bsoncxx::builder::basic::make_document;
 
 mongocxx::pipeline& unwind(mongocxx::pipeline& p, const std::string& field_name,
                            bsoncxx::document::view_or_value elem_match) {
-    return p.append_stage(
-        make_document(kvp("$unwind", make_document(kvp("field", field_name), kvp("$elemMatch", elem_match.view())))));
+    return p.append_stage("$unwind", make_document(kvp("field", field_name), kvp("$elemMatch", elem_match.view())));
 }
 
 mongocxx::pipeline& join(mongocxx::pipeline& p, bsoncxx::document::view_or_value joined) {
-    return p.append_stage(make_document(kvp("$join", joined.view())));
+    return p.append_stage("$join", joined.view());
 }
 
 mongocxx::pipeline& distinct(mongocxx::pipeline& p) {
@@ -28,11 +27,11 @@ mongocxx::pipeline& disable_optimizer(mongocxx::pipeline& p) {
 }
 
 mongocxx::pipeline& out(mongocxx::pipeline& p, bsoncxx::document::view_or_value append) {
-    return p.append_stage(make_document(kvp("$out", append.view())));
+    return p.append_stage("$out", append.view());
 }
 
 mongocxx::pipeline& window(mongocxx::pipeline& p, bsoncxx::document::view_or_value window) {
-    return p.append_stage(make_document(kvp("$window", window.view())));
+    return p.append_stage("$window", window.view());
 }
 
 }  // namespace tarnelsql::dialect

@@ -34,4 +34,6 @@ pipeline& pipeline::append_stage(bsoncxx::document::view_or_value stage) {
     return *this;
 }
 
+pipeline& pipeline::append_stage(const char* name, bsoncxx::document::view body) { return append(name, body); }
+
 }  // namespace mongocxx

@@ -24,6 +24,8 @@ public:
     pipeline& skip(std::int32_t n);
     // Any other stage, appended as given (one key and its body).
     pipeline& append_stage(bsoncxx::document::view_or_value stage);
+    // {name: body}, written straight into the stage list: no stage document of its own.
+    pipeline& append_stage(const char* name, bsoncxx::document::view body);
 
     // The stages; valid until the next append.
     bsoncxx::array::view view_array() const { return _stages.view(); }

@@ -43,11 +43,12 @@ void query::prepare_union(const std::string& collection) {
 query::~query() = default;
 
 void query::build_pipeline() {
-    const utils::secret_scope secrets(utils::holds_password(_sql));
+    const utils::secret_scope secrets(_holds_password);
     QL_CHECK(!_tree._trees.empty(), "Must have at least one tree");
     check_translatable();
     // Each member pipeline gets the stages its own SELECT calls for.
     st_select_lex* select = first_member();
+    _pipelines.reserve(_pipelines.size() + _tree._trees.size());
     for (const auto& member : _tree._trees) {
         pipeline p(_session, member);
         build_statement_stages(p, select);

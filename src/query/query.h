@@ -4,7 +4,6 @@
 // pipeline and the guard of its temporary collection.
 #include <atomic>
 #include <cstdint>
-#include <deque>
 #include <functional>
 #include <map>
 #include <memory>
@@ -204,7 +203,7 @@ private:
     mutable std::map<const st_select_lex*, TABLE_LIST*> _read_tables;
     const tree _tree;
     ::tarnelsql::query::response_structure _response_structure;
-    std::deque<pipeline> _pipelines;
+    std::vector<pipeline> _pipelines;
     optional<pipeline> _union;
     std::int64_t _id;
     std::function<bool(bsoncxx::document::view)> _validate;
