@@ -53,6 +53,18 @@ struct path_case {
     strings arrays_of_subdocs;
 };
 
+// Each path's type, stored name and array prefixes in one table of database "test".
+void expect_paths(const tarnelsql::schema::schema& schema, const std::string& table,
+                  const std::vector<path_case>& cases) {
+    for (const auto& c : cases) {
+        SCOPED_TRACE(table + ": " + c.column);
+        EXPECT_EQ(schema.get_type("test", table, c.column), c.bson_type);
+        EXPECT_EQ(schema.get_actual_field_name("test", table, c.column), c.stored_name);
+        EXPECT_EQ(schema.arrays("test", table, c.column), c.arrays);
+        EXPECT_EQ(schema.arrays_of_subdocs("test", table, c.column), c.arrays_of_subdocs);
+    }
+}
+
 TEST_F(catalogue, answers_for_dotted_paths) {
     const std::vector<path_case> cases = {
         {"items.price", type::k_double, "items[].price", {"items"}, {"items"}},
@@ -70,13 +82,7 @@ TEST_F(catalogue, answers_for_dotted_paths) {
         {".name", type::k_utf8, ".name", {}, {}},
         {"", type::k_utf8, "", {}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.column);
-        EXPECT_EQ(_schema.get_type("test", "orders", c.column), c.bson_type);
-        EXPECT_EQ(_schema.get_actual_field_name("test", "orders", c.column), c.stored_name);
-        EXPECT_EQ(_schema.arrays("test", "orders", c.column), c.arrays);
-        EXPECT_EQ(_schema.arrays_of_subdocs("test", "orders", c.column), c.arrays_of_subdocs);
-    }
+    expect_paths(_schema, "orders", cases);
 }
 
 // A table without any array stores each path as written: its answers are those of the paths.
@@ -89,13 +95,7 @@ TEST_F(catalogue, answers_for_paths_of_a_table_without_arrays) {
         {"items.price", type::k_utf8, "items.price", {}, {}},
         {"", type::k_utf8, "", {}, {}},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.column);
-        EXPECT_EQ(_schema.get_type("test", "flat", c.column), c.bson_type);
-        EXPECT_EQ(_schema.get_actual_field_name("test", "flat", c.column), c.stored_name);
-        EXPECT_EQ(_schema.arrays("test", "flat", c.column), c.arrays);
-        EXPECT_EQ(_schema.arrays_of_subdocs("test", "flat", c.column), c.arrays_of_subdocs);
-    }
+    expect_paths(_schema, "flat", cases);
 }
 
 TEST_F(catalogue, unknown_tables_answer_nothing_or_throw) {
