@@ -166,6 +166,8 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
     if (global->limit_params.with_ties) throw not_supported("WITH TIES");
     process_order(global->order_list.first, _order_list, expr::ORDER);
     process_limit(global);
+    // The unit's ORDER BY looked its names up through the first member as well.
+    for (auto& member : _trees) member._known_columns.clear();
     _known_columns.clear();
     if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
