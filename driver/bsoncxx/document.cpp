@@ -70,7 +70,8 @@ element view::operator[](std::string_view key) const {
 
 void value::deleter::operator()(std::uint8_t* p) const { bson_free(p); }
 
-value::value() : value(document::view()) {}
+// Holds no bytes: its view is the empty document's, as a moved-from value's is.
+value::value() = default;
 
 value::value(document::view v) : _data(static_cast<std::uint8_t*>(bson_malloc(v.length()))), _length(v.length()) {
     std::memcpy(_data.get(), v.data(), v.length());
