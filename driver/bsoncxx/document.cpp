@@ -26,13 +26,6 @@ view::const_iterator view::const_iterator::operator++(int) {
     return before;
 }
 
-bool view::const_iterator::operator==(const const_iterator& other) const {
-    if (!_element || !other._element) {
-        return !_element && !other._element;
-    }
-    return _element.iter().raw == other._element.iter().raw && _element.iter().off == other._element.iter().off;
-}
-
 view::view() : _data(k_empty), _length(sizeof k_empty) {}
 
 view::view(const std::uint8_t* data, std::size_t length) : _data(data), _length(length) {

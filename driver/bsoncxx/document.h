@@ -31,7 +31,10 @@ public:
         pointer operator->() const { return &_element; }
         const_iterator& operator++();
         const_iterator operator++(int);
-        bool operator==(const const_iterator& other) const;
+        bool operator==(const const_iterator& other) const {
+            if (!_element || !other._element) return !_element && !other._element;
+            return _element.iter().raw == other._element.iter().raw && _element.iter().off == other._element.iter().off;
+        }
         bool operator!=(const const_iterator& other) const { return !(*this == other); }
 
     private:

@@ -92,7 +92,11 @@ public:
 
 private:
     [[noreturn]] static void refuse_invalid();
-    void expect(bsoncxx::type t) const;
+    // Inline: every typed accessor asks it.
+    void expect(bsoncxx::type t) const {
+        if (type() != t) refuse_type(t);
+    }
+    [[noreturn]] void refuse_type(bsoncxx::type t) const;
 
     bson_iter_t _iter{};
     bool _valid = false;
