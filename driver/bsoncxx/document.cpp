@@ -39,14 +39,6 @@ view::view(const std::uint8_t* data, std::size_t length) : _data(data), _length(
     }
 }
 
-view::const_iterator view::begin() const {
-    bson_iter_t iter;
-    if (!bson_iter_init_from_data(&iter, _data, _length) || !bson_iter_next(&iter)) {
-        return end();
-    }
-    return const_iterator(element(iter));
-}
-
 view::const_iterator view::find(std::string_view key) const {
     for (auto it = begin(); it != end(); ++it) {
         if (it->key() == key) {

@@ -9,13 +9,6 @@ namespace document {
 
 void element::refuse_invalid() { throw exception("the element does not exist"); }
 
-std::string_view element::key() const {
-    if (!_valid) {
-        refuse_invalid();
-    }
-    return std::string_view(bson_iter_key(&_iter), bson_iter_key_len(&_iter));
-}
-
 void element::refuse_type(bsoncxx::type t) const {
     throw exception("element \"" + std::string(key()) + "\" is of type " + to_string(type()) + ", not " + to_string(t));
 }
