@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -37,9 +38,17 @@ std::atomic<std::uint64_t> last_statement{0};
 // The session counters a statement starts from; the memory counters after them keep running.
 constexpr std::size_t statement_counters_size = offsetof(STATUS_VAR, last_cleared_system_status_var);
 
+// Whether no byte of `text` has its top bit set, looked at a word of eight bytes at a time.
 bool is_ascii(const std::string& text) {
-    for (const char c : text)
-        if (static_cast<unsigned char>(c) >= 0x80) return false;
+    constexpr std::uint64_t top_bits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & top_bits) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) & 0x80) return false;
     return true;
 }
 
