@@ -146,11 +146,11 @@ std::string mask_passwords(std::string_view sql) {
 
 bool holds_password(std::string_view sql) {
     // Without a password clause nothing is masked; most statements end the test here.
-    bool clause = false;
-    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) {
-        clause = may_open_clause(sql, pos) && secret_at(sql, pos) != std::string_view::npos;
+    for (size_t pos = 0; pos < sql.size(); ++pos) {
+        if (may_open_clause(sql, pos) && secret_at(sql, pos) != std::string_view::npos)
+            return mask_passwords(sql) != sql;
     }
-    return clause && mask_passwords(sql) != sql;
+    return false;
 }
 
 }  // namespace tarnelsql::utils
