@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -87,6 +88,8 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     TABLE_LIST* candidate = nullptr;
     catalogue_name candidate_name;
     bool first_wins = session.explicit_order > 0;
+    // Held once: each copy of the shared catalogue costs two atomic operations.
+    const std::shared_ptr<const schema::schema> catalogue = session.schema();
     for (TABLE_LIST* t = first; t; t = t->next_local) {
         if (!is_read(t)) continue;
         if (!candidate) {
@@ -94,7 +97,7 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
             if (!is_derived(t)) candidate_name = catalogue_name_of(t);
         } else if (!is_derived(candidate) && !is_derived(t)) {
             catalogue_name name = catalogue_name_of(t);
-            if (session.schema()->compare(candidate_name.db, candidate_name.table, name.db, name.table)) {
+            if (catalogue->compare(candidate_name.db, candidate_name.table, name.db, name.table)) {
                 candidate = t;
                 candidate_name = std::move(name);
             }
