@@ -142,11 +142,12 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
         if (_thd->set_db(&name)) throw std::bad_alloc();
     }
 
-    // ASCII text reads the same in the engine's system character set, where the names the
-    // parser makes need no conversion from the connection's. The connection's set is back
-    // before anything reads the parsed statement: @@character_set_client answers from it.
+    // ASCII text reads the same in the engine's system character set as in any ASCII-based
+    // one, and there the names the parser makes need no conversion from the connection's.
+    // The connection's set is back before anything reads the parsed statement:
+    // @@character_set_client answers from it.
     CHARSET_INFO* const client_charset = _thd->variables.character_set_client;
-    const bool ascii = is_ascii(sql);
+    const bool ascii = my_charset_is_ascii_based(client_charset) && is_ascii(sql);
     if (ascii) set_client_charset(_thd, system_charset_info);
     const bool refused = parse_sql(_thd, &state, nullptr, false) || _thd->is_error();
     if (ascii) set_client_charset(_thd, client_charset);
