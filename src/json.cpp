@@ -110,8 +110,8 @@ public:
         if (!in_array) write_key(key);
     }
 
-    // Each line of a container is written whole: its line end, indentation and key in the
-    // fewest appends, as printing a pipeline writes thousands of them.
+    // A member's line end and indentation go out as one append and its key's " : " by
+    // characters: printing a pipeline writes thousands of members.
     void visit_container(bsoncxx::document::view view, bool is_array, std::size_t depth) {
         _out += is_array ? '[' : '{';
         bool first = true;
@@ -184,6 +184,7 @@ private:
         std::string text;
     };
 
+    // The indentation of `n` levels.
     void pad(std::size_t n) { _out.append(k_line_start.data() + 1, 4 * std::min(n, max_indent)); }
 
     // A line end and the indentation of `n` levels.
