@@ -215,10 +215,10 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(in_clause));
         _collection = tree->fact();
     } else {
-        auto candidates = tree->get_collections_for_field(column);
-        if (candidates.size() > 1) throw ambiguous_column(column, to_string(in_clause));
-        if (candidates.empty()) throw unknown_column(column, to_string(in_clause));
-        _collection = candidates.front();
+        const auto owners = tree->find_field_owners(column);
+        if (owners.count > 1) throw ambiguous_column(column, to_string(in_clause));
+        if (owners.count == 0) throw unknown_column(column, to_string(in_clause));
+        _collection = *owners.first;
     }
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
         QL_CHECK(tree->_subquery_from, "missing subquery tree");

@@ -31,7 +31,10 @@ void tree::process_union_insert(const std::string& collection_name) {
     process_insert_select(collection_name);
 }
 
-void tree::set_collection(const collection& c) { _collection = collection(c.db, c.name, c.alias); }
+void tree::set_collection(const collection& c) {
+    _collection = collection(c.db, c.name, c.alias);
+    _known_columns.clear();
+}
 
 void tree::collect_atoms(const expr::const_pointer& e) {
     const bool agg_outside_select = e->is_type_agg() && (e->test_clause(expr::HAVING) || e->test_clause(expr::ORDER));

@@ -96,6 +96,13 @@ public:
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
     // The fact and the dimensions whose catalogue columns hold the name, fact first.
     collections_t get_collections_for_field(const std::string& field_name) const;
+    // What get_collections_for_field would answer, without copying the tables: how many
+    // hold the name, and the first of them (nullptr for none).
+    struct field_owners {
+        std::size_t count = 0;
+        const collection* first = nullptr;
+    };
+    field_owners find_field_owners(const std::string& field_name) const;
     // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
     // the tables where t.x can be the path "t.x" rather than the column x of a table t.
     collections_t get_collections_for_path(const std::string& head) const;
@@ -147,14 +154,24 @@ private:
 
     // The catalogue's columns of each table asked about while the tree is built (nullptr: a
     // table it does not know), so that each name lookup walks the tables without finding them
-    // in the catalogue again. Emptied once the tree is built: the catalogue may be refilled later.
+    // in the catalogue again. Kept by the table's position (0: the fact, then the dimensions,
+    // which only grow), and forgotten whenever the fact changes. Emptied once the tree is
+    // built: the catalogue may be refilled later.
     struct known_columns {
-        std::string db;
-        std::string name;
-        const schema::collection* columns;
+        bool looked_up = false;
+        const schema::collection* columns = nullptr;
     };
     mutable std::vector<known_columns> _known_columns;
-    const schema::collection* catalogue_columns(const collection& c) const;
+    // The fact (position 0) or a dimension (position 1 on).
+    std::size_t table_count() const { return 1 + _dimensions.size(); }
+    const collection& table_at(std::size_t position) const {
+        return position == 0 ? _collection : _dimensions[position - 1];
+    }
+    const schema::collection* catalogue_columns(std::size_t position) const;
+    // The table at `position` has the column; unknown_table for a table the catalogue does not know.
+    bool holds_field(std::size_t position, const std::string& field_name) const;
+    // The table is the derived table of FROM, whose columns are its select list.
+    bool is_derived_table(const collection& c) const { return _subquery_from && c.name == _subquery_from_alias; }
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;

@@ -108,7 +108,7 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     refuse_unsupported(select_lex);
     TABLE_LIST* first = select_lex->get_table_list();
     if (!statement) {
-        if (first) _collection = collection(first);
+        if (first) set_collection(collection(first));
         process_from(select_lex, nullptr);
     } else if (first) {
         set_collection(tarnelsql::query::get_read_collection(session, select_lex));
@@ -190,7 +190,7 @@ void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
             for (st_select_lex* select = inner; select; select = select->next_select()) refuse_set_operation(select);
             if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
             _subquery_from = std::make_shared<tree>(_session, inner, statement);
-            _collection = collection(current.db, current.alias, "");
+            set_collection(collection(current.db, current.alias, ""));
             _subquery_from_alias = current.alias;
         } else if (t->mdl_request.type == MDL_SHARED_READ && current != _collection) {
             _dimensions.push_back(current);
