@@ -230,7 +230,7 @@ public:
     // --- construction ---------------------------------------------------------------
 
     // The node for an engine item met in `in_clause`; resolves columns against `tree`.
-    expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause);
+    expr(session& session, Item* item, const collection& collection, const tree* tree, clause in_clause);
     // A column by name (star expansion, a UNION's select list).
     expr(session& session, collection collection, const tree* tree, std::string name);
     // Constants made by rewrites; a constant belongs to no table.
@@ -247,7 +247,7 @@ public:
 
     // Reuses the select-list node that a column reference outside the select list names
     // by its alias; otherwise builds a new node.
-    static const_pointer make_expr(session& session, Item* item, collection collection, const tree* tree,
+    static const_pointer make_expr(session& session, Item* item, const collection& collection, const tree* tree,
                                    clause in_clause);
     static type item_sum_type_to_type(Item_sum* item);
 

@@ -84,11 +84,11 @@ nesting_guard::nesting_guard(int levels) : _levels(levels) {
 
 nesting_guard::~nesting_guard() { nesting -= _levels; }
 
-expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
+expr::const_pointer expr::make_expr(session& session, Item* item, const collection& collection, const tree* tree,
                                     clause in_clause) {
     const nesting_guard guard;
     if (in_clause == SELECT || !tree || (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM))
-        return std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
+        return std::make_shared<expr>(session, item, collection, tree, in_clause);
     const auto reuse = [in_clause](const select_list_t::const_iterator& found) {
         found->expression->set_clause(in_clause);
         return found->expression;
@@ -104,15 +104,15 @@ expr::const_pointer expr::make_expr(session& session, Item* item, collection col
         const auto found = tree->find_alias(name, to_string(in_clause));
         if (found != tree->select_end()) return reuse(found);
     }
-    auto node = std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
+    auto node = std::make_shared<expr>(session, item, collection, tree, in_clause);
     // The select-list item of this very column stands for it, so its clauses meet on one node.
     const auto same = node->is_field() ? tree->find_column_item(*node) : tree->select_end();
     if (same != tree->select_end()) return reuse(same);
     return node;
 }
 
-expr::expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause)
-    : _session(session), _collection(std::move(collection)) {
+expr::expr(session& session, Item* item, const collection& collection, const tree* tree, clause in_clause)
+    : _session(session), _collection(collection) {
     if (has_name(item)) _name = text(item->name);
     _clauses.set(in_clause);
     switch (item->type()) {
