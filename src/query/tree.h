@@ -198,8 +198,7 @@ private:
     void collect_atoms(const expr::const_pointer& expr);
     void merge_atom(const expr::const_pointer& node);
     void process_fields(const expr::const_pointer& expr, bool unwind);
-    void add_field_names(const expr::exprs& columns);
-    void add_fields_to_unwind(const expr::exprs& columns);
+    void add_field_to_unwind(const expr& field);
 };
 
 }  // namespace tarnelsql::query
