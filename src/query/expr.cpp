@@ -79,6 +79,7 @@ expr::expr(const expr& other)
       _name(other._name),
       _value(other._value),
       _repr(other._repr),
+      _dotted(other._dotted),
       _key(other._key),
       _plain_size(other._plain_size),
       _field_name(other._field_name),

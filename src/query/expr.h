@@ -276,6 +276,8 @@ public:
     std::string build_name(bool escape_dots) const;
     // build_name(true), made at construction: field names and the debug dump.
     const std::string& repr() const { return _repr; }
+    // build_name(false), made at construction: the canonical name with its dots kept.
+    const std::string& canonical_name() const { return _dotted.empty() ? _repr : _dotted; }
     // A text that tells different expressions apart (exact doubles and strings, the kind):
     // keys every comparison, ordering and de-duplication of expressions.
     const std::string& key() const { return _key; }
@@ -426,6 +428,9 @@ private:
     std::string _name = "???";
     std::string _value;
     std::string _repr;
+    // build_name(false) where it differs from _repr, which it does only when it holds a dot;
+    // empty otherwise.
+    std::string _dotted;
     std::string _key;
     std::size_t _plain_size = 0;  // of build_name(false) at the start of _key
     std::string _field_name;

@@ -193,7 +193,13 @@ void expr::make_names() {
     _key = build_key(plain);
     // Escaping only rewrites dots, and an argument's names differ only where its plain name
     // has one: a plain name without a dot is the escaped name too.
-    _repr = plain.find('.') == std::string::npos ? std::move(plain) : build_name(true);
+    _dotted.clear();
+    if (plain.find('.') == std::string::npos) {
+        _repr = std::move(plain);
+    } else {
+        _repr = build_name(true);
+        _dotted = std::move(plain);
+    }
     _field_name.clear();
     if (is_field() && !_value.empty()) {
         if (!_is_fact_only) {

@@ -169,7 +169,7 @@ std::string tree::to_string() const {
     if (!_group_key_list.empty()) {
         out << "group keys:\n";
         for (const auto& key : _group_key_list) {
-            out << "  " << key.expression->build_name(false) << "\n    is fact only: " << (key.is_fact_only ? 1 : 0)
+            out << "  " << key.expression->canonical_name() << "\n    is fact only: " << (key.is_fact_only ? 1 : 0)
                 << "\n"
                 << ended(key.expression->to_string(6));
         }
@@ -183,7 +183,7 @@ std::string tree::to_string() const {
     if (_limit) out << "limit: " << *_limit << "\n";
     if (_skip) out << "skip: " << *_skip << "\n";
     out << "atoms:\n";
-    for (const auto& [key, a] : _atoms) out << "  " << a.expression->build_name(false) << "\n";
+    for (const auto& [key, a] : _atoms) out << "  " << a.expression->canonical_name() << "\n";
     return out.str();
 }
 
