@@ -40,10 +40,12 @@ void append_number(std::string& out, Number n) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// The same, appended in place.
+// The same, appended in place: the count and its colon in one piece, then the text.
 void append_counted(std::string& out, const std::string& text) {
-    append_number(out, text.size());
-    out += ':';
+    char count[24];
+    char* end = std::to_chars(count, count + sizeof count - 1, text.size()).ptr;
+    *end++ = ':';
+    out.append(count, static_cast<std::size_t>(end - count));
     out += text;
 }
 
