@@ -122,18 +122,18 @@ void expr::set_fact_only(const tree* tree) {
 
 // A node belongs to the one table its arguments name; none, or several, give no table.
 void expr::merge_argument_collections() {
-    collection common;
+    const collection* common = nullptr;
     for (const auto& arg : _args) {
         const collection& c = arg->_collection;
         if (c.empty()) continue;
-        if (common.empty()) {
-            common = c;
-        } else if (common != c) {
-            common = collection();
-            break;
+        if (!common) {
+            common = &c;
+        } else if (*common != c) {
+            _collection = collection();
+            return;
         }
     }
-    _collection = common;
+    _collection = common ? *common : collection();
 }
 
 void expr::finish() {
