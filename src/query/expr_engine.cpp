@@ -155,21 +155,25 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
 // The engine gives every literal one item type; the literal's class tells them apart.
 void expr::construct_literal(Item* item) {
     _type = type::FUNC_UNKNOWN;
-    // An integer first: the most common literal, and the engine's hexadecimal and text
-    // literals are none (a failed cast walks the whole class tree).
-    if (dynamic_cast<Item_int*>(item)) {
+    // The engine's integer, text and hexadecimal literal classes are disjoint, so the order of
+    // the casts does not change the answer; a failed cast walks the whole class tree, so an
+    // integer is tried only where the literal compares as one, and a text before a hexadecimal.
+    if (item->cmp_type() == INT_RESULT && dynamic_cast<Item_int*>(item)) {
         _collection = {};
         construct_int(item);
         return;
     }
-    if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
-    _collection = {};
     if (dynamic_cast<Item_string*>(item)) {
+        _collection = {};
         _type = type::STRING;
         String buffer;
         String* s = item->val_str(&buffer);
         set_bson(s ? utf8_text(*s) : std::string());
-    } else if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
+        return;
+    }
+    if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
+    _collection = {};
+    if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
         _type = type::DOUBLE;
         double v = item->val_real();
         _value = std::to_string(v);
