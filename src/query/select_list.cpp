@@ -98,9 +98,9 @@ bool tree::has_column(const std::string& name) const {
         const collection& c = table_at(position);
         if (c.empty()) return false;
         if (is_derived_table(c)) return !exact && _subquery_from->ihas_select(name);
-        const schema::collection* columns = catalogue_columns(position);
+        const schema::plain_collection* columns = catalogue_columns(position);
         if (!columns) return false;
-        if (exact) return columns->count(name) > 0;
+        if (exact) return columns->holds(name);
         const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
         return std::any_of(columns->begin(), columns->end(), named);
     };
@@ -162,9 +162,9 @@ bool tree::holds_field(std::size_t position, const std::string& field_name) cons
     const collection& c = table_at(position);
     // A derived table's columns are its select list, not a catalogue table.
     if (is_derived_table(c)) return _subquery_from->has_select(field_name);
-    const schema::collection* columns = catalogue_columns(position);
+    const schema::plain_collection* columns = catalogue_columns(position);
     if (!columns) throw unknown_table(c.name);
-    return columns->count(field_name) > 0;
+    return columns->holds(field_name);
 }
 
 tree::collections_t tree::get_collections_for_path(const std::string& head) const {
@@ -181,7 +181,7 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
             return std::any_of(list.begin(), list.end(), [&](const auto& item) { return begins_path(item.alias); });
         }
         // A table the catalogue does not know has no paths.
-        const schema::collection* columns = catalogue_columns(position);
+        const schema::plain_collection* columns = catalogue_columns(position);
         if (!columns) return false;
         return std::any_of(columns->begin(), columns->end(),
                            [&](const auto& column) { return begins_path(column.first); });
@@ -204,7 +204,7 @@ std::string tree::get_field_name(const std::string& name) const {
     return it == _field_names.end() ? name : *it;
 }
 
-const schema::collection* tree::catalogue_columns(std::size_t position) const {
+const schema::plain_collection* tree::catalogue_columns(std::size_t position) const {
     if (position >= _known_columns.size()) _known_columns.resize(table_count());
     known_columns& known = _known_columns[position];
     if (known.looked_up) return known.columns;

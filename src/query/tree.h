@@ -27,7 +27,7 @@ class List;
 namespace tarnelsql {
 class session;
 namespace schema {
-struct collection;
+struct plain_collection;
 }
 }  // namespace tarnelsql
 
@@ -159,7 +159,7 @@ private:
     // built: the catalogue may be refilled later.
     struct known_columns {
         bool looked_up = false;
-        const schema::collection* columns = nullptr;
+        const schema::plain_collection* columns = nullptr;
     };
     mutable std::vector<known_columns> _known_columns;
     // The fact (position 0) or a dimension (position 1 on).
@@ -167,7 +167,7 @@ private:
     const collection& table_at(std::size_t position) const {
         return position == 0 ? _collection : _dimensions[position - 1];
     }
-    const schema::collection* catalogue_columns(std::size_t position) const;
+    const schema::plain_collection* catalogue_columns(std::size_t position) const;
     // The table at `position` has the column; unknown_table for a table the catalogue does not know.
     bool holds_field(std::size_t position, const std::string& field_name) const;
     // The table is the derived table of FROM, whose columns are its select list.

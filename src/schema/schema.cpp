@@ -51,7 +51,7 @@ void schema::ensure_collection(const std::string& db, const std::string& table) 
     if (!has_collection(db, table)) throw unknown_table(table);
 }
 
-const collection& schema::columns(const query::collection& c) const {
+const plain_collection& schema::columns(const query::collection& c) const {
     const stored_table* known = find_table(c.db, c.name);
     if (known == nullptr) throw unknown_table(c.name);
     return known->plain;
@@ -107,6 +107,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     if (!fresh && source->second > column_name) return;
     source->second = column_name;
     entry.plain[plain] = stored;
+    entry.plain.names.insert(plain);
 }
 
 void schema::set_collection_size(const std::string& db, const std::string& table, std::size_t size) {
