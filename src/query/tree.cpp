@@ -68,7 +68,7 @@ void tree::collect_atoms(const expr::const_pointer& e) {
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {
-    // try_emplace copies the long key only for a new atom.
+    // A new atom's key views the key of the node it keeps.
     auto [it, added] = _atoms.try_emplace(node->key());
     if (added) it->second.expression = node;
     it->second.clauses |= node->get_clauses();

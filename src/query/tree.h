@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "query/collection.h"
@@ -131,8 +132,9 @@ public:
     collections_t _dimensions;
     bool _distinct = false;
     // Keyed by the expression's identity key (expr::key()): two different expressions
-    // whose canonical names print alike get two atoms.
-    std::map<std::string, atom> _atoms;
+    // whose canonical names print alike get two atoms. The key is viewed in the atom's own
+    // node, which the atom keeps alive and which never changes once built.
+    std::map<std::string_view, atom> _atoms;
     select_list_t _select_list;
     field_names_t _field_names;
     filters _filters;
