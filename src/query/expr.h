@@ -284,6 +284,8 @@ public:
     const std::string& get_name() const { return _name; }
     // `_value` from `offset` on; throws std::out_of_range past its end.
     std::string value(std::size_t offset = 0) const;
+    // The same without a copy, valid as long as the node.
+    std::string_view value_view(std::size_t offset = 0) const { return std::string_view(_value).substr(offset); }
     // A field's path, "alias.$path" for a column of another table than the fact; made at
     // construction, empty for any other node.
     const std::string& get_field_name() const { return _field_name; }

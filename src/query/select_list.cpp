@@ -73,17 +73,18 @@ tree::select_list_t::const_iterator tree::find_alias(const std::string& name, co
 }
 
 tree::select_list_t::const_iterator tree::find_column_item(const expr& field) const {
-    const std::string path = field.value(1);
+    const std::string_view path = field.value_view(1);
     // A column of the derived table stands in this select list as the derived table's own item.
     expr::const_pointer derived_item;
     if (_subquery_from && !_subquery_from_alias.empty() && field.get_collection().alias == _subquery_from_alias) {
-        const auto found = _subquery_from->find_in_select(path);
+        const auto found = _subquery_from->find_in_select(std::string(path));
         if (found == _subquery_from->select_end()) return select_end();
         derived_item = found->expression;
     }
     const auto same = [&](const expr::const_pointer& item) {
         if (derived_item) return item == derived_item;
-        return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
+        return item->is_field() && item->get_collection() == field.get_collection() &&
+               item->value_view() == field.value_view();
     };
     for (auto it = select_begin(); it != select_end(); ++it) {
         if (utils::iequals(it->alias, path) && same(it->expression)) return it;
@@ -114,7 +115,7 @@ bool tree::has_column(const std::string& name) const {
 
 bool tree::is_group_column(const std::string& name) const {
     return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
-        return key.expression->is_field() && utils::iequals(key.expression->value(1), name);
+        return key.expression->is_field() && utils::iequals(key.expression->value_view(1), name);
     });
 }
 
