@@ -8,6 +8,7 @@
 #include "sql_window.h"
 #include "table.h"
 
+#include <cstring>
 #include <string>
 
 #include "check.h"
@@ -212,6 +213,7 @@ void tree::process_limit(st_select_lex* select_lex) {
 }
 
 void tree::process_select_list(List<Item>& item_list) {
+    _select_list.reserve(item_list.elements);
     List_iterator_fast<Item> it(item_list);
     while (Item* item = it++) {
         collection c = _collection;
@@ -220,8 +222,8 @@ void tree::process_select_list(List<Item>& item_list) {
         if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM) {
             qualified = false;
             auto* ident = static_cast<Item_ident*>(item);
-            star =
-                item->type() == Item::FIELD_ITEM && ident->field_name.str && std::string(ident->field_name.str) == "*";
+            star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
+                   std::strcmp(ident->field_name.str, "*") == 0;
             const std::string table = text(ident->table_name);
             // d.* of a derived table d is its columns only.
             if (!table.empty() && table == _subquery_from_alias) qualified = true;
