@@ -154,9 +154,21 @@ tree::field_owners tree::find_field_owners(const std::string& field_name) const 
     field_owners owners;
     for (std::size_t position = 0; position < table_count(); ++position) {
         if (!holds_field(position, field_name)) continue;
-        if (owners.count++ == 0) owners.first = &table_at(position);
+        if (owners.count++ == 0) {
+            owners.first = &table_at(position);
+            owners.first_position = position;
+        }
     }
     return owners;
+}
+
+optional<bsoncxx::type> tree::catalogue_type(std::size_t position, const std::string& column) const {
+    if (is_derived_table(table_at(position))) return {};
+    const schema::plain_collection* columns = catalogue_columns(position);
+    if (!columns || columns->stores_arrays) return {};
+    const schema::column* found = columns->find_hashed(column);
+    if (!found) return {};
+    return found->type;
 }
 
 bool tree::holds_field(std::size_t position, const std::string& field_name) const {

@@ -102,8 +102,13 @@ public:
     struct field_owners {
         std::size_t count = 0;
         const collection* first = nullptr;
+        std::size_t first_position = 0;  // 0: the fact, then the dimensions
     };
     field_owners find_field_owners(const std::string& field_name) const;
+    // The catalogue's type of a column of the table at `position`, answered from the columns
+    // the tree keeps where the table stores no arrays (each plain path then is its stored
+    // name); none for a derived table, an unknown table or column, or a table with arrays.
+    optional<bsoncxx::type> catalogue_type(std::size_t position, const std::string& column) const;
     // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
     // the tables where t.x can be the path "t.x" rather than the column x of a table t.
     collections_t get_collections_for_path(const std::string& head) const;
