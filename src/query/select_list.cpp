@@ -217,10 +217,9 @@ std::string tree::get_field_name(const std::string& name) const {
     return it == _field_names.end() ? name : *it;
 }
 
-const schema::plain_collection* tree::catalogue_columns(std::size_t position) const {
+const schema::plain_collection* tree::look_up_columns(std::size_t position) const {
     if (position >= _known_columns.size()) _known_columns.resize(table_count());
     known_columns& known = _known_columns[position];
-    if (known.looked_up) return known.columns;
     known.looked_up = true;
     if (const auto catalogue = _session.schema()) {
         try {

@@ -174,7 +174,13 @@ private:
     const collection& table_at(std::size_t position) const {
         return position == 0 ? _collection : _dimensions[position - 1];
     }
-    const schema::plain_collection* catalogue_columns(std::size_t position) const;
+    const schema::plain_collection* catalogue_columns(std::size_t position) const {
+        if (position < _known_columns.size() && _known_columns[position].looked_up)
+            return _known_columns[position].columns;
+        return look_up_columns(position);
+    }
+    // Asks the catalogue, once, for the table at `position`.
+    const schema::plain_collection* look_up_columns(std::size_t position) const;
     // The table at `position` has the column; unknown_table for a table the catalogue does not know.
     bool holds_field(std::size_t position, const std::string& field_name) const;
     // The table is the derived table of FROM, whose columns are its select list.
