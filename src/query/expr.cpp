@@ -79,6 +79,7 @@ expr::expr(const expr& other)
       _name(other._name),
       _value(other._value),
       _repr(other._repr),
+      _dotted(other._dotted),
       _key(other._key),
       _plain_size(other._plain_size),
       _field_name(other._field_name),
@@ -121,18 +122,18 @@ void expr::set_fact_only(const tree* tree) {
 
 // A node belongs to the one table its arguments name; none, or several, give no table.
 void expr::merge_argument_collections() {
-    collection common;
+    const collection* common = nullptr;
     for (const auto& arg : _args) {
         const collection& c = arg->_collection;
         if (c.empty()) continue;
-        if (common.empty()) {
-            common = c;
-        } else if (common != c) {
-            common = collection();
-            break;
+        if (!common) {
+            common = &c;
+        } else if (*common != c) {
+            _collection = collection();
+            return;
         }
     }
-    _collection = common;
+    _collection = common ? *common : collection();
 }
 
 void expr::finish() {

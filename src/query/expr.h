@@ -230,7 +230,7 @@ public:
     // --- construction ---------------------------------------------------------------
 
     // The node for an engine item met in `in_clause`; resolves columns against `tree`.
-    expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause);
+    expr(session& session, Item* item, const collection& collection, const tree* tree, clause in_clause);
     // A column by name (star expansion, a UNION's select list).
     expr(session& session, collection collection, const tree* tree, std::string name);
     // Constants made by rewrites; a constant belongs to no table.
@@ -247,7 +247,7 @@ public:
 
     // Reuses the select-list node that a column reference outside the select list names
     // by its alias; otherwise builds a new node.
-    static const_pointer make_expr(session& session, Item* item, collection collection, const tree* tree,
+    static const_pointer make_expr(session& session, Item* item, const collection& collection, const tree* tree,
                                    clause in_clause);
     static type item_sum_type_to_type(Item_sum* item);
 
@@ -276,12 +276,16 @@ public:
     std::string build_name(bool escape_dots) const;
     // build_name(true), made at construction: field names and the debug dump.
     const std::string& repr() const { return _repr; }
+    // build_name(false), made at construction: the canonical name with its dots kept.
+    const std::string& canonical_name() const { return _dotted.empty() ? _repr : _dotted; }
     // A text that tells different expressions apart (exact doubles and strings, the kind):
     // keys every comparison, ordering and de-duplication of expressions.
     const std::string& key() const { return _key; }
     const std::string& get_name() const { return _name; }
     // `_value` from `offset` on; throws std::out_of_range past its end.
     std::string value(std::size_t offset = 0) const;
+    // The same without a copy, valid as long as the node.
+    std::string_view value_view(std::size_t offset = 0) const { return std::string_view(_value).substr(offset); }
     // A field's path, "alias.$path" for a column of another table than the fact; made at
     // construction, empty for any other node.
     const std::string& get_field_name() const { return _field_name; }
@@ -426,6 +430,9 @@ private:
     std::string _name = "???";
     std::string _value;
     std::string _repr;
+    // build_name(false) where it differs from _repr, which it does only when it holds a dot;
+    // empty otherwise.
+    std::string _dotted;
     std::string _key;
     std::size_t _plain_size = 0;  // of build_name(false) at the start of _key
     std::string _field_name;

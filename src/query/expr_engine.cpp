@@ -84,11 +84,11 @@ nesting_guard::nesting_guard(int levels) : _levels(levels) {
 
 nesting_guard::~nesting_guard() { nesting -= _levels; }
 
-expr::const_pointer expr::make_expr(session& session, Item* item, collection collection, const tree* tree,
+expr::const_pointer expr::make_expr(session& session, Item* item, const collection& collection, const tree* tree,
                                     clause in_clause) {
     const nesting_guard guard;
     if (in_clause == SELECT || !tree || (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM))
-        return std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
+        return std::make_shared<expr>(session, item, collection, tree, in_clause);
     const auto reuse = [in_clause](const select_list_t::const_iterator& found) {
         found->expression->set_clause(in_clause);
         return found->expression;
@@ -104,15 +104,15 @@ expr::const_pointer expr::make_expr(session& session, Item* item, collection col
         const auto found = tree->find_alias(name, to_string(in_clause));
         if (found != tree->select_end()) return reuse(found);
     }
-    auto node = std::make_shared<expr>(session, item, std::move(collection), tree, in_clause);
+    auto node = std::make_shared<expr>(session, item, collection, tree, in_clause);
     // The select-list item of this very column stands for it, so its clauses meet on one node.
     const auto same = node->is_field() ? tree->find_column_item(*node) : tree->select_end();
     if (same != tree->select_end()) return reuse(same);
     return node;
 }
 
-expr::expr(session& session, Item* item, collection collection, const tree* tree, clause in_clause)
-    : _session(session), _collection(std::move(collection)) {
+expr::expr(session& session, Item* item, const collection& collection, const tree* tree, clause in_clause)
+    : _session(session), _collection(collection) {
     if (has_name(item)) _name = text(item->name);
     _clauses.set(in_clause);
     switch (item->type()) {
@@ -155,21 +155,25 @@ expr::expr(session& session, Item* item, collection collection, const tree* tree
 // The engine gives every literal one item type; the literal's class tells them apart.
 void expr::construct_literal(Item* item) {
     _type = type::FUNC_UNKNOWN;
-    // An integer first: the most common literal, and the engine's hexadecimal and text
-    // literals are none (a failed cast walks the whole class tree).
-    if (dynamic_cast<Item_int*>(item)) {
+    // The engine's integer, text and hexadecimal literal classes are disjoint, so the order of
+    // the casts does not change the answer; a failed cast walks the whole class tree, so an
+    // integer is tried only where the literal compares as one, and a text before a hexadecimal.
+    if (item->cmp_type() == INT_RESULT && dynamic_cast<Item_int*>(item)) {
         _collection = {};
         construct_int(item);
         return;
     }
-    if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
-    _collection = {};
     if (dynamic_cast<Item_string*>(item)) {
+        _collection = {};
         _type = type::STRING;
         String buffer;
         String* s = item->val_str(&buffer);
         set_bson(s ? utf8_text(*s) : std::string());
-    } else if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
+        return;
+    }
+    if (dynamic_cast<Item_hex_constant*>(item)) return;  // X'41', 0x41, b'1': no literal kind
+    _collection = {};
+    if (dynamic_cast<Item_float*>(item) || dynamic_cast<Item_decimal*>(item)) {
         _type = type::DOUBLE;
         double v = item->val_real();
         _value = std::to_string(v);
@@ -215,10 +219,12 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(in_clause));
         _collection = tree->fact();
     } else {
-        auto candidates = tree->get_collections_for_field(column);
-        if (candidates.size() > 1) throw ambiguous_column(column, to_string(in_clause));
-        if (candidates.empty()) throw unknown_column(column, to_string(in_clause));
-        _collection = candidates.front();
+        const auto owners = tree->find_field_owners(column);
+        if (owners.count > 1) throw ambiguous_column(column, to_string(in_clause));
+        if (owners.count == 0) throw unknown_column(column, to_string(in_clause));
+        _collection = *owners.first;
+        // The table the tree just asked knows the column's type: no second catalogue search.
+        if (const auto known = tree->catalogue_type(owners.first_position, column)) _result_type = *known;
     }
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
         QL_CHECK(tree->_subquery_from, "missing subquery tree");

@@ -40,10 +40,12 @@ void append_number(std::string& out, Number n) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// The same, appended in place.
+// The same, appended in place: the count and its colon in one piece, then the text.
 void append_counted(std::string& out, const std::string& text) {
-    append_number(out, text.size());
-    out += ':';
+    char count[24];
+    char* end = std::to_chars(count, count + sizeof count - 1, text.size()).ptr;
+    *end++ = ':';
+    out.append(count, static_cast<std::size_t>(end - count));
     out += text;
 }
 
@@ -193,7 +195,13 @@ void expr::make_names() {
     _key = build_key(plain);
     // Escaping only rewrites dots, and an argument's names differ only where its plain name
     // has one: a plain name without a dot is the escaped name too.
-    _repr = plain.find('.') == std::string::npos ? std::move(plain) : build_name(true);
+    _dotted.clear();
+    if (plain.find('.') == std::string::npos) {
+        _repr = std::move(plain);
+    } else {
+        _repr = build_name(true);
+        _dotted = std::move(plain);
+    }
     _field_name.clear();
     if (is_field() && !_value.empty()) {
         if (!_is_fact_only) {

@@ -22,7 +22,7 @@ std::string trim(const std::string& text) {
 }  // namespace
 
 // The condition's plain canonical name, trimmed, as the printed form starts.
-std::string filter_name(const expr& e) { return trim(e.build_name(false)); }
+std::string filter_name(const expr& e) { return trim(e.canonical_name()); }
 
 filter::filter(std::shared_ptr<const expr> expression, const tree& tree, join kind,
                const tarnelsql::query::collection& join_collection)

@@ -73,17 +73,18 @@ tree::select_list_t::const_iterator tree::find_alias(const std::string& name, co
 }
 
 tree::select_list_t::const_iterator tree::find_column_item(const expr& field) const {
-    const std::string path = field.value(1);
+    const std::string_view path = field.value_view(1);
     // A column of the derived table stands in this select list as the derived table's own item.
     expr::const_pointer derived_item;
     if (_subquery_from && !_subquery_from_alias.empty() && field.get_collection().alias == _subquery_from_alias) {
-        const auto found = _subquery_from->find_in_select(path);
+        const auto found = _subquery_from->find_in_select(std::string(path));
         if (found == _subquery_from->select_end()) return select_end();
         derived_item = found->expression;
     }
     const auto same = [&](const expr::const_pointer& item) {
         if (derived_item) return item == derived_item;
-        return item->is_field() && item->get_collection() == field.get_collection() && item->value() == field.value();
+        return item->is_field() && item->get_collection() == field.get_collection() &&
+               item->value_view() == field.value_view();
     };
     for (auto it = select_begin(); it != select_end(); ++it) {
         if (utils::iequals(it->alias, path) && same(it->expression)) return it;
@@ -94,26 +95,27 @@ tree::select_list_t::const_iterator tree::find_column_item(const expr& field) co
 bool tree::has_column(const std::string& name) const {
     // The name as written is most often a column's own spelling: every table is asked for
     // it before any is searched with case ignored.
-    const auto holds = [&](const collection& c, bool exact) {
+    const auto holds = [&](std::size_t position, bool exact) {
+        const collection& c = table_at(position);
         if (c.empty()) return false;
-        if (_subquery_from && c.name == _subquery_from_alias) return !exact && _subquery_from->ihas_select(name);
-        const schema::collection* columns = catalogue_columns(c);
+        if (is_derived_table(c)) return !exact && _subquery_from->ihas_select(name);
+        const schema::plain_collection* columns = catalogue_columns(position);
         if (!columns) return false;
-        if (exact) return columns->count(name) > 0;
+        if (exact) return columns->holds(name);
         const auto named = [&](const auto& column) { return utils::iequals(column.first, name); };
         return std::any_of(columns->begin(), columns->end(), named);
     };
     for (const bool exact : {true, false}) {
-        if (holds(_collection, exact)) return true;
-        const auto held = [&](const collection& c) { return holds(c, exact); };
-        if (std::any_of(_dimensions.begin(), _dimensions.end(), held)) return true;
+        for (std::size_t position = 0; position < table_count(); ++position) {
+            if (holds(position, exact)) return true;
+        }
     }
     return false;
 }
 
 bool tree::is_group_column(const std::string& name) const {
     return std::any_of(_group_key_list.begin(), _group_key_list.end(), [&](const group_key& key) {
-        return key.expression->is_field() && utils::iequals(key.expression->value(1), name);
+        return key.expression->is_field() && utils::iequals(key.expression->value_view(1), name);
     });
 }
 
@@ -141,18 +143,41 @@ collection tree::get_collection_for_alias(const std::string& db, const std::stri
 
 tree::collections_t tree::get_collections_for_field(const std::string& field_name) const {
     collections_t result;
-    const auto holds = [&](const collection& c) {
-        // A derived table's columns are its select list, not a catalogue table.
-        if (_subquery_from && c.name == _subquery_from_alias) return _subquery_from->has_select(field_name);
-        const schema::collection* columns = catalogue_columns(c);
-        if (!columns) throw unknown_table(c.name);
-        return columns->count(field_name) > 0;
-    };
-    if (holds(_collection)) result.push_back(_collection);
-    for (const auto& dimension : _dimensions) {
-        if (holds(dimension)) result.push_back(dimension);
+    for (std::size_t position = 0; position < table_count(); ++position) {
+        if (holds_field(position, field_name)) result.push_back(table_at(position));
     }
     return result;
+}
+
+tree::field_owners tree::find_field_owners(const std::string& field_name) const {
+    // Every table is asked, as get_collections_for_field asks them: an unknown one is refused.
+    field_owners owners;
+    for (std::size_t position = 0; position < table_count(); ++position) {
+        if (!holds_field(position, field_name)) continue;
+        if (owners.count++ == 0) {
+            owners.first = &table_at(position);
+            owners.first_position = position;
+        }
+    }
+    return owners;
+}
+
+optional<bsoncxx::type> tree::catalogue_type(std::size_t position, const std::string& column) const {
+    if (is_derived_table(table_at(position))) return {};
+    const schema::plain_collection* columns = catalogue_columns(position);
+    if (!columns || columns->stores_arrays) return {};
+    const schema::column* found = columns->find_hashed(column);
+    if (!found) return {};
+    return found->type;
+}
+
+bool tree::holds_field(std::size_t position, const std::string& field_name) const {
+    const collection& c = table_at(position);
+    // A derived table's columns are its select list, not a catalogue table.
+    if (is_derived_table(c)) return _subquery_from->has_select(field_name);
+    const schema::plain_collection* columns = catalogue_columns(position);
+    if (!columns) throw unknown_table(c.name);
+    return columns->holds(field_name);
 }
 
 tree::collections_t tree::get_collections_for_path(const std::string& head) const {
@@ -161,21 +186,21 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
     collections_t result;
     const std::string prefix = head + ".";
     const auto begins_path = [&](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; };
-    const auto holds = [&](const collection& c) {
+    const auto holds = [&](std::size_t position) {
+        const collection& c = table_at(position);
         if (c.empty()) return false;
-        if (_subquery_from && c.name == _subquery_from_alias) {
+        if (is_derived_table(c)) {
             const auto& list = _subquery_from->_select_list;
             return std::any_of(list.begin(), list.end(), [&](const auto& item) { return begins_path(item.alias); });
         }
         // A table the catalogue does not know has no paths.
-        const schema::collection* columns = catalogue_columns(c);
+        const schema::plain_collection* columns = catalogue_columns(position);
         if (!columns) return false;
         return std::any_of(columns->begin(), columns->end(),
                            [&](const auto& column) { return begins_path(column.first); });
     };
-    if (holds(_collection)) result.push_back(_collection);
-    for (const auto& dimension : _dimensions) {
-        if (holds(dimension)) result.push_back(dimension);
+    for (std::size_t position = 0; position < table_count(); ++position) {
+        if (holds(position)) result.push_back(table_at(position));
     }
     return result;
 }
@@ -192,19 +217,17 @@ std::string tree::get_field_name(const std::string& name) const {
     return it == _field_names.end() ? name : *it;
 }
 
-const schema::collection* tree::catalogue_columns(const collection& c) const {
-    for (const auto& known : _known_columns) {
-        if (known.name == c.name && known.db == c.db) return known.columns;
-    }
-    const schema::collection* columns = nullptr;
+const schema::plain_collection* tree::look_up_columns(std::size_t position) const {
+    if (position >= _known_columns.size()) _known_columns.resize(table_count());
+    known_columns& known = _known_columns[position];
+    known.looked_up = true;
     if (const auto catalogue = _session.schema()) {
         try {
-            columns = &catalogue->columns(c);
+            known.columns = &catalogue->columns(table_at(position));
         } catch (const unknown_table&) {
         }
     }
-    _known_columns.push_back({c.db, c.name, columns});
-    return columns;
+    return known.columns;
 }
 
 int tree::get_field_count(const expr::const_pointer& e, const std::string& clause) const {

@@ -15,6 +15,18 @@ std::string ended(std::string text) {
     return text;
 }
 
+// Calls `visit` with each node of the subtree at `e` that `wanted` picks, in prefix order
+// (the order of expr::get_fields() and expr::get_aggs()), without collecting them.
+template <class Wanted, class Visit>
+void for_each_node(const expr::const_pointer& e, const Wanted& wanted, const Visit& visit) {
+    if (wanted(*e)) visit(e);
+    for (const auto& argument : e->args()) for_each_node(argument, wanted, visit);
+}
+
+bool is_column(const expr& e) { return e.get_type() == expr::type::FIELD; }
+
+bool is_aggregate(const expr& e) { return e.is_type_agg(); }
+
 }  // namespace
 
 void tree::process_insert_select(const std::string& collection_name) {
@@ -31,29 +43,35 @@ void tree::process_union_insert(const std::string& collection_name) {
     process_insert_select(collection_name);
 }
 
-void tree::set_collection(const collection& c) { _collection = collection(c.db, c.name, c.alias); }
+void tree::set_collection(const collection& c) {
+    _collection = collection(c.db, c.name, c.alias);
+    _known_columns.clear();
+}
 
 void tree::collect_atoms(const expr::const_pointer& e) {
     const bool agg_outside_select = e->is_type_agg() && (e->test_clause(expr::HAVING) || e->test_clause(expr::ORDER));
-    if (!agg_outside_select) {
-        for (const auto& field : e->get_fields()) merge_atom(field);
-    }
-    const expr::exprs aggs = e->get_aggs();
-    for (const auto& agg : aggs) merge_atom(agg);
-    if (aggs.empty()) return;
+    const auto merge = [this](const expr::const_pointer& node) { merge_atom(node); };
+    if (!agg_outside_select) for_each_node(e, is_column, merge);
+    std::size_t aggs = 0;
+    for_each_node(e, is_aggregate, [&](const expr::const_pointer& agg) {
+        merge_atom(agg);
+        ++aggs;
+    });
+    if (aggs == 0) return;
     if (!e->is_fact_only()) {
         // A window's own function is no accumulator of a grouping: only its operands are.
         const bool window = e->top_level_window() && e->arg_count() > 0;
         for (const auto& argument : window ? e->arg(0)->args() : e->args()) collect_atoms(argument);
     }
     // A window function over aggregates (AVG(COUNT(*)) OVER ()) reads a grouping too.
-    if (!e->is_window() || aggs.size() > 1) _atoms_has_agg = true;
+    if (!e->is_window() || aggs > 1) _atoms_has_agg = true;
 }
 
 void tree::merge_atom(const expr::const_pointer& node) {
-    // try_emplace copies the long key only for a new atom.
-    auto [it, added] = _atoms.try_emplace(node->key(), atom{node, node->get_clauses()});
-    if (!added) it->second.clauses |= node->get_clauses();
+    // A new atom's key views the key of the node it keeps.
+    auto [it, added] = _atoms.try_emplace(node->key());
+    if (added) it->second.expression = node;
+    it->second.clauses |= node->get_clauses();
 }
 
 void tree::process_group(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) {
@@ -89,22 +107,17 @@ int tree::get_window_position() const {
 }
 
 void tree::process_fields(const expr::const_pointer& e, bool unwind) {
-    const expr::exprs columns = e->get_fields();
-    add_field_names(columns);
-    if (unwind) add_fields_to_unwind(columns);
+    for_each_node(e, is_column, [&](const expr::const_pointer& field) {
+        _field_names.insert(field->get_field_name());
+        if (unwind) add_field_to_unwind(*field);
+    });
 }
 
-void tree::add_field_names(const expr::exprs& columns) {
-    for (const auto& field : columns) _field_names.insert(field->get_field_name());
-}
-
-void tree::add_fields_to_unwind(const expr::exprs& columns) {
-    for (const auto& field : columns) {
-        if (field->get_collection() != _collection) continue;
-        for (const auto& path : _session.schema()->arrays(_collection.backend_db(_session.database_name()),
-                                                          _collection.name, field->get_field_name())) {
-            _fields_to_unwind.insert(path);
-        }
+void tree::add_field_to_unwind(const expr& field) {
+    if (field.get_collection() != _collection) return;
+    for (const auto& path : _session.schema()->arrays(_collection.backend_db(_session.database_name()),
+                                                      _collection.name, field.get_field_name())) {
+        _fields_to_unwind.insert(path);
     }
 }
 
@@ -156,7 +169,7 @@ std::string tree::to_string() const {
     if (!_group_key_list.empty()) {
         out << "group keys:\n";
         for (const auto& key : _group_key_list) {
-            out << "  " << key.expression->build_name(false) << "\n    is fact only: " << (key.is_fact_only ? 1 : 0)
+            out << "  " << key.expression->canonical_name() << "\n    is fact only: " << (key.is_fact_only ? 1 : 0)
                 << "\n"
                 << ended(key.expression->to_string(6));
         }
@@ -170,7 +183,7 @@ std::string tree::to_string() const {
     if (_limit) out << "limit: " << *_limit << "\n";
     if (_skip) out << "skip: " << *_skip << "\n";
     out << "atoms:\n";
-    for (const auto& [key, a] : _atoms) out << "  " << a.expression->build_name(false) << "\n";
+    for (const auto& [key, a] : _atoms) out << "  " << a.expression->canonical_name() << "\n";
     return out.str();
 }
 

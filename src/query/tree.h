@@ -7,6 +7,7 @@
 #include <memory>
 #include <set>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "query/collection.h"
@@ -27,7 +28,7 @@ class List;
 namespace tarnelsql {
 class session;
 namespace schema {
-struct collection;
+struct plain_collection;
 }
 }  // namespace tarnelsql
 
@@ -96,6 +97,18 @@ public:
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;
     // The fact and the dimensions whose catalogue columns hold the name, fact first.
     collections_t get_collections_for_field(const std::string& field_name) const;
+    // What get_collections_for_field would answer, without copying the tables: how many
+    // hold the name, and the first of them (nullptr for none).
+    struct field_owners {
+        std::size_t count = 0;
+        const collection* first = nullptr;
+        std::size_t first_position = 0;  // 0: the fact, then the dimensions
+    };
+    field_owners find_field_owners(const std::string& field_name) const;
+    // The catalogue's type of a column of the table at `position`, answered from the columns
+    // the tree keeps where the table stores no arrays (each plain path then is its stored
+    // name); none for a derived table, an unknown table or column, or a table with arrays.
+    optional<bsoncxx::type> catalogue_type(std::size_t position, const std::string& column) const;
     // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
     // the tables where t.x can be the path "t.x" rather than the column x of a table t.
     collections_t get_collections_for_path(const std::string& head) const;
@@ -124,8 +137,9 @@ public:
     collections_t _dimensions;
     bool _distinct = false;
     // Keyed by the expression's identity key (expr::key()): two different expressions
-    // whose canonical names print alike get two atoms.
-    std::map<std::string, atom> _atoms;
+    // whose canonical names print alike get two atoms. The key is viewed in the atom's own
+    // node, which the atom keeps alive and which never changes once built.
+    std::map<std::string_view, atom> _atoms;
     select_list_t _select_list;
     field_names_t _field_names;
     filters _filters;
@@ -147,14 +161,30 @@ private:
 
     // The catalogue's columns of each table asked about while the tree is built (nullptr: a
     // table it does not know), so that each name lookup walks the tables without finding them
-    // in the catalogue again. Emptied once the tree is built: the catalogue may be refilled later.
+    // in the catalogue again. Kept by the table's position (0: the fact, then the dimensions,
+    // which only grow), and forgotten whenever the fact changes. Emptied once the tree is
+    // built: the catalogue may be refilled later.
     struct known_columns {
-        std::string db;
-        std::string name;
-        const schema::collection* columns;
+        bool looked_up = false;
+        const schema::plain_collection* columns = nullptr;
     };
     mutable std::vector<known_columns> _known_columns;
-    const schema::collection* catalogue_columns(const collection& c) const;
+    // The fact (position 0) or a dimension (position 1 on).
+    std::size_t table_count() const { return 1 + _dimensions.size(); }
+    const collection& table_at(std::size_t position) const {
+        return position == 0 ? _collection : _dimensions[position - 1];
+    }
+    const schema::plain_collection* catalogue_columns(std::size_t position) const {
+        if (position < _known_columns.size() && _known_columns[position].looked_up)
+            return _known_columns[position].columns;
+        return look_up_columns(position);
+    }
+    // Asks the catalogue, once, for the table at `position`.
+    const schema::plain_collection* look_up_columns(std::size_t position) const;
+    // The table at `position` has the column; unknown_table for a table the catalogue does not know.
+    bool holds_field(std::size_t position, const std::string& field_name) const;
+    // The table is the derived table of FROM, whose columns are its select list.
+    bool is_derived_table(const collection& c) const { return _subquery_from && c.name == _subquery_from_alias; }
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;
@@ -181,8 +211,7 @@ private:
     void collect_atoms(const expr::const_pointer& expr);
     void merge_atom(const expr::const_pointer& node);
     void process_fields(const expr::const_pointer& expr, bool unwind);
-    void add_field_names(const expr::exprs& columns);
-    void add_fields_to_unwind(const expr::exprs& columns);
+    void add_field_to_unwind(const expr& field);
 };
 
 }  // namespace tarnelsql::query

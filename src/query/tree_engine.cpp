@@ -8,6 +8,7 @@
 #include "sql_window.h"
 #include "table.h"
 
+#include <cstring>
 #include <string>
 
 #include "check.h"
@@ -108,7 +109,7 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     refuse_unsupported(select_lex);
     TABLE_LIST* first = select_lex->get_table_list();
     if (!statement) {
-        if (first) _collection = collection(first);
+        if (first) set_collection(collection(first));
         process_from(select_lex, nullptr);
     } else if (first) {
         set_collection(tarnelsql::query::get_read_collection(session, select_lex));
@@ -190,7 +191,7 @@ void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
             for (st_select_lex* select = inner; select; select = select->next_select()) refuse_set_operation(select);
             if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
             _subquery_from = std::make_shared<tree>(_session, inner, statement);
-            _collection = collection(current.db, current.alias, "");
+            set_collection(collection(current.db, current.alias, ""));
             _subquery_from_alias = current.alias;
         } else if (t->mdl_request.type == MDL_SHARED_READ && current != _collection) {
             _dimensions.push_back(current);
@@ -212,6 +213,7 @@ void tree::process_limit(st_select_lex* select_lex) {
 }
 
 void tree::process_select_list(List<Item>& item_list) {
+    _select_list.reserve(item_list.elements);
     List_iterator_fast<Item> it(item_list);
     while (Item* item = it++) {
         collection c = _collection;
@@ -220,8 +222,8 @@ void tree::process_select_list(List<Item>& item_list) {
         if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM) {
             qualified = false;
             auto* ident = static_cast<Item_ident*>(item);
-            star =
-                item->type() == Item::FIELD_ITEM && ident->field_name.str && std::string(ident->field_name.str) == "*";
+            star = item->type() == Item::FIELD_ITEM && ident->field_name.str &&
+                   std::strcmp(ident->field_name.str, "*") == 0;
             const std::string table = text(ident->table_name);
             // d.* of a derived table d is its columns only.
             if (!table.empty() && table == _subquery_from_alias) qualified = true;

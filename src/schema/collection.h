@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <unordered_map>
 
 #include "bsoncxx/types.h"
 
@@ -20,6 +21,23 @@ struct column {
 // Stored column name ("items[].price") to its description, in byte order.
 struct collection : std::map<std::string, column> {
     std::size_t rows = 0;
+};
+
+// A table's columns under their plain dotted paths, kept hashed as well: name resolution
+// asks each table of a statement about every name it meets.
+struct plain_collection : collection {
+    bool holds(const std::string& name) const { return hashed.count(name) > 0; }
+    // The column's description, nullptr for none.
+    const column* find_hashed(const std::string& name) const {
+        const auto found = hashed.find(name);
+        return found == hashed.end() ? nullptr : &found->second;
+    }
+
+    // The map's entries again; whoever adds or changes a column does so in both.
+    std::unordered_map<std::string, column> hashed;
+    // Some stored name holds "[]". Without one each plain path is its own stored name, and
+    // its description here is the stored column's.
+    bool stores_arrays = false;
 };
 
 // Plain dotted paths, the answer of the array lookups.

@@ -51,7 +51,7 @@ void schema::ensure_collection(const std::string& db, const std::string& table) 
     if (!has_collection(db, table)) throw unknown_table(table);
 }
 
-const collection& schema::columns(const query::collection& c) const {
+const plain_collection& schema::columns(const query::collection& c) const {
     const stored_table* known = find_table(c.db, c.name);
     if (known == nullptr) throw unknown_table(c.name);
     return known->plain;
@@ -99,7 +99,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     stored.array =
         column_name.size() >= array_suffix.size() &&
         column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
-    if (column_name.find(array_suffix) != std::string::npos) entry.has_arrays = true;
+    if (column_name.find(array_suffix) != std::string::npos) entry.has_arrays = entry.plain.stores_arrays = true;
     // Where a field is recorded both as a scalar and as an array ("a" and "a[]"), the
     // stored name last in byte order, the array form, gives the plain path's description.
     const std::string plain = plain_path(column_name);
@@ -107,6 +107,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     if (!fresh && source->second > column_name) return;
     source->second = column_name;
     entry.plain[plain] = stored;
+    entry.plain.hashed[plain] = stored;
 }
 
 void schema::set_collection_size(const std::string& db, const std::string& table, std::size_t size) {

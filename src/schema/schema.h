@@ -31,7 +31,7 @@ public:
     void ensure_collection(const std::string& db, const std::string& table) const;
     // The table's columns under their plain dotted paths (rows left 0); unknown_table when
     // the table is unknown. The alias plays no part. Valid until the catalogue is refilled.
-    const collection& columns(const query::collection& c) const;
+    const plain_collection& columns(const query::collection& c) const;
     // The stored name of a dotted path; the empty text when the table is unknown.
     std::string get_actual_field_name(const std::string& db, const std::string& table, const std::string& column) const;
     // The plain paths of every array on the column's path, the column itself included.
@@ -56,7 +56,7 @@ private:
     // that a statement's many lookups by plain path build nothing.
     struct stored_table {
         collection stored;
-        collection plain;
+        plain_collection plain;
         // The stored name each plain path was taken from.
         std::unordered_map<std::string, std::string> plain_source;
         // Some stored name holds "[]"; without one, a plain path is its own stored name.

@@ -248,6 +248,7 @@ TEST_F(expressions, each_engine_item_becomes_its_kind_name_type_and_constant) {
             ASSERT_TRUE(e);
             EXPECT_EQ(static_cast<int>(e->get_type()), static_cast<int>(c.type)) << e->get_type();
             EXPECT_EQ(e->build_name(false), c.plain);
+            EXPECT_EQ(e->canonical_name(), c.plain);
             EXPECT_EQ(e->repr(), c.escaped);
             EXPECT_EQ(bsoncxx::to_string(e->get_result_type()), bsoncxx::to_string(c.result));
             EXPECT_EQ(constant_text(*e), c.constant);

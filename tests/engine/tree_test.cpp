@@ -294,6 +294,41 @@ TEST_F(tree_test, select_list_lookups) {
     EXPECT_EQ(text(holders[0]), "[test,sales,s]");
 }
 
+struct owners_case {
+    std::string sql;
+    std::vector<std::string> names;
+};
+
+// The lookup that counts a column's tables answers what the one that lists them answers.
+TEST_F(tree_test, field_owners_agree_with_the_listed_tables) {
+    const std::vector<owners_case> cases = {
+        {"SELECT s.id FROM sales s JOIN customers c ON s.customer_id = c.id JOIN stores t ON s.store_id = t.id",
+         {"id", "amount", "name", "city", "region", "payment.method", "Amount", "missing"}},
+        {"SELECT id FROM sales", {"id", "tags", "missing"}},
+        {"SELECT d.id FROM (SELECT id, amount FROM sales) AS d, stores", {"id", "amount", "city", "missing"}},
+    };
+    for (const auto& c : cases) {
+        auto q = parse(c.sql);
+        const tree& t = member(*q);
+        for (const auto& name : c.names) {
+            const auto listed = t.get_collections_for_field(name);
+            const auto owners = t.find_field_owners(name);
+            ASSERT_EQ(owners.count, listed.size()) << c.sql << " / " << name;
+            if (listed.empty()) {
+                EXPECT_EQ(owners.first, nullptr) << c.sql << " / " << name;
+            } else {
+                ASSERT_NE(owners.first, nullptr) << c.sql << " / " << name;
+                EXPECT_EQ(text(*owners.first), text(listed.front())) << c.sql << " / " << name;
+                // Where the kept columns answer a type, it is the catalogue's.
+                const auto& owner = listed.front();
+                if (const auto type = t.catalogue_type(owners.first_position, name)) {
+                    EXPECT_EQ(*type, s.schema()->get_type(owner.db, owner.name, name)) << c.sql << " / " << name;
+                }
+            }
+        }
+    }
+}
+
 TEST_F(tree_test, window_functions) {
     auto q = parse("SELECT id, row_number() OVER (PARTITION BY store_id ORDER BY amount) FROM sales");
     const tree& t = member(*q);

@@ -49,13 +49,16 @@ TEST_F(plain_expressions, constants_carry_their_texts_and_values) {
 TEST_F(plain_expressions, columns_are_named_by_table) {
     auto fact = column("a.b");
     EXPECT_EQ(fact->build_name(false), "a.b");
+    EXPECT_EQ(fact->canonical_name(), "a.b");
     EXPECT_EQ(fact->repr(), "a__b");
     EXPECT_EQ(fact->get_field_name(), "a.b");
     EXPECT_TRUE(fact->is_fact_only());
     auto dimension = column("x.y", collection("test", "customers", "d"));
     EXPECT_FALSE(dimension->is_fact_only());
     EXPECT_EQ(dimension->build_name(false), "d||x.y");
+    EXPECT_EQ(dimension->canonical_name(), "d||x.y");
     EXPECT_EQ(dimension->repr(), "d||x__y");
+    EXPECT_EQ(expr(*dimension).canonical_name(), "d||x.y");
     EXPECT_EQ(dimension->get_field_name(), "d.$x.y");
     EXPECT_EQ(column("name", collection("test", "customers", "c"))->get_result_type(), bsoncxx::type::k_utf8);
     EXPECT_EQ(column("vip", collection("test", "customers", "c"))->get_result_type(), bsoncxx::type::k_bool);

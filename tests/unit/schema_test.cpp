@@ -137,6 +137,32 @@ TEST_F(catalogue, columns_lists_plain_paths_and_the_array_form_wins) {
     EXPECT_FALSE(columns.at("items.price").array);
 }
 
+// The hashed names answer what the ordered columns answer, for names held, names only
+// stored with "[]", other spellings and names of other tables.
+TEST_F(catalogue, hashed_names_agree_with_the_columns) {
+    const std::vector<std::string> names = {
+        "a",    "a[]",    "items.codes", "items[].codes[]", "items.price", "items", "name",  "Name", "ship.at",
+        "tags", "tags[]", "x.y",         "x[].y",           "id",          "p.q",   "p.r.s", "p.r",  ""};
+    for (const char* table : {"orders", "small", "same", "flat"}) {
+        const auto& columns = _schema.columns(tarnelsql::query::collection("test", table, ""));
+        EXPECT_EQ(columns.hashed.size(), columns.size()) << table;
+        for (const auto& name : names) {
+            SCOPED_TRACE(std::string(table) + ": " + name);
+            EXPECT_EQ(columns.holds(name), columns.count(name) > 0);
+            const auto* hashed = columns.find_hashed(name);
+            ASSERT_EQ(hashed != nullptr, columns.count(name) > 0);
+            if (!hashed) continue;
+            EXPECT_EQ(hashed->type, columns.at(name).type);
+            EXPECT_EQ(hashed->array, columns.at(name).array);
+            // Without arrays a plain path's description is the type the catalogue answers for it.
+            if (!columns.stores_arrays) {
+                EXPECT_EQ(hashed->type, _schema.get_type("test", table, name));
+            }
+        }
+        EXPECT_EQ(columns.stores_arrays, std::string(table) == "orders");
+    }
+}
+
 // The stored name last in byte order gives a plain path's description whatever order the
 // rows come in, and a column written again keeps its later type.
 TEST(catalogue_rows, plain_paths_do_not_depend_on_row_order) {
@@ -161,6 +187,10 @@ TEST(catalogue_rows, plain_paths_do_not_depend_on_row_order) {
         const auto& columns = schema.columns(tarnelsql::query::collection("test", "t", ""));
         SCOPED_TRACE(json);
         ASSERT_EQ(columns.size(), 2u);
+        ASSERT_EQ(columns.hashed.size(), 2u);
+        EXPECT_EQ(columns.hashed.at("a").type, type::k_int64);
+        EXPECT_TRUE(columns.hashed.at("a").array);
+        EXPECT_EQ(columns.hashed.at("x.y").type, type::k_double);
         EXPECT_EQ(columns.at("a").type, type::k_int64);
         EXPECT_TRUE(columns.at("a").array);
         EXPECT_EQ(columns.at("x.y").type, type::k_double);
