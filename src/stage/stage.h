@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bsoncxx/array.h"
 #include "bsoncxx/builder.h"
@@ -107,7 +108,15 @@ public:
     query::expr::map get_elem_match(query::expr::exprs& exprs, step sstep);
     void append_and(sub_document doc, const query::expr::exprs& exprs);
     void append_and_inner(sub_document doc, const query::expr::exprs& exprs);
-    query::expr::map group_exprs(const query::expr::exprs& exprs) const;
+    // A condition of a conjunction and the path of the field it compares with a constant
+    // ("" for any other condition).
+    struct keyed_condition {
+        std::string key;
+        std::size_t position;
+        const query::expr* condition;
+    };
+    // The conditions by key, those of one key in the order given.
+    std::vector<keyed_condition> group_exprs(const query::expr::exprs& exprs) const;
     // The members of the conditions with `prefix` cut from their keys; with an empty
     // prefix the operators of conditions on one field merged into one document.
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);
