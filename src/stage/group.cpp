@@ -63,7 +63,7 @@ stage& group::build() {
     _projected.mark_available();
 
     append_having(doc, keys.empty());
-    _groups.push_back(std::move(doc));
+    _group = std::move(doc);
     return *this;
 }
 
@@ -153,16 +153,9 @@ void group::append_having(sub_document doc, bool implied) {
 
 void group::append_to(mongocxx::pipeline& pipeline) {
     if (!_row_match.view().empty()) pipeline.match(_row_match.view());
-    for (const auto& doc : _groups) {
-        if (!doc.view().empty()) pipeline.group(doc.view());
-    }
+    if (!empty()) pipeline.group(_group->view());
 }
 
-bool group::empty() const {
-    for (const auto& doc : _groups) {
-        if (!doc.view().empty()) return false;
-    }
-    return true;
-}
+bool group::empty() const { return !_group || _group->view().empty(); }
 
 }  // namespace tarnelsql::stage
