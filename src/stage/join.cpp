@@ -1,5 +1,6 @@
 #include "stage/join.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,7 +66,7 @@ void join::check_all_seen() const {
     std::string missing;
     int count = 0;
     for (const auto& dimension : _tree._dimensions) {
-        if (_seen.count(dimension)) continue;
+        if (std::find(_seen.begin(), _seen.end(), dimension) != _seen.end()) continue;
         if (count++) missing += ", ";
         missing += "`" + dimension.alias + "`";
     }
@@ -77,7 +78,7 @@ void join::check_all_seen() const {
 
 void join::build_inner(sub_document doc, const query::collection& fact, const picker::joined_t& dimensions, bool top) {
     if (dimensions.empty()) return;
-    _seen.insert(dimensions.begin(), dimensions.end());
+    _seen.insert(_seen.end(), dimensions.begin(), dimensions.end());
     doc.append(kvp("$joined", [&](sub_document inner) { joined(inner, dimensions); }));
     doc.append(kvp("$match", [&](sub_array arr) { match(arr, fact); }));
     append_outer(doc, fact);
@@ -225,14 +226,8 @@ void join::append_having(sub_document doc) {
     _step = saved;
 }
 
-void join::push_fact(const query::collection& c) {
-    _fact.push(c);
-    _projected.imply(c.alias);
-}
+void join::push_fact(const query::collection& c) { _projected.imply(c.alias); }
 
-void join::pop_fact() {
-    if (!_fact.empty()) _fact.pop();
-    _projected.imply("");
-}
+void join::pop_fact() { _projected.imply(""); }
 
 }  // namespace tarnelsql::stage
