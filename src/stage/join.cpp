@@ -109,12 +109,12 @@ void join::joined(sub_document doc, const picker::joined_t& dimensions) const {
 void join::match(sub_array arr, const query::collection& c) {
     push_fact(c);
     range_map_t ranges;
-    for (const auto& f : _picker.get_filters(step::join, c)) {
+    _picker.for_each_filter(step::join, c, [&](const query::filter& f) {
         QL_CHECK(f.is_join(), "Unable to $match on a non-join filter: " + printed(f));
         const query::expr& condition = *f.expression();
         if (condition.get_type() != query::expr::type::FUNC_EQ) {
             build_range(f, c, ranges);
-            continue;
+            return;
         }
         const auto& self = f.this_side(c);
         const auto& other = f.other_side(self);
@@ -126,7 +126,7 @@ void join::match(sub_array arr, const query::collection& c) {
                                                                 query::expr::exprs{self, other});
             arr.append([&](sub_document doc) { append_func_args(doc, *eq); });
         }
-    }
+    });
     append_ranges(arr, ranges);
     pop_fact();
 }
@@ -142,9 +142,8 @@ void join::append_outer(sub_document doc, const query::collection& c) const {
 void join::append_selector(sub_document doc, const picker::joined_t& dimensions) {
     std::map<query::collection, query::expr::exprs> selectors;
     for (const auto& dimension : dimensions) {
-        for (const auto& f : _picker.get_filters(step::join_selector, dimension)) {
-            selectors[dimension].push_back(f.expression());
-        }
+        _picker.for_each_filter(step::join_selector, dimension,
+                                [&](const query::filter& f) { selectors[dimension].push_back(f.expression()); });
     }
     // Written as query operators on the dimension's own documents, whose fields have their
     // own paths there: not the names the join gives them, nor a grouping's names.
@@ -213,11 +212,11 @@ void join::append_having(sub_document doc) {
     const step saved = _step;
     _step = step::join_having;
     std::set<query::filter> having;
-    for (const auto& f : _picker.get_filters(step::join_having)) {
+    _picker.for_each_filter(step::join_having, [&having](const query::filter& f) {
         // Tested after the join, it would drop the rows the outer join keeps without a match.
         if (f.is_join() && f.outer()) throw not_supported("LEFT JOIN condition that closes a cycle of join conditions");
         having.insert(f);
-    }
+    });
     if (!having.empty()) {
         query::expr::exprs conditions;
         for (const auto& f : having) conditions.push_back(f.expression());

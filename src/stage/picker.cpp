@@ -40,22 +40,25 @@ picker::group_keys picker::get_group_keys(step sstep) const {
     return {};
 }
 
-query::filters picker::get_filters(step sstep) const {
-    // Join filters are kept per fact side; asking without one is a caller's mistake.
+void picker::check_join_step(step sstep) {
+    QL_CHECK(sstep == step::join || sstep == step::join_selector,
+             "Use get_filters(stage_t) for stage " + to_string(sstep));
+}
+
+void picker::check_other_step(step sstep) {
     QL_CHECK(sstep != step::join && sstep != step::join_selector,
              "Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
+}
+
+query::filters picker::get_filters(step sstep) const {
     query::filters result;
-    const auto range = _stage_to_filter.equal_range(sstep);
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for_each_filter(sstep, [&result](const query::filter& f) { result.push_back(f); });
     return result;
 }
 
 query::filters picker::get_filters(step sstep, const query::collection& local_fact) const {
-    QL_CHECK(sstep == step::join || sstep == step::join_selector,
-             "Use get_filters(stage_t) for stage " + to_string(sstep));
     query::filters result;
-    const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for_each_filter(sstep, local_fact, [&result](const query::filter& f) { result.push_back(f); });
     return result;
 }
 
@@ -81,10 +84,10 @@ query::expr::exprs& picker::get_to_match(step current_step) {
     const auto found = _to_match.find(current_step);
     if (found != _to_match.end()) return found->second;
     auto& list = _to_match[current_step];
-    for (const auto& f : get_filters(current_step)) {
+    for_each_filter(current_step, [&](const query::filter& f) {
         list.push_back(f.expression());
         LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << utils::shown(f.expression()->build_name(false));
-    }
+    });
     return list;
 }
 

@@ -41,6 +41,21 @@ public:
     query::filters get_filters(step sstep) const;
     // Filters of join or join_selector for one fact side.
     query::filters get_filters(step sstep, const query::collection& local_fact) const;
+    // Calls `visit` with each filter of join or join_selector for one fact side, in the
+    // order recorded, without copying them.
+    template <typename F>
+    void for_each_filter(step sstep, const query::collection& local_fact, F&& visit) const {
+        check_join_step(sstep);
+        const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
+        for (auto it = range.first; it != range.second; ++it) visit(it->second);
+    }
+    // The same for a step other than join and join_selector.
+    template <typename F>
+    void for_each_filter(step sstep, F&& visit) const {
+        check_other_step(sstep);
+        const auto range = _stage_to_filter.equal_range(sstep);
+        for (auto it = range.first; it != range.second; ++it) visit(it->second);
+    }
     joined_t get_joined(const query::collection& local_fact) const;
     aliases get_outer(const query::collection& local_fact) const;
     aliases get_all_outer() const { return _all_outer; }
@@ -62,6 +77,10 @@ public:
     bool use_distinct_stage = false;
 
 private:
+    // Join filters are kept per fact side: asking for them without one, or for another
+    // step's with one, is a caller's mistake.
+    static void check_join_step(step sstep);
+    static void check_other_step(step sstep);
     void collect_window_functions(const query::tree& tree);
     void process_select_list(const query::tree& tree, const query::expr::const_pointer& expr, bool exclude_agg,
                              bool group_fact);
