@@ -97,11 +97,12 @@ private:
     // s.store_id = st.id and s.customer_id = c.id) filter the joined rows.
     static bool closes_join_cycle(const query::tree& tree);
     void place_atom(const query::tree& tree, const query::atom& atom);
-    void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
-                      query::filters& selectors, aliases& seen_collections);
-    void place_selectors(const query::filters& selectors);
-    void _construct_dims(const query::collection& local_fact, const query::filters& filter_list,
-                         aliases& seen_collections);
+    // Filters set aside while the picker places them.
+    using filter_list = std::vector<query::filter>;
+    void place_filter(const query::tree& tree, const query::filter& filter, filter_list& dim_filters,
+                      filter_list& selectors, aliases& seen_collections);
+    void place_selectors(const filter_list& selectors);
+    void _construct_dims(const query::collection& local_fact, const filter_list& filters, aliases& seen_collections);
     // Adds `dim` to the joined list of `side`, keeping FROM order.
     void add_joined(const std::string& side, const query::collection& dim);
     void log_assignment() const;

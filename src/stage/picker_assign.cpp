@@ -14,6 +14,7 @@ namespace tarnelsql::stage {
 
 picker::picker(const query::tree& tree, bool group_first) {
     _group_key_list = tree._group_key_list;
+    _from_order.reserve(tree._dimensions.size());
     for (const auto& d : tree._dimensions) _from_order.push_back(d.alias);
 
     if (tree._distinct) {
@@ -38,8 +39,8 @@ picker::picker(const query::tree& tree, bool group_first) {
 
     for (const auto& [name, atom] : tree._atoms) place_atom(tree, atom);
 
-    query::filters dim_filters;
-    query::filters selectors;
+    filter_list dim_filters;
+    filter_list selectors;
     aliases seen_collections{tree.fact().alias};
     for (const auto& f : tree._filters) place_filter(tree, f, dim_filters, selectors, seen_collections);
 
@@ -152,8 +153,8 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
     if (group) insert(_contains_window ? default_step : group_fact ? step::group_fact : step::group_mix, expr);
 }
 
-void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
-                          query::filters& selectors, aliases& seen_collections) {
+void picker::place_filter(const query::tree& tree, const query::filter& filter, filter_list& dim_filters,
+                          filter_list& selectors, aliases& seen_collections) {
     const query::collection& fact = tree.fact();
     if (where_on_left_joined(filter)) {
         // It must drop the rows the join keeps without a match: tested after the join.
