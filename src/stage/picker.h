@@ -58,7 +58,7 @@ public:
     }
     joined_t get_joined(const query::collection& local_fact) const;
     aliases get_outer(const query::collection& local_fact) const;
-    aliases get_all_outer() const { return _all_outer; }
+    const aliases& get_all_outer() const { return _all_outer; }
     bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;
     // The conditions the match stage of `current_step` still has to match; filled on the
     // first call, then the same list, which callers may shorten.

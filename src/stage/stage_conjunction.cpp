@@ -129,6 +129,7 @@ void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) 
 }
 
 void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
+    if (exprs.empty()) return;
     if (_projection_expr) {
         append_and_inner(doc, exprs);
         return;
