@@ -13,18 +13,25 @@
 namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
-    // The map is ordered by step: what follows `sstep` is what later steps read.
-    const auto later = _stage_to_expr.upper_bound(sstep);
-    project_expressions result;
-    result.reserve(std::distance(later, _stage_to_expr.end()));
-    for (auto it = later; it != _stage_to_expr.end(); ++it) {
-        if (should_project_expression(sstep, it->first, it->second)) result.push_back(it->second);
+    // The map is ordered by step: what follows `sstep` is what later steps read. They are
+    // sorted as pointers to the map's entries, and the expressions copied once, in order.
+    std::vector<const query::expr::const_pointer*> later;
+    later.reserve(_stage_to_expr.size());
+    for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
+        if (should_project_expression(sstep, it->first, it->second)) later.push_back(&it->second);
     }
     // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
-    const query::expr::cmp_expr before;
-    std::stable_sort(result.begin(), result.end(), before);
-    const auto same = [&before](const auto& kept, const auto& next) { return !before(kept, next); };
-    result.erase(std::unique(result.begin(), result.end(), same), result.end());
+    const query::expr::cmp_expr cmp;
+    const auto before = [&cmp](const auto* a, const auto* b) { return cmp(*a, *b); };
+    // A stable insertion sort by binary search: the lists are short, and it needs no buffer.
+    for (auto it = later.begin(); it != later.end(); ++it) {
+        std::rotate(std::upper_bound(later.begin(), it, *it, before), it, std::next(it));
+    }
+    const auto same = [&before](const auto* kept, const auto* next) { return !before(kept, next); };
+    later.erase(std::unique(later.begin(), later.end(), same), later.end());
+    project_expressions result;
+    result.reserve(later.size());
+    for (const auto* e : later) result.push_back(*e);
     return result;
 }
 
