@@ -140,11 +140,15 @@ void join::append_outer(sub_document doc, const query::collection& c) const {
 }
 
 void join::append_selector(sub_document doc, const picker::joined_t& dimensions) {
-    std::map<query::collection, query::expr::exprs> selectors;
+    // The dimensions with conditions, in collection order: the order of "$selector".
+    std::vector<std::pair<const query::collection*, query::expr::exprs>> selectors;
     for (const auto& dimension : dimensions) {
+        query::expr::exprs conditions;
         _picker.for_each_filter(step::join_selector, dimension,
-                                [&](const query::filter& f) { selectors[dimension].push_back(f.expression()); });
+                                [&conditions](const query::filter& f) { conditions.push_back(f.expression()); });
+        if (!conditions.empty()) selectors.emplace_back(&dimension, std::move(conditions));
     }
+    std::sort(selectors.begin(), selectors.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
     // Written as query operators on the dimension's own documents, whose fields have their
     // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
@@ -159,9 +163,9 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
     if (!selectors.empty()) {
         doc.append(kvp("$selector", [&](sub_document inner) {
             for (const auto& [dimension, conditions] : selectors) {
-                push_fact(dimension);
+                push_fact(*dimension);
                 inner.append(
-                    kvp(dimension.alias, [&](sub_document member) { append_and_present(member, conditions, false); }));
+                    kvp(dimension->alias, [&](sub_document member) { append_and_present(member, conditions, false); }));
                 pop_fact();
             }
         }));
