@@ -193,7 +193,7 @@ void join::project(sub_document doc) {
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
             const std::string key = utils::unique_name(used, e->build_name(false));
-            doc.append(kvp(key, "$" + e->get_collection().alias + "." + e->value(0)));
+            doc.append(kvp(key, e->get_reference()));
             _projected.project_as(*e, key);
         } else if (e->is_field() && e->value() == "$_id") {
             // the fact's own _id column is not passed on; an item only named _id is
