@@ -17,7 +17,9 @@ picker::project_expressions picker::get_project_expressions(step sstep) const {
     // sorted as pointers to the map's entries, and the expressions copied once, in order.
     std::vector<const query::expr::const_pointer*> later;
     later.reserve(_stage_to_expr.size());
-    for (auto it = _stage_to_expr.upper_bound(sstep); it != _stage_to_expr.end(); ++it) {
+    const auto after = [](step s, const step_expression& entry) { return s < entry.first; };
+    for (auto it = std::upper_bound(_stage_to_expr.begin(), _stage_to_expr.end(), sstep, after);
+         it != _stage_to_expr.end(); ++it) {
         if (should_project_expression(sstep, it->first, it->second)) later.push_back(&it->second);
     }
     // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
@@ -100,12 +102,13 @@ query::expr::exprs& picker::get_to_match(step current_step) {
 
 std::vector<query::expr::const_pointer> picker::get_expressions(step sstep) const {
     std::vector<query::expr::const_pointer> result;
-    const auto range = _stage_to_expr.equal_range(sstep);
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for (const auto& [s, e] : _stage_to_expr) {
+        if (s == sstep) result.push_back(e);
+    }
     return result;
 }
 
-void picker::insert(step sstep, const query::expr::const_pointer& expr) { _stage_to_expr.emplace(sstep, expr); }
+void picker::insert(step sstep, const query::expr::const_pointer& expr) { _stage_to_expr.emplace_back(sstep, expr); }
 
 void picker::insert_fields(step sstep, const query::expr::const_pointer& expr) {
     for (const auto& field : expr->get_fields()) insert(sstep, field);

@@ -113,7 +113,9 @@ private:
     aliases _all_outer;
     // The tables joined by a LEFT JOIN, by alias.
     aliases _left_joined;
-    std::multimap<step, query::expr::const_pointer> _stage_to_expr;
+    // Recorded by the constructor, then ordered by step, each step's in the order recorded.
+    using step_expression = std::pair<step, query::expr::const_pointer>;
+    std::vector<step_expression> _stage_to_expr;
     std::multimap<step, query::filter> _stage_to_filter;
     std::multimap<std::pair<step, std::string>, query::filter> _stage_collection_to_filter;
     std::map<step, query::expr::exprs> _to_match;

@@ -4,6 +4,7 @@
 
 #include "query/tree.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -49,6 +50,8 @@ picker::picker(const query::tree& tree, bool group_first) {
     const joined_t first_level = _join_joined[fact.alias];
     for (const auto& dim : first_level) _construct_dims(dim, dim_filters, seen_collections);
     place_selectors(selectors);
+    std::stable_sort(_stage_to_expr.begin(), _stage_to_expr.end(),
+                     [](const step_expression& a, const step_expression& b) { return a.first < b.first; });
 
     log_assignment();
 }
