@@ -77,11 +77,14 @@ void project::build_union_names() {
 
 bool project::build_item(const std::string& name, const query::expr& e) {
     check_fields(e);
-    const bool plain = e.is_type_agg() || e.is_field();
-    const std::string canonical = e.build_name(false);
     if (_projected.exists(e)) {
         _project.append(kvp(name, _projected.rh(e)));
-    } else if (plain && canonical == "_id" && _pipeline.has_group()) {
+        return true;
+    }
+    const bool plain = e.is_type_agg() || e.is_field();
+    // Only a plain item is read by its canonical name.
+    const std::string canonical = plain ? e.build_name(false) : std::string();
+    if (plain && canonical == "_id" && _pipeline.has_group()) {
         _project.append(kvp(name, "$||_id"));
     } else if (plain && canonical == "_id" && _pipeline.is_subquery()) {
         // the derived table's own _id is not passed on
