@@ -72,6 +72,9 @@ public:
     void build_expr(sub_document doc, const query::expr& exp);
     // Writes `exp` by its kind.
     void build_expr_inner(sub_document ret, const query::expr& exp);
+    // The kinds the tables of operator words write (and those refused as operands), none of
+    // which build_expr_inner's own cases name.
+    void build_by_table(sub_document ret, const query::expr& exp);
     // "$" + the operator word of the kind.
     std::string func_name(const query::expr& e) const;
     // `key` with the value of the operand `e`: "$path", a constant's value or a document.
