@@ -84,7 +84,7 @@ void join::build_inner(sub_document doc, const query::collection& fact, const pi
     append_outer(doc, fact);
     append_selector(doc, dimensions);
     for (const auto& dimension : dimensions) {
-        const picker::joined_t below = _picker.get_joined(dimension);
+        const picker::joined_t& below = _picker.get_joined(dimension);
         if (below.empty()) continue;
         doc.append(kvp(dimension.alias, [&](sub_document inner) { build_inner(inner, dimension, below, false); }));
     }

@@ -71,9 +71,10 @@ query::filters picker::get_filters(step sstep, const query::collection& local_fa
     return result;
 }
 
-picker::joined_t picker::get_joined(const query::collection& local_fact) const {
+const picker::joined_t& picker::get_joined(const query::collection& local_fact) const {
+    static const joined_t none;
     const auto it = _join_joined.find(local_fact.alias);
-    return it == _join_joined.end() ? joined_t() : it->second;
+    return it == _join_joined.end() ? none : it->second;
 }
 
 picker::aliases picker::get_outer(const query::collection& local_fact) const {

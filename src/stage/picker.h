@@ -56,7 +56,8 @@ public:
         const auto range = _stage_to_filter.equal_range(sstep);
         for (auto it = range.first; it != range.second; ++it) visit(it->second);
     }
-    joined_t get_joined(const query::collection& local_fact) const;
+    // The picker's own list: it stays as it is while the picker is not changed.
+    const joined_t& get_joined(const query::collection& local_fact) const;
     aliases get_outer(const query::collection& local_fact) const;
     const aliases& get_all_outer() const { return _all_outer; }
     bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;

@@ -50,7 +50,9 @@ void picker::_construct_dims(const query::collection& local_fact, const filter_l
     }
     seen_collections.insert(local_seen.begin(), local_seen.end());
     // Expanded in FROM order, as the joined list is kept.
-    for (const auto& dim : get_joined(local_fact)) {
+    // A copy: the expansion adds to the lists of the levels below.
+    const joined_t joined = get_joined(local_fact);
+    for (const auto& dim : joined) {
         if (std::find(local_dimensions.begin(), local_dimensions.end(), dim) != local_dimensions.end()) {
             _construct_dims(dim, dim_filters, seen_collections);
         }
