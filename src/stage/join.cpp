@@ -132,7 +132,7 @@ void join::match(sub_array arr, const query::collection& c) {
 }
 
 void join::append_outer(sub_document doc, const query::collection& c) const {
-    const picker::aliases outer = _picker.get_outer(c);
+    const picker::aliases& outer = _picker.get_outer(c);
     if (outer.empty()) return;
     doc.append(kvp("$outer", [&](sub_array arr) {
         for (const auto& alias : outer) arr.append(alias);

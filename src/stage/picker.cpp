@@ -37,16 +37,18 @@ picker::project_expressions picker::get_project_expressions(step sstep) const {
     return result;
 }
 
-query::select_list_t picker::get_select_list(const query::tree& tree) const {
-    if (_contains_window && !_project_override) return {};
+const query::select_list_t& picker::get_select_list(const query::tree& tree) const {
+    static const query::select_list_t none;
+    if (_contains_window && !_project_override) return none;
     return tree._select_list;
 }
 
-picker::group_keys picker::get_group_keys(step sstep) const {
+const picker::group_keys& picker::get_group_keys(step sstep) const {
+    static const group_keys none;
     if ((sstep == step::group_fact && is_group_fact_exist) || (sstep == step::group_mix && !is_group_fact_exist)) {
         return _group_key_list;
     }
-    return {};
+    return none;
 }
 
 void picker::check_join_step(step sstep) {
@@ -77,9 +79,10 @@ const picker::joined_t& picker::get_joined(const query::collection& local_fact) 
     return it == _join_joined.end() ? none : it->second;
 }
 
-picker::aliases picker::get_outer(const query::collection& local_fact) const {
+const picker::aliases& picker::get_outer(const query::collection& local_fact) const {
+    static const aliases none;
     const auto it = _join_outer.find(local_fact.alias);
-    return it == _join_outer.end() ? aliases() : it->second;
+    return it == _join_outer.end() ? none : it->second;
 }
 
 bool picker::should_project_expression(step sstep, step, const query::expr::const_pointer& expr) const {

@@ -34,9 +34,9 @@ public:
 
     project_expressions get_project_expressions(step sstep) const;
     // Empty when every window function is a whole select item; else the tree's list.
-    query::select_list_t get_select_list(const query::tree& tree) const;
-    query::select_list_t get_window_functions() const { return _window_list; }
-    group_keys get_group_keys(step sstep) const;
+    const query::select_list_t& get_select_list(const query::tree& tree) const;
+    const query::select_list_t& get_window_functions() const { return _window_list; }
+    const group_keys& get_group_keys(step sstep) const;
     // Filters of a step other than join and join_selector, in the order recorded.
     query::filters get_filters(step sstep) const;
     // Filters of join or join_selector for one fact side.
@@ -58,7 +58,7 @@ public:
     }
     // The picker's own list: it stays as it is while the picker is not changed.
     const joined_t& get_joined(const query::collection& local_fact) const;
-    aliases get_outer(const query::collection& local_fact) const;
+    const aliases& get_outer(const query::collection& local_fact) const;
     const aliases& get_all_outer() const { return _all_outer; }
     bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;
     // The conditions the match stage of `current_step` still has to match; filled on the

@@ -23,7 +23,7 @@ stage& project::build() {
         build_union_names();
         return *this;
     }
-    const query::select_list_t list = _picker.get_select_list(_tree);
+    const query::select_list_t& list = _picker.get_select_list(_tree);
     bool ordinary = false;
     for (const auto& item : list) ordinary = ordinary || !item.internal;
     // After other stages, a bare * passes documents through unchanged; a derived table's
