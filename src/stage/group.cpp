@@ -1,5 +1,7 @@
 #include "stage/group.h"
 
+#include <algorithm>
+
 #include "check.h"
 #include "exception.h"
 #include "log.h"
@@ -18,10 +20,12 @@ group::group(step step, const query::tree& tree, picker& picker, projected& proj
 
 std::vector<query::group_key> group::distinct_keys(const std::vector<query::group_key>& keys) {
     // GROUP BY a, a groups as GROUP BY a, and "_id" must not hold one member twice.
+    // GROUP BY lists are short: the keys kept so far are searched one by one.
     std::vector<query::group_key> result;
-    std::set<std::string> seen;
+    result.reserve(keys.size());
     for (const auto& k : keys) {
-        if (seen.insert(k.expression->key()).second) result.push_back(k);
+        const auto same = [&k](const query::group_key& kept) { return kept.expression->key() == k.expression->key(); };
+        if (std::none_of(result.begin(), result.end(), same)) result.push_back(k);
     }
     return result;
 }
