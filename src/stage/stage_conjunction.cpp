@@ -30,6 +30,14 @@ bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
     return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
+// True when no two members of `condition` share a key.
+bool unique_member_keys(bsoncxx::document::view condition) {
+    std::vector<std::string_view> keys;
+    for (const auto& member : condition) keys.push_back(member.key());
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
 // Operators merge into one document only when no kind occurs twice in the conjunction.
 bool distinct_kinds(const query::expr::exprs& exprs) {
     std::vector<query::expr::type> kinds;
@@ -52,9 +60,13 @@ public:
 
     // Each member of `condition` side by side, when none of its keys is taken yet.
     bool try_flatten(bsoncxx::document::view condition) {
+        std::size_t members = 0;
         for (const auto& member : condition) {
             if (member.key() == "$and" || used(member.key())) return false;
+            ++members;
         }
+        // Nor when the condition itself names a key twice.
+        if (members > 1 && !unique_member_keys(condition)) return false;
         for (const auto& member : condition) add(member.key(), member.get_value());
         return true;
     }
@@ -151,8 +163,17 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
             for (const auto& element : view) out.to_and(element.get_value());
             continue;
         }
-        const bool flatten =
-            (is_match() || size <= 1) && _build_expr_level == 0 && unique_keys(view, std::string::npos);
+        if (size == 1) {
+            // One condition: its members stand side by side unless a key repeats or is taken.
+            const auto element = *view.begin();
+            if (_build_expr_level == 0 && element.type() == bsoncxx::type::k_document &&
+                out.try_flatten(element.get_document().value)) {
+                continue;
+            }
+            out.to_and(element.get_value());
+            continue;
+        }
+        const bool flatten = is_match() && _build_expr_level == 0 && unique_keys(view, std::string::npos);
         for (const auto& element : view) {
             if (flatten && out.try_flatten(element.get_document().value)) continue;
             out.to_and(element.get_value());
