@@ -86,6 +86,18 @@ void write_quoted(std::string& out, std::string_view text) {
 // Code and symbols are written bare, up to their first NUL.
 void write_bare(std::string& out, std::string_view text) { out += text.substr(0, text.find('\0')); }
 
+// Indentation stops growing at this many levels, so the text of a deeply nested document
+// stays linear in the document's size.
+constexpr std::size_t max_indent = 32;
+
+// A line end and the deepest indentation: every new line with its indentation is a prefix.
+constexpr auto k_line_start = [] {
+    std::array<char, 1 + 4 * max_indent> text{};
+    text[0] = '\n';
+    for (std::size_t i = 1; i < text.size(); ++i) text[i] = ' ';
+    return text;
+}();
+
 // Writes values at a nesting depth: the members of a container at depth d are indented by d
 // levels and its closing bracket by d - 1; a top-level value has depth 1.
 class json_visitor {
@@ -95,27 +107,25 @@ public:
     // The key as a member of an object; nothing but the indentation for an array member.
     void visit_key(std::string_view key, std::size_t depth, bool in_array) {
         pad(depth - 1);
-        if (!in_array) {
-            write_quoted(_out, key);
-            _out += " : ";
-        }
+        if (!in_array) write_key(key);
     }
 
+    // A member's line end and indentation go out as one append and its key's " : " by
+    // characters: printing a pipeline writes thousands of members.
     void visit_container(bsoncxx::document::view view, bool is_array, std::size_t depth) {
-        _out += is_array ? "[\n" : "{\n";
+        _out += is_array ? '[' : '{';
         bool first = true;
         for (const auto& element : view) {
             if (!first) {
-                _out += ", \n";
+                _out += ',';
+                _out += ' ';
             }
             first = false;
-            visit_key(element.key(), depth + 1, is_array);
+            new_line(depth);
+            if (!is_array) write_key(element.key());
             visit_value(element, depth + 1);
         }
-        if (!first) {
-            _out += '\n';
-        }
-        pad(depth - 1);
+        new_line(depth - 1);
         _out += is_array ? ']' : '}';
     }
 
@@ -174,9 +184,19 @@ private:
         std::string text;
     };
 
-    // Indentation stops growing at max_indent levels, so the text of a deeply nested
-    // document stays linear in the document's size.
-    void pad(std::size_t n) { _out.append(4 * std::min(n, max_indent), ' '); }
+    // The indentation of `n` levels.
+    void pad(std::size_t n) { _out.append(k_line_start.data() + 1, 4 * std::min(n, max_indent)); }
+
+    // A line end and the indentation of `n` levels.
+    void new_line(std::size_t n) { _out.append(k_line_start.data(), 1 + 4 * std::min(n, max_indent)); }
+
+    // The quoted key and " : ".
+    void write_key(std::string_view key) {
+        write_quoted(_out, key);
+        _out += ' ';
+        _out += ':';
+        _out += ' ';
+    }
 
     static std::string quoted(std::string_view text) {
         std::string q;
@@ -220,8 +240,6 @@ private:
         pad(depth - 1);
         _out += '}';
     }
-
-    static constexpr std::size_t max_indent = 32;
 
     std::string& _out;
 };

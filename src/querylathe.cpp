@@ -114,10 +114,14 @@ bool translate_statements(const command_line& line, std::shared_ptr<schema::mock
     session context(io, boost::asio::ip::tcp::socket(io), configuration, catalogue);
 
     bool all_translated = true;
+    // Standard input's reader flushes with the blank line it writes after each statement, so
+    // a statement's text and that line leave in one write.
+    const bool flushed_by_reader = !line.has_sql && line.noninteractive;
     const auto translate = [&](const std::string& sql) {
         // The previous statement's trailing line end may be what failed, so look before too.
         check_written(out);
         all_translated = querylathe(context, sql, out, err) && all_translated;
+        if (!flushed_by_reader) out << std::flush;
         check_written(out);
     };
     if (line.has_sql) {
@@ -136,8 +140,7 @@ bool translate_statements(const command_line& line, std::shared_ptr<schema::mock
 bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err) {
     try {
         const query::query statement(session, sql, true);
-        const std::string text = statement.to_string();
-        out << text << "\n" << std::flush;
+        out << statement.to_string() << '\n';
         return true;
     } catch (const tarnelsql::exception& e) {
         err << e.to_string() << "\n" << std::flush;

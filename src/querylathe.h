@@ -46,7 +46,8 @@ int run(int argc, const char* const argv[], std::ostream& out, std::ostream& err
 bool translate_statements(const command_line& line, std::shared_ptr<schema::mock_schema> catalogue, std::ostream& out,
                           std::ostream& err);
 
-// Translates one statement: its printed form on `out` (true), or one error line on `err`.
+// Translates one statement: its printed form on `out` (true), left for the caller to flush,
+// or one error line on `err`, flushed.
 bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err);
 
 // Throws std::runtime_error naming the cause when `out` failed a write (a full disk, a closed

@@ -277,6 +277,13 @@ void array::clear() {
     _root_count = 0;
 }
 
+void array::reserve(std::uint32_t bytes) {
+    if (!bson_empty(&_root) || bytes <= _root.len) return;
+    // Grown while empty and emptied again, the root keeps its grown buffer.
+    if (!bson_reserve_buffer(&_root, bytes - _root.len)) throw exception("cannot reserve room for an array");
+    bson_reinit(&_root);
+}
+
 }  // namespace basic
 }  // namespace builder
 }  // namespace bsoncxx

@@ -169,6 +169,9 @@ public:
     bsoncxx::array::view view() const;
     bsoncxx::array::value extract();
     void clear();
+    // Room for an array of `bytes` bytes before the builder grows; nothing once it holds
+    // elements. An array built up element by element is otherwise copied at each doubling.
+    void reserve(std::uint32_t bytes);
 
     ~array();
 

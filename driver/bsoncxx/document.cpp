@@ -26,13 +26,6 @@ view::const_iterator view::const_iterator::operator++(int) {
     return before;
 }
 
-bool view::const_iterator::operator==(const const_iterator& other) const {
-    if (!_element || !other._element) {
-        return !_element && !other._element;
-    }
-    return _element.iter().raw == other._element.iter().raw && _element.iter().off == other._element.iter().off;
-}
-
 view::view() : _data(k_empty), _length(sizeof k_empty) {}
 
 view::view(const std::uint8_t* data, std::size_t length) : _data(data), _length(length) {
@@ -44,14 +37,6 @@ view::view(const std::uint8_t* data, std::size_t length) : _data(data), _length(
     if (data == nullptr || length < 5 || header != length || data[length - 1] != 0) {
         throw exception("the bytes are no BSON document");
     }
-}
-
-view::const_iterator view::begin() const {
-    bson_iter_t iter;
-    if (!bson_iter_init_from_data(&iter, _data, _length) || !bson_iter_next(&iter)) {
-        return end();
-    }
-    return const_iterator(element(iter));
 }
 
 view::const_iterator view::find(std::string_view key) const {
@@ -70,7 +55,8 @@ element view::operator[](std::string_view key) const {
 
 void value::deleter::operator()(std::uint8_t* p) const { bson_free(p); }
 
-value::value() : value(document::view()) {}
+// Holds no bytes: its view is the empty document's, as a moved-from value's is.
+value::value() = default;
 
 value::value(document::view v) : _data(static_cast<std::uint8_t*>(bson_malloc(v.length()))), _length(v.length()) {
     std::memcpy(_data.get(), v.data(), v.length());

@@ -26,12 +26,17 @@ public:
         // The end iterator; all end iterators compare equal.
         const_iterator() = default;
         explicit const_iterator(const element& e) : _element(e) {}
+        // At the first member of the document in `length` bytes at `data`, built in place.
+        const_iterator(const std::uint8_t* data, std::size_t length) : _element(data, length) {}
 
         reference operator*() const { return _element; }
         pointer operator->() const { return &_element; }
         const_iterator& operator++();
         const_iterator operator++(int);
-        bool operator==(const const_iterator& other) const;
+        bool operator==(const const_iterator& other) const {
+            if (!_element || !other._element) return !_element && !other._element;
+            return _element.iter().raw == other._element.iter().raw && _element.iter().off == other._element.iter().off;
+        }
         bool operator!=(const const_iterator& other) const { return !(*this == other); }
 
     private:
@@ -45,7 +50,7 @@ public:
     // header or the trailing NUL do not match.
     view(const std::uint8_t* data, std::size_t length);
 
-    const_iterator begin() const;
+    const_iterator begin() const { return const_iterator(_data, _length); }
     const_iterator end() const { return const_iterator(); }
     // The first member named `key`, or end().
     const_iterator find(std::string_view key) const;

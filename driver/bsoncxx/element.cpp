@@ -9,19 +9,8 @@ namespace document {
 
 void element::refuse_invalid() { throw exception("the element does not exist"); }
 
-std::string_view element::key() const {
-    if (!_valid) {
-        refuse_invalid();
-    }
-    return std::string_view(bson_iter_key(&_iter), bson_iter_key_len(&_iter));
-}
-
-void element::expect(bsoncxx::type t) const {
-    const bsoncxx::type actual = type();
-    if (actual != t) {
-        throw exception("element \"" + std::string(key()) + "\" is of type " + to_string(actual) + ", not " +
-                        to_string(t));
-    }
+void element::refuse_type(bsoncxx::type t) const {
+    throw exception("element \"" + std::string(key()) + "\" is of type " + to_string(type()) + ", not " + to_string(t));
 }
 
 types::b_double element::get_double() const {

@@ -3,6 +3,7 @@
 // not own the bytes it reads; it is valid while the document it came from lives.
 #include <bson/bson.h>
 
+#include <cstddef>
 #include <cstdint>
 #include <string_view>
 
@@ -43,10 +44,16 @@ public:
     element() = default;
     // The member `iter` stands on.
     explicit element(const bson_iter_t& iter) : _iter(iter), _valid(true) {}
+    // The first member of the document in `length` bytes at `data`; invalid when it has none.
+    element(const std::uint8_t* data, std::size_t length)
+        : _valid(bson_iter_init_from_data(&_iter, data, length) && bson_iter_next(&_iter)) {}
 
     explicit operator bool() const { return _valid; }
 
-    std::string_view key() const;
+    std::string_view key() const {
+        if (!_valid) refuse_invalid();
+        return std::string_view(bson_iter_key_unsafe(&_iter), bson_iter_key_len(&_iter));
+    }
     bsoncxx::type type() const {
         if (!_valid) {
             refuse_invalid();
@@ -92,7 +99,11 @@ public:
 
 private:
     [[noreturn]] static void refuse_invalid();
-    void expect(bsoncxx::type t) const;
+    // Inline: every typed accessor asks it.
+    void expect(bsoncxx::type t) const {
+        if (type() != t) refuse_type(t);
+    }
+    [[noreturn]] void refuse_type(bsoncxx::type t) const;
 
     bson_iter_t _iter{};
     bool _valid = false;

@@ -7,6 +7,16 @@ namespace mongocxx {
 using bsoncxx::builder::basic::kvp;
 using bsoncxx::builder::basic::sub_document;
 
+namespace {
+
+// The stages of most statements fit from the start: built up stage by stage, the array would be
+// copied at each doubling of its buffer, three or four times on the way.
+constexpr std::uint32_t initial_bytes = 2048;
+
+}  // namespace
+
+pipeline::pipeline() { _stages.reserve(initial_bytes); }
+
 template <typename V>
 pipeline& pipeline::append(const char* stage, V&& body) {
     _stages.append([&](sub_document doc) { doc.append(kvp(stage, std::forward<V>(body))); });

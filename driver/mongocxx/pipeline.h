@@ -12,7 +12,7 @@ namespace mongocxx {
 
 class pipeline {
 public:
-    pipeline() = default;
+    pipeline();
 
     pipeline& match(bsoncxx::document::view_or_value filter);
     pipeline& project(bsoncxx::document::view_or_value projection);

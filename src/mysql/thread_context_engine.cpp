@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstddef>
+#include <cstdint>
 #include <cstring>
 #include <new>
 #include <stdexcept>
@@ -36,6 +37,25 @@ std::atomic<std::uint64_t> last_statement{0};
 
 // The session counters a statement starts from; the memory counters after them keep running.
 constexpr std::size_t statement_counters_size = offsetof(STATUS_VAR, last_cleared_system_status_var);
+
+// Whether no byte of `text` has its top bit set, looked at a word of eight bytes at a time.
+bool is_ascii(const std::string& text) {
+    constexpr std::uint64_t top_bits = 0x8080808080808080u;
+    std::size_t i = 0;
+    for (; i + sizeof(std::uint64_t) <= text.size(); i += sizeof(std::uint64_t)) {
+        std::uint64_t word = 0;
+        std::memcpy(&word, text.data() + i, sizeof word);
+        if (word & top_bits) return false;
+    }
+    for (; i < text.size(); ++i)
+        if (static_cast<unsigned char>(text[i]) & 0x80) return false;
+    return true;
+}
+
+// The client character set of `thd`, the connection's collation kept.
+void set_client_charset(THD* thd, CHARSET_INFO* charset) {
+    thd->update_charset(charset, thd->variables.collation_connection);
+}
 
 }  // namespace
 
@@ -122,7 +142,16 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
         if (_thd->set_db(&name)) throw std::bad_alloc();
     }
 
-    if (parse_sql(_thd, &state, nullptr, false) || _thd->is_error()) {
+    // ASCII text reads the same in the engine's system character set as in any ASCII-based
+    // one, and there the names the parser makes need no conversion from the connection's.
+    // The connection's set is back before anything reads the parsed statement:
+    // @@character_set_client answers from it.
+    CHARSET_INFO* const client_charset = _thd->variables.character_set_client;
+    const bool ascii = my_charset_is_ascii_based(client_charset) && is_ascii(sql);
+    if (ascii) set_client_charset(_thd, system_charset_info);
+    const bool refused = parse_sql(_thd, &state, nullptr, false) || _thd->is_error();
+    if (ascii) set_client_charset(_thd, client_charset);
+    if (refused) {
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
         LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
         throw parse_error(utils::mask_passwords(sql));

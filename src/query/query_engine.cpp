@@ -9,6 +9,7 @@
 #include <boost/algorithm/string/predicate.hpp>
 #include <cstdint>
 #include <functional>
+#include <memory>
 #include <optional>
 #include <random>
 #include <string_view>
@@ -87,6 +88,8 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     TABLE_LIST* candidate = nullptr;
     catalogue_name candidate_name;
     bool first_wins = session.explicit_order > 0;
+    // Held once: each copy of the shared catalogue costs two atomic operations.
+    const std::shared_ptr<const schema::schema> catalogue = session.schema();
     for (TABLE_LIST* t = first; t; t = t->next_local) {
         if (!is_read(t)) continue;
         if (!candidate) {
@@ -94,7 +97,7 @@ TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
             if (!is_derived(t)) candidate_name = catalogue_name_of(t);
         } else if (!is_derived(candidate) && !is_derived(t)) {
             catalogue_name name = catalogue_name_of(t);
-            if (session.schema()->compare(candidate_name.db, candidate_name.table, name.db, name.table)) {
+            if (catalogue->compare(candidate_name.db, candidate_name.table, name.db, name.table)) {
                 candidate = t;
                 candidate_name = std::move(name);
             }
@@ -209,19 +212,25 @@ bool listed_as(const TABLE_LIST* t, const std::string& table) {
     return text_view(t->table_name) == table;
 }
 
-// The database of the first table of `select` listed under `table`, else the current one.
-std::string get_schema(const session& session, const std::string& table, st_select_lex* select) {
+// The database of the first table of `select` listed under `table`, else the current one, as
+// written: get_db gives the catalogue's spelling.
+std::string_view written_schema(const session& session, const std::string& table, st_select_lex* select) {
     for (TABLE_LIST* t = select->get_table_list(); t; t = t->next_local) {
-        if (listed_as(t, table)) return get_db(text(t->db));
+        if (listed_as(t, table)) return text_view(t->db);
     }
-    return get_db(session.database_name());
+    return session.database_name();
+}
+
+std::string get_schema(const session& session, const std::string& table, st_select_lex* select) {
+    return get_db(std::string(written_schema(session, table, select)));
 }
 
 bool reads_schema(const session& session, const TABLE_LIST* entry, std::string_view schema, st_select_lex* select) {
     const std::optional<std::string> name = read_name(entry);
     if (!name) return false;
-    const std::string db = get_schema(session, *name, select);
-    return is_information_schema(schema) ? db == information_schema : db == schema;
+    // Compared as get_db spells it, without building the name: information_schema in any case.
+    const std::string_view db = written_schema(session, *name, select);
+    return is_information_schema(db) ? is_information_schema(schema) : db == schema;
 }
 
 bool reads_dual(const TABLE_LIST* entry) {

@@ -33,11 +33,15 @@ int count_selects(const std::string& sql) {
     return count;
 }
 
+// Counted SELECTs are six letters with a non-word character between two of them, so a text
+// shorter than this cannot hold more of them than the bound.
+constexpr std::size_t min_bytes_over_bound = (max_selects + 1) * 7 - 1;
+
 }  // namespace
 
 const std::string& bounded_statement(const std::string& sql) {
     if (sql.size() >= max_statement_bytes) throw not_supported("Statements of 16 MiB or more");
-    if (count_selects(sql) > max_selects)
+    if (sql.size() >= min_bytes_over_bound && count_selects(sql) > max_selects)
         throw not_supported("Statements with more than " + std::to_string(max_selects) + " SELECTs");
     return sql;
 }

@@ -1,5 +1,6 @@
 #include "utils/password_mask.h"
 
+#include <array>
 #include <cctype>
 
 #include "utils/text.h"
@@ -72,12 +73,25 @@ size_t literal_end(std::string_view s, size_t quote) {
     return std::string_view::npos;
 }
 
-// Both clauses begin with I or P: the scans pass over every other position here.
-bool may_open_clause(char c) { return c == 'i' || c == 'I' || c == 'p' || c == 'P'; }
+// The first letters of both clauses, IDENTIFIED and PASSWORD, in either case: one look-up a
+// byte passes over every other position.
+constexpr std::array<bool, 256> k_clause_start = [] {
+    std::array<bool, 256> start{};
+    for (const unsigned char c : {'i', 'I', 'p', 'P'}) start[c] = true;
+    return start;
+}();
+
+// Whether a clause may begin at `pos`: its first two letters, "id" or "pa" in any case.
+bool may_open_clause(std::string_view s, size_t pos) {
+    if (!k_clause_start[static_cast<unsigned char>(s[pos])] || pos + 1 == s.size()) return false;
+    // An ASCII letter's two cases differ only in bit 0x20.
+    const char second = static_cast<char>(s[pos + 1] | 0x20);
+    return second == ((s[pos] | 0x20) == 'i' ? 'd' : 'a');
+}
 
 // Where the secret literal of a password clause starting at `pos` opens, or npos.
 size_t secret_at(std::string_view s, size_t pos) {
-    if (!may_open_clause(s[pos])) return std::string_view::npos;
+    if (!may_open_clause(s, pos)) return std::string_view::npos;
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
@@ -116,7 +130,7 @@ std::string mask_passwords(std::string_view sql) {
     out.reserve(sql.size());
     size_t copied = 0;
     for (size_t pos = 0; pos < sql.size(); ++pos) {
-        if (!may_open_clause(sql[pos])) continue;
+        if (!may_open_clause(sql, pos)) continue;
         const size_t quote = secret_at(sql, pos);
         if (quote == std::string_view::npos) continue;
         out.append(sql, copied, quote + 1 - copied);
@@ -132,11 +146,11 @@ std::string mask_passwords(std::string_view sql) {
 
 bool holds_password(std::string_view sql) {
     // Without a password clause nothing is masked; most statements end the test here.
-    bool clause = false;
-    for (size_t pos = 0; pos < sql.size() && !clause; ++pos) {
-        clause = may_open_clause(sql[pos]) && secret_at(sql, pos) != std::string_view::npos;
+    for (size_t pos = 0; pos < sql.size(); ++pos) {
+        if (may_open_clause(sql, pos) && secret_at(sql, pos) != std::string_view::npos)
+            return mask_passwords(sql) != sql;
     }
-    return clause && mask_passwords(sql) != sql;
+    return false;
 }
 
 }  // namespace tarnelsql::utils

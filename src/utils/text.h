@@ -35,10 +35,19 @@ std::string get_field_name(int id);
 // the result is added to `used`. Two expressions that print alike keep separate fields.
 std::string unique_name(std::set<std::string>& used, const std::string& name);
 
+// `c` with an ASCII capital letter made small; any other byte as it is.
+inline char ascii_lower(char c) { return c >= 'A' && c <= 'Z' ? static_cast<char>(c - 'A' + 'a') : c; }
+
 // Whether `a` and `b` are the same text but for the case of ASCII letters: names and keywords
 // compare so. Written out because boost::iequals reads the locale for every character, which
-// cost more per statement than the engine's whole parse.
-bool iequals(std::string_view a, std::string_view b);
+// cost more per statement than the engine's whole parse; inline, as a statement compares names
+// thousands of times, most of them of other lengths.
+inline bool iequals(std::string_view a, std::string_view b) {
+    if (a.size() != b.size()) return false;
+    for (std::size_t i = 0; i < a.size(); ++i)
+        if (ascii_lower(a[i]) != ascii_lower(b[i])) return false;
+    return true;
+}
 // Whether `text` begins with `prefix`, compared as iequals compares.
 bool istarts_with(std::string_view text, std::string_view prefix);
 

@@ -145,6 +145,27 @@ TEST(bson_builder, moves_and_extracts_keep_small_and_spilled_contents) {
     }
 }
 
+TEST(bson_builder, reserved_arrays_hold_the_same_elements) {
+    for (const int members : {0, 1, 40, 400}) {
+        for (const std::uint32_t bytes : {0u, 5u, 64u, 2048u}) {
+            array plain, reserved;
+            reserved.reserve(bytes);
+            for (int i = 0; i < members; ++i) {
+                plain.append(i);
+                reserved.append(i);
+                if (i == 0) reserved.reserve(4096);  // holds an element: changes nothing
+            }
+            const std::string expected = legacy(plain.view().as_document());
+            EXPECT_EQ(legacy(reserved.view().as_document()), expected) << members << " " << bytes;
+            array moved(std::move(reserved));
+            moved.append(-1);
+            plain.append(-1);
+            EXPECT_EQ(legacy(moved.extract().view().as_document()), legacy(plain.view().as_document()))
+                << members << " " << bytes;
+        }
+    }
+}
+
 TEST(bson_builder, refuses_a_key_with_nul_and_stays_usable_after_a_throwing_callback) {
     document doc;
     EXPECT_THROW(doc.append(kvp(std::string("a\0b", 3), 1)), bsoncxx::exception);

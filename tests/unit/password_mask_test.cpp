@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 namespace {
 
 struct mask_case {
@@ -20,6 +22,9 @@ const mask_case cases[] = {
      "GRANT ALL ON *.* TO bob IDENTIFIED BY PASSWORD '********'"},
     {"SET PASSWORD FOR bob = PASSWORD('secret')", "SET PASSWORD FOR bob = PASSWORD('********')"},
     {"SET PASSWORD = password ( 'secret' )", "SET PASSWORD = password ( '********' )"},
+    // Any case, the second letter too.
+    {"create user bob iDentified By 'secret'", "create user bob iDentified By '********'"},
+    {"SET PASSWORD = pAssword('secret')", "SET PASSWORD = pAssword('********')"},
     {"CREATE USER bob IDENTIFIED VIA mysql_native_password USING PASSWORD('secret')",
      "CREATE USER bob IDENTIFIED VIA mysql_native_password USING PASSWORD('********')"},
     {"CREATE USER bob IDENTIFIED WITH mysql_native_password BY 'secret'",
@@ -56,6 +61,12 @@ const mask_case cases[] = {
 TEST(password_mask, hides_password_values) {
     for (const auto& c : cases) {
         EXPECT_EQ(tarnelsql::utils::mask_passwords(c.sql), c.logged) << c.sql;
+    }
+}
+
+TEST(password_mask, tells_statements_that_hold_a_password) {
+    for (const auto& c : cases) {
+        EXPECT_EQ(tarnelsql::utils::holds_password(c.sql), std::string(c.sql) != c.logged) << c.sql;
     }
 }
 
