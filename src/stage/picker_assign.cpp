@@ -15,6 +15,8 @@ namespace tarnelsql::stage {
 
 picker::picker(const query::tree& tree, bool group_first) {
     _group_key_list = tree._group_key_list;
+    // Most atoms are recorded for one or two steps.
+    _stage_to_expr.reserve(2 * tree._atoms.size());
     _from_order.reserve(tree._dimensions.size());
     for (const auto& d : tree._dimensions) _from_order.push_back(d.alias);
 
@@ -50,8 +52,11 @@ picker::picker(const query::tree& tree, bool group_first) {
     const joined_t first_level = _join_joined[fact.alias];
     for (const auto& dim : first_level) _construct_dims(dim, dim_filters, seen_collections);
     place_selectors(selectors);
-    std::stable_sort(_stage_to_expr.begin(), _stage_to_expr.end(),
-                     [](const step_expression& a, const step_expression& b) { return a.first < b.first; });
+    // A stable insertion sort by binary search: the list is short, and it needs no buffer.
+    const auto before = [](const step_expression& a, const step_expression& b) { return a.first < b.first; };
+    for (auto it = _stage_to_expr.begin(); it != _stage_to_expr.end(); ++it) {
+        std::rotate(std::upper_bound(_stage_to_expr.begin(), it, *it, before), it, std::next(it));
+    }
 
     log_assignment();
 }
