@@ -153,6 +153,8 @@ void projected::mark_available() {
     // Keys are identity keys: the plain name first, then "\x01" and the identity part.
     for (const auto& entry : _projected) {
         const std::string_view key = entry.first;
+        // Most keys do not begin with "_": no search for the identity part.
+        if (key.empty() || key[0] != '_') continue;
         if (matches("_id", key.substr(0, key.find('\x01')))) set_pending(entry.first, entry.second);
     }
 }

@@ -1,5 +1,7 @@
 #include "stage/group.h"
 
+#include <algorithm>
+
 #include "check.h"
 #include "exception.h"
 #include "log.h"
@@ -18,10 +20,12 @@ group::group(step step, const query::tree& tree, picker& picker, projected& proj
 
 std::vector<query::group_key> group::distinct_keys(const std::vector<query::group_key>& keys) {
     // GROUP BY a, a groups as GROUP BY a, and "_id" must not hold one member twice.
+    // GROUP BY lists are short: the keys kept so far are searched one by one.
     std::vector<query::group_key> result;
-    std::set<std::string> seen;
+    result.reserve(keys.size());
     for (const auto& k : keys) {
-        if (seen.insert(k.expression->key()).second) result.push_back(k);
+        const auto same = [&k](const query::group_key& kept) { return kept.expression->key() == k.expression->key(); };
+        if (std::none_of(result.begin(), result.end(), same)) result.push_back(k);
     }
     return result;
 }
@@ -63,7 +67,7 @@ stage& group::build() {
     _projected.mark_available();
 
     append_having(doc, keys.empty());
-    _groups.push_back(std::move(doc));
+    _group = std::move(doc);
     return *this;
 }
 
@@ -153,16 +157,9 @@ void group::append_having(sub_document doc, bool implied) {
 
 void group::append_to(mongocxx::pipeline& pipeline) {
     if (!_row_match.view().empty()) pipeline.match(_row_match.view());
-    for (const auto& doc : _groups) {
-        if (!doc.view().empty()) pipeline.group(doc.view());
-    }
+    if (!empty()) pipeline.group(_group->view());
 }
 
-bool group::empty() const {
-    for (const auto& doc : _groups) {
-        if (!doc.view().empty()) return false;
-    }
-    return true;
-}
+bool group::empty() const { return !_group || _group->view().empty(); }
 
 }  // namespace tarnelsql::stage

@@ -3,7 +3,6 @@
 // it): the group key as "_id", one accumulator per aggregate, "$first" of each plain field
 // a later step still reads, and the HAVING conditions under "$having". Records where each
 // value is read afterwards in the projected-name map.
-#include <deque>
 #include <set>
 #include <string>
 #include <vector>
@@ -11,6 +10,7 @@
 #include "bsoncxx/builder.h"
 #include "query/records.h"
 #include "stage/stage.h"
+#include "types.h"
 
 namespace tarnelsql::stage {
 
@@ -46,7 +46,8 @@ private:
 
     // conditions on the rows after the join, matched before grouping them
     bsoncxx::builder::basic::document _row_match;
-    std::deque<bsoncxx::builder::basic::document> _groups;
+    // the "$group" document, once built
+    optional<bsoncxx::builder::basic::document> _group;
     std::set<std::string> _names;
 };
 

@@ -1,5 +1,6 @@
 #include "stage/join.h"
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <set>
@@ -65,7 +66,7 @@ void join::check_all_seen() const {
     std::string missing;
     int count = 0;
     for (const auto& dimension : _tree._dimensions) {
-        if (_seen.count(dimension)) continue;
+        if (std::find(_seen.begin(), _seen.end(), dimension) != _seen.end()) continue;
         if (count++) missing += ", ";
         missing += "`" + dimension.alias + "`";
     }
@@ -77,13 +78,13 @@ void join::check_all_seen() const {
 
 void join::build_inner(sub_document doc, const query::collection& fact, const picker::joined_t& dimensions, bool top) {
     if (dimensions.empty()) return;
-    _seen.insert(dimensions.begin(), dimensions.end());
+    _seen.insert(_seen.end(), dimensions.begin(), dimensions.end());
     doc.append(kvp("$joined", [&](sub_document inner) { joined(inner, dimensions); }));
     doc.append(kvp("$match", [&](sub_array arr) { match(arr, fact); }));
     append_outer(doc, fact);
     append_selector(doc, dimensions);
     for (const auto& dimension : dimensions) {
-        const picker::joined_t below = _picker.get_joined(dimension);
+        const picker::joined_t& below = _picker.get_joined(dimension);
         if (below.empty()) continue;
         doc.append(kvp(dimension.alias, [&](sub_document inner) { build_inner(inner, dimension, below, false); }));
     }
@@ -108,12 +109,12 @@ void join::joined(sub_document doc, const picker::joined_t& dimensions) const {
 void join::match(sub_array arr, const query::collection& c) {
     push_fact(c);
     range_map_t ranges;
-    for (const auto& f : _picker.get_filters(step::join, c)) {
+    _picker.for_each_filter(step::join, c, [&](const query::filter& f) {
         QL_CHECK(f.is_join(), "Unable to $match on a non-join filter: " + printed(f));
         const query::expr& condition = *f.expression();
         if (condition.get_type() != query::expr::type::FUNC_EQ) {
             build_range(f, c, ranges);
-            continue;
+            return;
         }
         const auto& self = f.this_side(c);
         const auto& other = f.other_side(self);
@@ -125,13 +126,13 @@ void join::match(sub_array arr, const query::collection& c) {
                                                                 query::expr::exprs{self, other});
             arr.append([&](sub_document doc) { append_func_args(doc, *eq); });
         }
-    }
+    });
     append_ranges(arr, ranges);
     pop_fact();
 }
 
 void join::append_outer(sub_document doc, const query::collection& c) const {
-    const picker::aliases outer = _picker.get_outer(c);
+    const picker::aliases& outer = _picker.get_outer(c);
     if (outer.empty()) return;
     doc.append(kvp("$outer", [&](sub_array arr) {
         for (const auto& alias : outer) arr.append(alias);
@@ -139,12 +140,15 @@ void join::append_outer(sub_document doc, const query::collection& c) const {
 }
 
 void join::append_selector(sub_document doc, const picker::joined_t& dimensions) {
-    std::map<query::collection, query::expr::exprs> selectors;
+    // The dimensions with conditions, in collection order: the order of "$selector".
+    std::vector<std::pair<const query::collection*, query::expr::exprs>> selectors;
     for (const auto& dimension : dimensions) {
-        for (const auto& f : _picker.get_filters(step::join_selector, dimension)) {
-            selectors[dimension].push_back(f.expression());
-        }
+        query::expr::exprs conditions;
+        _picker.for_each_filter(step::join_selector, dimension,
+                                [&conditions](const query::filter& f) { conditions.push_back(f.expression()); });
+        if (!conditions.empty()) selectors.emplace_back(&dimension, std::move(conditions));
     }
+    std::sort(selectors.begin(), selectors.end(), [](const auto& a, const auto& b) { return *a.first < *b.first; });
     // Written as query operators on the dimension's own documents, whose fields have their
     // own paths there: not the names the join gives them, nor a grouping's names.
     const step saved = _step;
@@ -159,9 +163,9 @@ void join::append_selector(sub_document doc, const picker::joined_t& dimensions)
     if (!selectors.empty()) {
         doc.append(kvp("$selector", [&](sub_document inner) {
             for (const auto& [dimension, conditions] : selectors) {
-                push_fact(dimension);
+                push_fact(*dimension);
                 inner.append(
-                    kvp(dimension.alias, [&](sub_document member) { append_and_present(member, conditions, false); }));
+                    kvp(dimension->alias, [&](sub_document member) { append_and_present(member, conditions, false); }));
                 pop_fact();
             }
         }));
@@ -189,7 +193,7 @@ void join::project(sub_document doc) {
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
             const std::string key = utils::unique_name(used, e->build_name(false));
-            doc.append(kvp(key, "$" + e->get_collection().alias + "." + e->value(0)));
+            doc.append(kvp(key, e->get_reference()));
             _projected.project_as(*e, key);
         } else if (e->is_field() && e->value() == "$_id") {
             // the fact's own _id column is not passed on; an item only named _id is
@@ -212,11 +216,11 @@ void join::append_having(sub_document doc) {
     const step saved = _step;
     _step = step::join_having;
     std::set<query::filter> having;
-    for (const auto& f : _picker.get_filters(step::join_having)) {
+    _picker.for_each_filter(step::join_having, [&having](const query::filter& f) {
         // Tested after the join, it would drop the rows the outer join keeps without a match.
         if (f.is_join() && f.outer()) throw not_supported("LEFT JOIN condition that closes a cycle of join conditions");
         having.insert(f);
-    }
+    });
     if (!having.empty()) {
         query::expr::exprs conditions;
         for (const auto& f : having) conditions.push_back(f.expression());
@@ -225,14 +229,8 @@ void join::append_having(sub_document doc) {
     _step = saved;
 }
 
-void join::push_fact(const query::collection& c) {
-    _fact.push(c);
-    _projected.imply(c.alias);
-}
+void join::push_fact(const query::collection& c) { _projected.imply(c.alias); }
 
-void join::pop_fact() {
-    if (!_fact.empty()) _fact.pop();
-    _projected.imply("");
-}
+void join::pop_fact() { _projected.imply(""); }
 
 }  // namespace tarnelsql::stage

@@ -4,7 +4,6 @@
 // fields that leave the join ("$project") and the conditions tested after it ("$having").
 #include <cstddef>
 #include <map>
-#include <stack>
 #include <string>
 #include <vector>
 
@@ -54,7 +53,9 @@ private:
     void name_own_fields(const query::expr& e);
     void project(sub_document doc);
     void append_having(sub_document doc);
+    // The level being written reads `c`'s documents: names of its columns drop the alias.
     void push_fact(const query::collection& c);
+    // No alias implied.
     void pop_fact();
     // The range documents of one level, after its equalities.
     void append_ranges(sub_array arr, const range_map_t& ranges);
@@ -65,8 +66,8 @@ private:
     void check_all_seen() const;
 
     bsoncxx::builder::basic::document _join;
-    std::stack<query::collection> _fact;
-    query::collections _seen;
+    // the dimensions joined so far
+    std::vector<query::collection> _seen;
 };
 
 // Adds the bounds of the range join condition `f` to `ranges`; `c` is the level's collection.

@@ -13,60 +13,76 @@
 namespace tarnelsql::stage {
 
 picker::project_expressions picker::get_project_expressions(step sstep) const {
-    // The map is ordered by step: what follows `sstep` is what later steps read.
-    const auto later = _stage_to_expr.upper_bound(sstep);
-    project_expressions result;
-    result.reserve(std::distance(later, _stage_to_expr.end()));
-    for (auto it = later; it != _stage_to_expr.end(); ++it) {
-        if (should_project_expression(sstep, it->first, it->second)) result.push_back(it->second);
+    // The map is ordered by step: what follows `sstep` is what later steps read. They are
+    // sorted as pointers to the map's entries, and the expressions copied once, in order.
+    std::vector<const query::expr::const_pointer*> later;
+    later.reserve(_stage_to_expr.size());
+    const auto after = [](step s, const step_expression& entry) { return s < entry.first; };
+    for (auto it = std::upper_bound(_stage_to_expr.begin(), _stage_to_expr.end(), sstep, after);
+         it != _stage_to_expr.end(); ++it) {
+        if (should_project_expression(sstep, it->first, it->second)) later.push_back(&it->second);
     }
     // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
-    const query::expr::cmp_expr before;
-    std::stable_sort(result.begin(), result.end(), before);
-    const auto same = [&before](const auto& kept, const auto& next) { return !before(kept, next); };
-    result.erase(std::unique(result.begin(), result.end(), same), result.end());
+    const query::expr::cmp_expr cmp;
+    const auto before = [&cmp](const auto* a, const auto* b) { return cmp(*a, *b); };
+    // A stable insertion sort by binary search: the lists are short, and it needs no buffer.
+    for (auto it = later.begin(); it != later.end(); ++it) {
+        std::rotate(std::upper_bound(later.begin(), it, *it, before), it, std::next(it));
+    }
+    const auto same = [&before](const auto* kept, const auto* next) { return !before(kept, next); };
+    later.erase(std::unique(later.begin(), later.end(), same), later.end());
+    project_expressions result;
+    result.reserve(later.size());
+    for (const auto* e : later) result.push_back(*e);
     return result;
 }
 
-query::select_list_t picker::get_select_list(const query::tree& tree) const {
-    if (_contains_window && !_project_override) return {};
+const query::select_list_t& picker::get_select_list(const query::tree& tree) const {
+    static const query::select_list_t none;
+    if (_contains_window && !_project_override) return none;
     return tree._select_list;
 }
 
-picker::group_keys picker::get_group_keys(step sstep) const {
+const picker::group_keys& picker::get_group_keys(step sstep) const {
+    static const group_keys none;
     if ((sstep == step::group_fact && is_group_fact_exist) || (sstep == step::group_mix && !is_group_fact_exist)) {
         return _group_key_list;
     }
-    return {};
+    return none;
+}
+
+void picker::check_join_step(step sstep) {
+    QL_CHECK(sstep == step::join || sstep == step::join_selector,
+             "Use get_filters(stage_t) for stage " + to_string(sstep));
+}
+
+void picker::check_other_step(step sstep) {
+    QL_CHECK(sstep != step::join && sstep != step::join_selector,
+             "Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
 }
 
 query::filters picker::get_filters(step sstep) const {
-    // Join filters are kept per fact side; asking without one is a caller's mistake.
-    QL_CHECK(sstep != step::join && sstep != step::join_selector,
-             "Use get_filters(stage_t, collection) for JOIN and JOIN_SELECTOR");
     query::filters result;
-    const auto range = _stage_to_filter.equal_range(sstep);
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for_each_filter(sstep, [&result](const query::filter& f) { result.push_back(f); });
     return result;
 }
 
 query::filters picker::get_filters(step sstep, const query::collection& local_fact) const {
-    QL_CHECK(sstep == step::join || sstep == step::join_selector,
-             "Use get_filters(stage_t) for stage " + to_string(sstep));
     query::filters result;
-    const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for_each_filter(sstep, local_fact, [&result](const query::filter& f) { result.push_back(f); });
     return result;
 }
 
-picker::joined_t picker::get_joined(const query::collection& local_fact) const {
+const picker::joined_t& picker::get_joined(const query::collection& local_fact) const {
+    static const joined_t none;
     const auto it = _join_joined.find(local_fact.alias);
-    return it == _join_joined.end() ? joined_t() : it->second;
+    return it == _join_joined.end() ? none : it->second;
 }
 
-picker::aliases picker::get_outer(const query::collection& local_fact) const {
+const picker::aliases& picker::get_outer(const query::collection& local_fact) const {
+    static const aliases none;
     const auto it = _join_outer.find(local_fact.alias);
-    return it == _join_outer.end() ? aliases() : it->second;
+    return it == _join_outer.end() ? none : it->second;
 }
 
 bool picker::should_project_expression(step sstep, step, const query::expr::const_pointer& expr) const {
@@ -81,21 +97,22 @@ query::expr::exprs& picker::get_to_match(step current_step) {
     const auto found = _to_match.find(current_step);
     if (found != _to_match.end()) return found->second;
     auto& list = _to_match[current_step];
-    for (const auto& f : get_filters(current_step)) {
+    for_each_filter(current_step, [&](const query::filter& f) {
         list.push_back(f.expression());
         LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << utils::shown(f.expression()->build_name(false));
-    }
+    });
     return list;
 }
 
 std::vector<query::expr::const_pointer> picker::get_expressions(step sstep) const {
     std::vector<query::expr::const_pointer> result;
-    const auto range = _stage_to_expr.equal_range(sstep);
-    for (auto it = range.first; it != range.second; ++it) result.push_back(it->second);
+    for (const auto& [s, e] : _stage_to_expr) {
+        if (s == sstep) result.push_back(e);
+    }
     return result;
 }
 
-void picker::insert(step sstep, const query::expr::const_pointer& expr) { _stage_to_expr.emplace(sstep, expr); }
+void picker::insert(step sstep, const query::expr::const_pointer& expr) { _stage_to_expr.emplace_back(sstep, expr); }
 
 void picker::insert_fields(step sstep, const query::expr::const_pointer& expr) {
     for (const auto& field : expr->get_fields()) insert(sstep, field);

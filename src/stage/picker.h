@@ -34,16 +34,32 @@ public:
 
     project_expressions get_project_expressions(step sstep) const;
     // Empty when every window function is a whole select item; else the tree's list.
-    query::select_list_t get_select_list(const query::tree& tree) const;
-    query::select_list_t get_window_functions() const { return _window_list; }
-    group_keys get_group_keys(step sstep) const;
+    const query::select_list_t& get_select_list(const query::tree& tree) const;
+    const query::select_list_t& get_window_functions() const { return _window_list; }
+    const group_keys& get_group_keys(step sstep) const;
     // Filters of a step other than join and join_selector, in the order recorded.
     query::filters get_filters(step sstep) const;
     // Filters of join or join_selector for one fact side.
     query::filters get_filters(step sstep, const query::collection& local_fact) const;
-    joined_t get_joined(const query::collection& local_fact) const;
-    aliases get_outer(const query::collection& local_fact) const;
-    aliases get_all_outer() const { return _all_outer; }
+    // Calls `visit` with each filter of join or join_selector for one fact side, in the
+    // order recorded, without copying them.
+    template <typename F>
+    void for_each_filter(step sstep, const query::collection& local_fact, F&& visit) const {
+        check_join_step(sstep);
+        const auto range = _stage_collection_to_filter.equal_range({sstep, local_fact.alias});
+        for (auto it = range.first; it != range.second; ++it) visit(it->second);
+    }
+    // The same for a step other than join and join_selector.
+    template <typename F>
+    void for_each_filter(step sstep, F&& visit) const {
+        check_other_step(sstep);
+        const auto range = _stage_to_filter.equal_range(sstep);
+        for (auto it = range.first; it != range.second; ++it) visit(it->second);
+    }
+    // The picker's own list: it stays as it is while the picker is not changed.
+    const joined_t& get_joined(const query::collection& local_fact) const;
+    const aliases& get_outer(const query::collection& local_fact) const;
+    const aliases& get_all_outer() const { return _all_outer; }
     bool should_project_expression(step sstep, step current_step, const query::expr::const_pointer& expr) const;
     // The conditions the match stage of `current_step` still has to match; filled on the
     // first call, then the same list, which callers may shorten.
@@ -62,6 +78,10 @@ public:
     bool use_distinct_stage = false;
 
 private:
+    // Join filters are kept per fact side: asking for them without one, or for another
+    // step's with one, is a caller's mistake.
+    static void check_join_step(step sstep);
+    static void check_other_step(step sstep);
     void collect_window_functions(const query::tree& tree);
     void process_select_list(const query::tree& tree, const query::expr::const_pointer& expr, bool exclude_agg,
                              bool group_fact);
@@ -78,11 +98,12 @@ private:
     // s.store_id = st.id and s.customer_id = c.id) filter the joined rows.
     static bool closes_join_cycle(const query::tree& tree);
     void place_atom(const query::tree& tree, const query::atom& atom);
-    void place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
-                      query::filters& selectors, aliases& seen_collections);
-    void place_selectors(const query::filters& selectors);
-    void _construct_dims(const query::collection& local_fact, const query::filters& filter_list,
-                         aliases& seen_collections);
+    // Filters set aside while the picker places them.
+    using filter_list = std::vector<query::filter>;
+    void place_filter(const query::tree& tree, const query::filter& filter, filter_list& dim_filters,
+                      filter_list& selectors, aliases& seen_collections);
+    void place_selectors(const filter_list& selectors);
+    void _construct_dims(const query::collection& local_fact, const filter_list& filters, aliases& seen_collections);
     // Adds `dim` to the joined list of `side`, keeping FROM order.
     void add_joined(const std::string& side, const query::collection& dim);
     void log_assignment() const;
@@ -93,7 +114,9 @@ private:
     aliases _all_outer;
     // The tables joined by a LEFT JOIN, by alias.
     aliases _left_joined;
-    std::multimap<step, query::expr::const_pointer> _stage_to_expr;
+    // Recorded by the constructor, then ordered by step, each step's in the order recorded.
+    using step_expression = std::pair<step, query::expr::const_pointer>;
+    std::vector<step_expression> _stage_to_expr;
     std::multimap<step, query::filter> _stage_to_filter;
     std::multimap<std::pair<step, std::string>, query::filter> _stage_collection_to_filter;
     std::map<step, query::expr::exprs> _to_match;

@@ -4,6 +4,7 @@
 
 #include "query/tree.h"
 
+#include <algorithm>
 #include <iterator>
 #include <map>
 #include <set>
@@ -14,6 +15,9 @@ namespace tarnelsql::stage {
 
 picker::picker(const query::tree& tree, bool group_first) {
     _group_key_list = tree._group_key_list;
+    // Most atoms are recorded for one or two steps.
+    _stage_to_expr.reserve(2 * tree._atoms.size());
+    _from_order.reserve(tree._dimensions.size());
     for (const auto& d : tree._dimensions) _from_order.push_back(d.alias);
 
     if (tree._distinct) {
@@ -38,8 +42,8 @@ picker::picker(const query::tree& tree, bool group_first) {
 
     for (const auto& [name, atom] : tree._atoms) place_atom(tree, atom);
 
-    query::filters dim_filters;
-    query::filters selectors;
+    filter_list dim_filters;
+    filter_list selectors;
     aliases seen_collections{tree.fact().alias};
     for (const auto& f : tree._filters) place_filter(tree, f, dim_filters, selectors, seen_collections);
 
@@ -48,6 +52,11 @@ picker::picker(const query::tree& tree, bool group_first) {
     const joined_t first_level = _join_joined[fact.alias];
     for (const auto& dim : first_level) _construct_dims(dim, dim_filters, seen_collections);
     place_selectors(selectors);
+    // A stable insertion sort by binary search: the list is short, and it needs no buffer.
+    const auto before = [](const step_expression& a, const step_expression& b) { return a.first < b.first; };
+    for (auto it = _stage_to_expr.begin(); it != _stage_to_expr.end(); ++it) {
+        std::rotate(std::upper_bound(_stage_to_expr.begin(), it, *it, before), it, std::next(it));
+    }
 
     log_assignment();
 }
@@ -152,8 +161,8 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
     if (group) insert(_contains_window ? default_step : group_fact ? step::group_fact : step::group_mix, expr);
 }
 
-void picker::place_filter(const query::tree& tree, const query::filter& filter, query::filters& dim_filters,
-                          query::filters& selectors, aliases& seen_collections) {
+void picker::place_filter(const query::tree& tree, const query::filter& filter, filter_list& dim_filters,
+                          filter_list& selectors, aliases& seen_collections) {
     const query::collection& fact = tree.fact();
     if (where_on_left_joined(filter)) {
         // It must drop the rows the join keeps without a match: tested after the join.

@@ -14,17 +14,18 @@ void picker::add_joined(const std::string& side, const query::collection& dim) {
     const auto rank = [this](const query::collection& c) {
         return std::find(_from_order.begin(), _from_order.end(), c.alias) - _from_order.begin();
     };
+    const auto dim_rank = rank(dim);
     const auto at =
-        std::find_if(joined.begin(), joined.end(), [&](const query::collection& c) { return rank(c) > rank(dim); });
+        std::find_if(joined.begin(), joined.end(), [&](const query::collection& c) { return rank(c) > dim_rank; });
     joined.insert(at, dim);
 }
 
-void picker::_construct_dims(const query::collection& local_fact, const query::filters& filter_list,
+void picker::_construct_dims(const query::collection& local_fact, const filter_list& filters,
                              aliases& seen_collections) {
-    query::filters dim_filters;
+    filter_list dim_filters;
     joined_t local_dimensions;
     aliases local_seen;
-    for (const auto& f : filter_list) {
+    for (const auto& f : filters) {
         QL_CHECK(f.is_join(), "Encountered non-join filter in _construct_dims");
         if (!f.involves(local_fact)) {
             dim_filters.push_back(f);
@@ -49,14 +50,16 @@ void picker::_construct_dims(const query::collection& local_fact, const query::f
     }
     seen_collections.insert(local_seen.begin(), local_seen.end());
     // Expanded in FROM order, as the joined list is kept.
-    for (const auto& dim : get_joined(local_fact)) {
+    // A copy: the expansion adds to the lists of the levels below.
+    const joined_t joined = get_joined(local_fact);
+    for (const auto& dim : joined) {
         if (std::find(local_dimensions.begin(), local_dimensions.end(), dim) != local_dimensions.end()) {
             _construct_dims(dim, dim_filters, seen_collections);
         }
     }
 }
 
-void picker::place_selectors(const query::filters& selectors) {
+void picker::place_selectors(const filter_list& selectors) {
     for (const auto& s : selectors) {
         const query::collection& c = s.collection();
         const query::collection* only = nullptr;

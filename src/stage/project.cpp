@@ -23,7 +23,7 @@ stage& project::build() {
         build_union_names();
         return *this;
     }
-    const query::select_list_t list = _picker.get_select_list(_tree);
+    const query::select_list_t& list = _picker.get_select_list(_tree);
     bool ordinary = false;
     for (const auto& item : list) ordinary = ordinary || !item.internal;
     // After other stages, a bare * passes documents through unchanged; a derived table's
@@ -77,11 +77,14 @@ void project::build_union_names() {
 
 bool project::build_item(const std::string& name, const query::expr& e) {
     check_fields(e);
-    const bool plain = e.is_type_agg() || e.is_field();
-    const std::string canonical = e.build_name(false);
     if (_projected.exists(e)) {
         _project.append(kvp(name, _projected.rh(e)));
-    } else if (plain && canonical == "_id" && _pipeline.has_group()) {
+        return true;
+    }
+    const bool plain = e.is_type_agg() || e.is_field();
+    // Only a plain item is read by its canonical name.
+    const std::string canonical = plain ? e.build_name(false) : std::string();
+    if (plain && canonical == "_id" && _pipeline.has_group()) {
         _project.append(kvp(name, "$||_id"));
     } else if (plain && canonical == "_id" && _pipeline.is_subquery()) {
         // the derived table's own _id is not passed on

@@ -7,6 +7,7 @@
 #include <set>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "bsoncxx/array.h"
 #include "bsoncxx/builder.h"
@@ -71,6 +72,9 @@ public:
     void build_expr(sub_document doc, const query::expr& exp);
     // Writes `exp` by its kind.
     void build_expr_inner(sub_document ret, const query::expr& exp);
+    // The kinds the tables of operator words write (and those refused as operands), none of
+    // which build_expr_inner's own cases name.
+    void build_by_table(sub_document ret, const query::expr& exp);
     // "$" + the operator word of the kind.
     std::string func_name(const query::expr& e) const;
     // `key` with the value of the operand `e`: "$path", a constant's value or a document.
@@ -107,7 +111,15 @@ public:
     query::expr::map get_elem_match(query::expr::exprs& exprs, step sstep);
     void append_and(sub_document doc, const query::expr::exprs& exprs);
     void append_and_inner(sub_document doc, const query::expr::exprs& exprs);
-    query::expr::map group_exprs(const query::expr::exprs& exprs) const;
+    // A condition of a conjunction and the path of the field it compares with a constant
+    // ("" for any other condition).
+    struct keyed_condition {
+        std::string key;
+        std::size_t position;
+        const query::expr* condition;
+    };
+    // The conditions by key, those of one key in the order given.
+    std::vector<keyed_condition> group_exprs(const query::expr::exprs& exprs) const;
     // The members of the conditions with `prefix` cut from their keys; with an empty
     // prefix the operators of conditions on one field merged into one document.
     void append_elem_match_inner(sub_document doc, const query::expr::exprs& exprs, const std::string& prefix);

@@ -283,6 +283,20 @@ void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
         std::make_shared<query::expr>(e, negate ? type::FUNC_LT : type::FUNC_GE, query::expr::exprs{tested, e.arg(1)});
     const auto upper =
         std::make_shared<query::expr>(e, negate ? type::FUNC_GT : type::FUNC_LE, query::expr::exprs{tested, e.arg(2)});
+    if (!negate && !_projection_expr && tested->is_field() && e.arg(1)->is_constant() && e.arg(2)->is_constant()) {
+        // A column between two constants: the two comparisons written as the conjunction
+        // writes them, merged into one operator document on the column.
+        check_condition(*lower);
+        check_condition(*upper);
+        const std::string key = checked_lh(*tested);
+        const auto low = implicit_type_conversion(*lower);
+        const auto high = implicit_type_conversion(*upper);
+        doc.append(kvp(key, [&](sub_document bounds) {
+            append_kvp(bounds, comparison_operator(type::FUNC_GE), *low);
+            append_kvp(bounds, comparison_operator(type::FUNC_LE), *high);
+        }));
+        return;
+    }
     if (!negate) return append_and(doc, query::expr::exprs{lower, upper});
     const query::expr either(e, type::COND_OR, query::expr::exprs{lower, upper});
     append_func_args(doc, either);

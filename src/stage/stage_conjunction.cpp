@@ -1,8 +1,6 @@
 // Conjunctions: side by side where the keys allow, conditions on one field merged into
 // one operator document, the rest in one "$and" array. A document never holds a key twice.
 #include <algorithm>
-#include <functional>
-#include <set>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -32,6 +30,23 @@ bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
     return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
 }
 
+// True when no two members of `condition` share a key.
+bool unique_member_keys(bsoncxx::document::view condition) {
+    std::vector<std::string_view> keys;
+    for (const auto& member : condition) keys.push_back(member.key());
+    std::sort(keys.begin(), keys.end());
+    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+}
+
+// Operators merge into one document only when no kind occurs twice in the conjunction.
+bool distinct_kinds(const query::expr::exprs& exprs) {
+    std::vector<query::expr::type> kinds;
+    kinds.reserve(exprs.size());
+    for (const auto& e : exprs) kinds.push_back(e->get_type());
+    std::sort(kinds.begin(), kinds.end());
+    return std::adjacent_find(kinds.begin(), kinds.end()) == kinds.end();
+}
+
 bool begins_with(std::string_view text, const std::string& prefix) {
     return text.size() >= prefix.size() && text.compare(0, prefix.size(), prefix) == 0;
 }
@@ -45,14 +60,18 @@ public:
 
     // Each member of `condition` side by side, when none of its keys is taken yet.
     bool try_flatten(bsoncxx::document::view condition) {
+        std::size_t members = 0;
         for (const auto& member : condition) {
-            if (member.key() == "$and" || _used.count(member.key())) return false;
+            if (member.key() == "$and" || used(member.key())) return false;
+            ++members;
         }
+        // Nor when the condition itself names a key twice.
+        if (members > 1 && !unique_member_keys(condition)) return false;
         for (const auto& member : condition) add(member.key(), member.get_value());
         return true;
     }
     bool try_add(const std::string& key, bsoncxx::document::view merged) {
-        if (key == "$and" || _used.count(key)) return false;
+        if (key == "$and" || used(key)) return false;
         add(key, merged);
         return true;
     }
@@ -68,9 +87,10 @@ public:
     }
 
 private:
+    bool used(std::string_view key) const { return std::binary_search(_used.begin(), _used.end(), key); }
     template <typename V>
     void add(std::string_view key, const V& value) {
-        _used.emplace(key);
+        _used.emplace(std::lower_bound(_used.begin(), _used.end(), key), key);
         if (!_and) {
             _doc.append(kvp(key, value));
             return;
@@ -80,24 +100,31 @@ private:
     }
 
     bsoncxx::builder::basic::sub_document _doc;
-    std::set<std::string, std::less<>> _used;
+    // the keys written so far, sorted
+    std::vector<std::string> _used;
     optional<bsoncxx::builder::basic::array> _and;
     optional<bsoncxx::builder::basic::document> _after;
 };
 
 }  // namespace
 
-query::expr::map stage::group_exprs(const query::expr::exprs& exprs) const {
-    query::expr::map groups;
+std::vector<stage::keyed_condition> stage::group_exprs(const query::expr::exprs& exprs) const {
+    std::vector<keyed_condition> keyed;
+    keyed.reserve(exprs.size());
     for (const auto& e : exprs) {
         std::string key;
         if (e->is_simple()) {
             const auto field = e->arg_field_or_projected(_projected);
             if (field != e->args_end()) key = checked_lh(**field);
         }
-        groups[key].push_back(e);
+        keyed.push_back({std::move(key), keyed.size(), e.get()});
     }
-    return groups;
+    // By key, each key's conditions in the order given.
+    std::sort(keyed.begin(), keyed.end(), [](const keyed_condition& a, const keyed_condition& b) {
+        const int order = a.key.compare(b.key);
+        return order < 0 || (order == 0 && a.position < b.position);
+    });
+    return keyed;
 }
 
 void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) {
@@ -114,31 +141,39 @@ void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) 
 }
 
 void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
+    if (exprs.empty()) return;
     if (_projection_expr) {
         append_and_inner(doc, exprs);
         return;
     }
     for (const auto& e : exprs) check_condition(*e);
-    const auto groups = group_exprs(exprs);
-    // Operators merge into one document only when no kind occurs twice.
-    std::vector<query::expr::type> kinds;
-    for (const auto& e : exprs) kinds.push_back(e->get_type());
-    std::sort(kinds.begin(), kinds.end());
-    const bool distinct_kinds = std::adjacent_find(kinds.begin(), kinds.end()) == kinds.end();
+    const auto keyed = group_exprs(exprs);
 
     conjunction out(doc);
-    for (const auto& [key, group] : groups) {
+    for (auto first = keyed.begin(), last = first; first != keyed.end(); first = last) {
+        const std::string& key = first->key;
+        last = std::find_if(first, keyed.end(), [&key](const keyed_condition& k) { return k.key != key; });
+        const auto size = static_cast<std::size_t>(last - first);
         bsoncxx::builder::basic::array rendered;
-        append_args(rendered, group.begin(), group.end());
+        for (auto it = first; it != last; ++it) append_operand(rendered, *it->condition);
         const auto view = rendered.view();
-        if (distinct_kinds && !key.empty() && group.size() > 1) {
+        if (!key.empty() && size > 1 && distinct_kinds(exprs)) {
             bsoncxx::builder::basic::document merged;
             if (merge_field_group(merged, key, view) && out.try_add(key, merged.view())) continue;
             for (const auto& element : view) out.to_and(element.get_value());
             continue;
         }
-        const bool flatten =
-            (is_match() || group.size() <= 1) && _build_expr_level == 0 && unique_keys(view, std::string::npos);
+        if (size == 1) {
+            // One condition: its members stand side by side unless a key repeats or is taken.
+            const auto element = *view.begin();
+            if (_build_expr_level == 0 && element.type() == bsoncxx::type::k_document &&
+                out.try_flatten(element.get_document().value)) {
+                continue;
+            }
+            out.to_and(element.get_value());
+            continue;
+        }
+        const bool flatten = is_match() && _build_expr_level == 0 && unique_keys(view, std::string::npos);
         for (const auto& element : view) {
             if (flatten && out.try_flatten(element.get_document().value)) continue;
             out.to_and(element.get_value());
@@ -148,7 +183,13 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
 }
 
 bool stage::merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const {
-    std::set<std::string> operators;
+    // A merged field has few operators: a list is enough to see one come twice.
+    std::vector<std::string_view> operators;
+    const auto add_operator = [&operators](std::string_view op) {
+        if (std::find(operators.begin(), operators.end(), op) != operators.end()) return false;
+        operators.push_back(op);
+        return true;
+    };
     for (const auto& element : rendered) {
         if (element.type() != bsoncxx::type::k_document) return false;
         const auto condition = element.get_document().value;
@@ -159,12 +200,11 @@ bool stage::merge_field_group(sub_document doc, const std::string& field, bsoncx
         if (value.type() == bsoncxx::type::k_document) {
             for (const auto& op : value.get_document().value) {
                 if (op.key().empty() || op.key()[0] != '$') return false;
-                if (!operators.insert(std::string(op.key())).second) return false;
+                if (!add_operator(op.key())) return false;
             }
         } else {
             // {a: 3} is "$eq": 3; a pattern {a: /x/} stays a pattern.
-            const std::string op = value.type() == bsoncxx::type::k_regex ? "$regex" : "$eq";
-            if (!operators.insert(op).second) return false;
+            if (!add_operator(value.type() == bsoncxx::type::k_regex ? "$regex" : "$eq")) return false;
         }
     }
     for (const auto& element : rendered) {

@@ -137,6 +137,168 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
     }
+    switch (kind) {
+        case type::FUNC_EQ:
+        case type::FUNC_NE:
+        case type::FUNC_GE:
+        case type::FUNC_GT:
+        case type::FUNC_LE:
+        case type::FUNC_LT: build_comparison(ret, exp); break;
+        case type::FUNC_NOT: build_not(ret, exp); break;
+        case type::ISTRUE:
+        case type::ISNOTTRUE:
+        case type::ISFALSE:
+        case type::ISNOTFALSE: build_truth_test(ret, exp); break;
+        case type::FUNC_ISNULL: build_isnull(ret, exp); break;
+        case type::FUNC_ISNOTNULL:
+            ret.append(kvp("$not", [&](sub_document inner) {
+                inner.append(kvp("$eq", [&](sub_array arr) {
+                    append_arg(arr, exp.args_begin());
+                    arr.append(bsoncxx::types::b_null{});
+                }));
+            }));
+            break;
+        case type::FUNC_BETWEEN: build_between(ret, exp, false); break;
+        case type::FUNC_NOT_BETWEEN: build_between(ret, exp, true); break;
+        case type::FUNC_UNKNOWN:
+        case type::COND_UNKNOWN: throw operator_not_implemented(exp.get_name(), "");
+        case type::COND_AND:
+        case type::COND_OR:
+        case type::OP_ADD:
+        case type::OP_SUB:
+        case type::OP_MUL:
+        case type::OP_DIV:
+        case type::OP_MOD:
+        case type::FUNC_ROUND:
+            if (exp.decimal_limit()) {
+                build_decimal_cast(ret, exp);
+                break;
+            }
+            append_func_args(ret, exp);
+            break;
+        case type::FUNC_TRUNCATE:
+        case type::DT_TIME_DIFF:
+        case type::STR_CONCAT:
+        case type::FUNC_SQRT: append_func_args(ret, exp); break;
+        case type::AGG_COUNT: build_agg_count(ret, exp); break;
+        case type::AGG_COUNT_DISTINCT: build_count_distinct(ret, exp); break;
+        case type::AGG_SUM:
+        case type::AGG_AVG:
+        case type::AGG_MIN:
+        case type::AGG_MAX:
+        case type::AGG_STD:
+        case type::AGG_STD_SAMP:
+        case type::AGG_VARIANCE:
+        case type::AGG_VARIANCE_SAMP:
+        case type::AGG_GROUP_CONCAT:
+        case type::AGG_NTILE: build_aggregation_function(ret, exp); break;
+        case type::AGG_ROW_NUMBER:
+        case type::AGG_RANK:
+        case type::AGG_DENSE_RANK:
+        case type::AGG_PERCENT_RANK:
+        case type::AGG_CUME_DIST: ret.append(kvp(func_name(exp), 0)); break;
+        case type::FUNC_NEG:
+            ret.append(kvp("$mul", [&](sub_array arr) {
+                arr.append(static_cast<long long>(-1));
+                append_number(arr, exp.args_begin());
+            }));
+            break;
+        case type::CAST_DATE:
+        case type::CAST_TIME: {
+            const bool date = kind == type::CAST_DATE;
+            const char* conversion = date ? "$toDate" : "$toTime";
+            if (_step == step::project && _build_expr_level == 1) {
+                // A whole output field: the server formats it as text.
+                ret.append(kvp("$dateToString", [&](sub_document inner) {
+                    inner.append(kvp("date", [&](sub_document d) { append_kvp(d, conversion, *exp.arg(0)); }));
+                    inner.append(kvp("format", date ? "%Y-%m-%d" : "%H:%M:%S"));
+                }));
+            } else {
+                append_kvp(ret, conversion, *exp.arg(0));
+            }
+            break;
+        }
+        case type::FUNC_COLLATE: {
+            // A collation changes no value: the text is written as it is.
+            const auto operand = exp.arg(0);
+            if (operand->is_field() || operand->is_constant() || _projected.exists(*operand)) {
+                append_kvp(ret, "$toString", *operand);
+            } else {
+                build_expr(ret, *operand);
+            }
+            break;
+        }
+        case type::DT_DATEFORMAT: build_date_format(ret, exp); break;
+        case type::DT_STR_TO_DATE:
+            ret.append(kvp("$stringToDate", [&](sub_document inner) {
+                append_kvp(inner, "format", *exp.arg(1));
+                append_kvp(inner, "date", *exp.arg(0));
+            }));
+            break;
+        case type::DT_CURDATE: ret.append(kvp("$currentDateString", utils::tz())); break;
+        case type::DT_CURTIME: ret.append(kvp("$currentTimeString", utils::tz())); break;
+        case type::DT_NOW: ret.append(kvp(func_name(exp), utils::tz())); break;
+        case type::DT_UTC_DATE: ret.append(kvp("$currentDateString", 0)); break;
+        case type::DT_UTC_TIME: ret.append(kvp("$currentTimeString", 0)); break;
+        case type::DT_UTC_TIMESTAMP: ret.append(kvp("$now", 0)); break;
+        case type::DT_ADD_SECOND:
+        case type::DT_ADD_WEEK:
+        case type::DT_ADD_DAY:
+        case type::DT_ADD_HOUR:
+        case type::DT_ADD_MINUTE: build_date_add_ms(ret, exp); break;
+        case type::DT_ADD_YEAR: build_date_add_month(ret, exp, 12); break;
+        case type::DT_ADD_QUARTER: build_date_add_month(ret, exp, 3); break;
+        case type::DT_ADD_MONTH: build_date_add_month(ret, exp, 1); break;
+        case type::DT_ADD_YEAR_MONTH: build_date_add_year_month(ret, exp); break;
+        case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
+        case type::STR_RIGHT:
+            ret.append(kvp("$substr", [&](sub_array arr) {
+                append_arg(arr, exp.args_begin());
+                // A count longer than the text starts at its first character, not before it.
+                arr.append([&](sub_document start) {
+                    start.append(kvp("$max", [&](sub_array candidates) {
+                        candidates.append(0);
+                        candidates.append([&](sub_document sub) {
+                            sub.append(kvp("$subtract", [&](sub_array operands) {
+                                operands.append(
+                                    [&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
+                                append_arg(operands, exp.args_begin() + 1);
+                            }));
+                        });
+                    }));
+                });
+                arr.append(-1);
+            }));
+            break;
+        case type::STR_RTRIM:
+        case type::STR_LTRIM:
+        case type::STR_TRIM:
+            if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
+            append_kvp(ret,
+                       kind == type::STR_TRIM    ? "$trim"
+                       : kind == type::STR_LTRIM ? "$ltrim"
+                                                 : "$rtrim",
+                       *exp.arg(0));
+            break;
+        case type::FUNC_IN:
+        case type::FUNC_NIN: build_in(ret, exp); break;
+        case type::SUBSELECT: build_subselect(ret, exp, "$in"); break;
+        case type::ASTERISK: break;
+        case type::FUNC_LIKE: build_regex(ret, exp); break;
+        case type::FUNC_NOT_LIKE: build_regex_not(ret, exp); break;
+        case type::STR_SUBSTR: build_substr(ret, exp); break;
+        case type::STR_LOCATE: build_locate(ret, exp); break;
+        case type::HYB_IF:
+        case type::HYB_CASE: build_case(ret, exp); break;
+        case type::HYB_IFNULL:
+        case type::HYB_COALESCE: build_coalesce(ret, exp.args_begin(), exp.args_end()); break;
+        default: build_by_table(ret, exp); break;
+    }
+    --_build_expr_level;
+}
+
+void stage::build_by_table(sub_document ret, const query::expr& exp) {
+    const type kind = exp.get_type();
     if (const auto refused = refused_operands().find(kind); refused != refused_operands().end()) {
         throw std::runtime_error(refused->second);
     }
@@ -148,168 +310,8 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         build_extract(ret, *exp.arg(0), format->second);
     } else if (const auto unit = timestamp_diff_units().find(kind); unit != timestamp_diff_units().end()) {
         build_timestamp_diff(ret, exp, unit->second);
-    } else {
-        switch (kind) {
-            case type::FUNC_EQ:
-            case type::FUNC_NE:
-            case type::FUNC_GE:
-            case type::FUNC_GT:
-            case type::FUNC_LE:
-            case type::FUNC_LT: build_comparison(ret, exp); break;
-            case type::FUNC_NOT: build_not(ret, exp); break;
-            case type::ISTRUE:
-            case type::ISNOTTRUE:
-            case type::ISFALSE:
-            case type::ISNOTFALSE: build_truth_test(ret, exp); break;
-            case type::FUNC_ISNULL: build_isnull(ret, exp); break;
-            case type::FUNC_ISNOTNULL:
-                ret.append(kvp("$not", [&](sub_document inner) {
-                    inner.append(kvp("$eq", [&](sub_array arr) {
-                        append_arg(arr, exp.args_begin());
-                        arr.append(bsoncxx::types::b_null{});
-                    }));
-                }));
-                break;
-            case type::FUNC_BETWEEN: build_between(ret, exp, false); break;
-            case type::FUNC_NOT_BETWEEN: build_between(ret, exp, true); break;
-            case type::FUNC_UNKNOWN:
-            case type::COND_UNKNOWN: throw operator_not_implemented(exp.get_name(), "");
-            case type::COND_AND:
-            case type::COND_OR:
-            case type::OP_ADD:
-            case type::OP_SUB:
-            case type::OP_MUL:
-            case type::OP_DIV:
-            case type::OP_MOD:
-            case type::FUNC_ROUND:
-                if (exp.decimal_limit()) {
-                    build_decimal_cast(ret, exp);
-                    break;
-                }
-                append_func_args(ret, exp);
-                break;
-            case type::FUNC_TRUNCATE:
-            case type::DT_TIME_DIFF:
-            case type::STR_CONCAT:
-            case type::FUNC_SQRT: append_func_args(ret, exp); break;
-            case type::AGG_COUNT: build_agg_count(ret, exp); break;
-            case type::AGG_COUNT_DISTINCT: build_count_distinct(ret, exp); break;
-            case type::AGG_SUM:
-            case type::AGG_AVG:
-            case type::AGG_MIN:
-            case type::AGG_MAX:
-            case type::AGG_STD:
-            case type::AGG_STD_SAMP:
-            case type::AGG_VARIANCE:
-            case type::AGG_VARIANCE_SAMP:
-            case type::AGG_GROUP_CONCAT:
-            case type::AGG_NTILE: build_aggregation_function(ret, exp); break;
-            case type::AGG_ROW_NUMBER:
-            case type::AGG_RANK:
-            case type::AGG_DENSE_RANK:
-            case type::AGG_PERCENT_RANK:
-            case type::AGG_CUME_DIST: ret.append(kvp(func_name(exp), 0)); break;
-            case type::FUNC_NEG:
-                ret.append(kvp("$mul", [&](sub_array arr) {
-                    arr.append(static_cast<long long>(-1));
-                    append_number(arr, exp.args_begin());
-                }));
-                break;
-            case type::CAST_DATE:
-            case type::CAST_TIME: {
-                const bool date = kind == type::CAST_DATE;
-                const char* conversion = date ? "$toDate" : "$toTime";
-                if (_step == step::project && _build_expr_level == 1) {
-                    // A whole output field: the server formats it as text.
-                    ret.append(kvp("$dateToString", [&](sub_document inner) {
-                        inner.append(kvp("date", [&](sub_document d) { append_kvp(d, conversion, *exp.arg(0)); }));
-                        inner.append(kvp("format", date ? "%Y-%m-%d" : "%H:%M:%S"));
-                    }));
-                } else {
-                    append_kvp(ret, conversion, *exp.arg(0));
-                }
-                break;
-            }
-            case type::FUNC_COLLATE: {
-                // A collation changes no value: the text is written as it is.
-                const auto operand = exp.arg(0);
-                if (operand->is_field() || operand->is_constant() || _projected.exists(*operand)) {
-                    append_kvp(ret, "$toString", *operand);
-                } else {
-                    build_expr(ret, *operand);
-                }
-                break;
-            }
-            case type::DT_DATEFORMAT: build_date_format(ret, exp); break;
-            case type::DT_STR_TO_DATE:
-                ret.append(kvp("$stringToDate", [&](sub_document inner) {
-                    append_kvp(inner, "format", *exp.arg(1));
-                    append_kvp(inner, "date", *exp.arg(0));
-                }));
-                break;
-            case type::DT_CURDATE: ret.append(kvp("$currentDateString", utils::tz())); break;
-            case type::DT_CURTIME: ret.append(kvp("$currentTimeString", utils::tz())); break;
-            case type::DT_NOW: ret.append(kvp(func_name(exp), utils::tz())); break;
-            case type::DT_UTC_DATE: ret.append(kvp("$currentDateString", 0)); break;
-            case type::DT_UTC_TIME: ret.append(kvp("$currentTimeString", 0)); break;
-            case type::DT_UTC_TIMESTAMP: ret.append(kvp("$now", 0)); break;
-            case type::DT_ADD_SECOND:
-            case type::DT_ADD_WEEK:
-            case type::DT_ADD_DAY:
-            case type::DT_ADD_HOUR:
-            case type::DT_ADD_MINUTE: build_date_add_ms(ret, exp); break;
-            case type::DT_ADD_YEAR: build_date_add_month(ret, exp, 12); break;
-            case type::DT_ADD_QUARTER: build_date_add_month(ret, exp, 3); break;
-            case type::DT_ADD_MONTH: build_date_add_month(ret, exp, 1); break;
-            case type::DT_ADD_YEAR_MONTH: build_date_add_year_month(ret, exp); break;
-            case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
-            case type::STR_RIGHT:
-                ret.append(kvp("$substr", [&](sub_array arr) {
-                    append_arg(arr, exp.args_begin());
-                    // A count longer than the text starts at its first character, not before it.
-                    arr.append([&](sub_document start) {
-                        start.append(kvp("$max", [&](sub_array candidates) {
-                            candidates.append(0);
-                            candidates.append([&](sub_document sub) {
-                                sub.append(kvp("$subtract", [&](sub_array operands) {
-                                    operands.append(
-                                        [&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
-                                    append_arg(operands, exp.args_begin() + 1);
-                                }));
-                            });
-                        }));
-                    });
-                    arr.append(-1);
-                }));
-                break;
-            case type::STR_RTRIM:
-            case type::STR_LTRIM:
-            case type::STR_TRIM:
-                if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
-                append_kvp(ret,
-                           kind == type::STR_TRIM    ? "$trim"
-                           : kind == type::STR_LTRIM ? "$ltrim"
-                                                     : "$rtrim",
-                           *exp.arg(0));
-                break;
-            case type::FUNC_IN:
-            case type::FUNC_NIN: build_in(ret, exp); break;
-            case type::SUBSELECT: build_subselect(ret, exp, "$in"); break;
-            case type::ASTERISK: break;
-            case type::FUNC_LIKE: build_regex(ret, exp); break;
-            case type::FUNC_NOT_LIKE: build_regex_not(ret, exp); break;
-            case type::STR_SUBSTR: build_substr(ret, exp); break;
-            case type::STR_LOCATE: build_locate(ret, exp); break;
-            case type::HYB_IF:
-            case type::HYB_CASE: build_case(ret, exp); break;
-            case type::HYB_IFNULL:
-            case type::HYB_COALESCE: build_coalesce(ret, exp.args_begin(), exp.args_end()); break;
-            default:
-                // Kinds outside the table write nothing.
-                break;
-        }
     }
-    --_build_expr_level;
+    // Kinds outside the tables write nothing.
 }
 
 void stage::build_cast_signed(sub_document ret, const query::expr& exp) {

@@ -288,7 +288,9 @@ void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& 
 }
 
 void stage::append_and_present(sub_document doc, const query::expr::exprs& written, bool after_join) {
+    if (written.empty()) return;
     query::expr::exprs conditions;
+    conditions.reserve(written.size());
     for (const auto& c : written) conditions.push_back(spelled_out(c));
     absent_columns outer{after_join ? _picker.get_all_outer() : table_aliases{}, {}};
     // Only a LEFT JOINed table's column can be refused here.

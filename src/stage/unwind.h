@@ -1,9 +1,9 @@
 #pragma once
 // One "$unwind" per array field the query model marked for unwinding; the conditions on
 // the elements of that array travel with it as its "$elemMatch".
-#include <deque>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "bsoncxx/builder.h"
 #include "stage/stage.h"
@@ -20,7 +20,7 @@ public:
 
 private:
     // "$" + path, and the element conditions (empty when there are none).
-    std::deque<std::pair<std::string, bsoncxx::builder::basic::document>> _unwind;
+    std::vector<std::pair<std::string, bsoncxx::builder::basic::document>> _unwind;
 };
 
 }  // namespace tarnelsql::stage

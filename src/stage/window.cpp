@@ -32,7 +32,7 @@ window::window(const pipeline& pipeline, const query::tree& tree, picker& picker
 
 stage& window::build() {
     LOG(DEBUG) << "Building " << to_string();
-    const query::select_list_t windows = _picker.get_window_functions();
+    const query::select_list_t& windows = _picker.get_window_functions();
     if (windows.empty()) return *this;
     // The query model refuses a second window function in one select list; a derived table's
     // window column read through * beside a window of the outer query still meets one here.
