@@ -21,7 +21,8 @@ std::string expr::window_spec::get_frame_name() const { return _range ? "$range"
 
 // By canonical name, and expressions that only print alike by their key.
 bool expr::cmp_expr::operator()(const const_pointer& a, const const_pointer& b) const {
-    if (a->repr() != b->repr()) return a->repr() < b->repr();
+    const int by_name = a->repr().compare(b->repr());
+    if (by_name != 0) return by_name < 0;
     return a->key() < b->key();
 }
 
