@@ -40,10 +40,13 @@ void append_number(std::string& out, Number n) {
     out.append(digits, std::to_chars(digits, digits + sizeof digits, n).ptr);
 }
 
-// The same, appended in place: the count and its colon in one piece, then the text.
-void append_counted(std::string& out, const std::string& text) {
+// The same, appended in place: `lead` (when not NUL), the count and its colon in one piece,
+// then the text.
+void append_counted(std::string& out, const std::string& text, char lead = '\0') {
     char count[24];
-    char* end = std::to_chars(count, count + sizeof count - 1, text.size()).ptr;
+    char* end = count;
+    if (lead) *end++ = lead;
+    end = std::to_chars(end, count + sizeof count - 1, text.size()).ptr;
     *end++ = ':';
     out.append(count, static_cast<std::size_t>(end - count));
     out += text;
@@ -143,15 +146,17 @@ std::string expr::build_key(const std::string& plain_name) const {
     out.reserve(plain_name.size() + args_size + _value.size() + _detail.size() + _collection.db.size() +
                 _collection.name.size() + _collection.alias.size() + 64);
     out = plain_name;
-    out += "\x01#";
-    append_number(out, static_cast<int>(_type));
-    if (is_field()) {
-        out += '[';
+    // The separator, the type's number and a field's opening bracket in one piece.
+    const bool field = is_field();
+    char head[24] = {'\x01', '#'};
+    char* head_end = std::to_chars(head + 2, head + sizeof head - 1, static_cast<int>(_type)).ptr;
+    if (field) *head_end++ = '[';
+    out.append(head, static_cast<std::size_t>(head_end - head));
+    if (field) {
         append_counted(out, _collection.db);
         append_counted(out, _collection.name);
         append_counted(out, _collection.alias);
-        out += ']';
-        append_counted(out, _value);
+        append_counted(out, _value, ']');
     } else if (_type == type::ASTERISK) {
         out += "*";
     } else if (_type == type::STRING || _type == type::DOUBLE || _type == type::INT || _type == type::BOOL ||
@@ -179,12 +184,12 @@ std::string expr::build_key(const std::string& plain_name) const {
         }
     }
     if (!_args.empty()) {
-        out += "(";
+        out += '(';
         for (std::size_t i = 0; i < _args.size(); ++i) {
-            if (i) out += ",";
+            if (i) out += ',';
             out += _args[i]->key();
         }
-        out += ")";
+        out += ')';
     }
     return out;
 }
