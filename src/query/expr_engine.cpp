@@ -224,7 +224,7 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         if (owners.count == 0) throw unknown_column(column, to_string(in_clause));
         _collection = *owners.first;
         // The table the tree just asked knows the column's type: no second catalogue search.
-        if (const auto known = tree->catalogue_type(owners.first_position, column)) _result_type = *known;
+        if (owners.first_type) _result_type = *owners.first_type;
     }
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
         QL_CHECK(tree->_subquery_from, "missing subquery tree");

@@ -153,10 +153,22 @@ tree::field_owners tree::find_field_owners(const std::string& field_name) const 
     // Every table is asked, as get_collections_for_field asks them: an unknown one is refused.
     field_owners owners;
     for (std::size_t position = 0; position < table_count(); ++position) {
-        if (!holds_field(position, field_name)) continue;
+        const collection& c = table_at(position);
+        // A catalogue table's entry for the name also gives its type: no second search.
+        const schema::column* found = nullptr;
+        const schema::plain_collection* columns = nullptr;
+        if (is_derived_table(c)) {
+            if (!_subquery_from->has_select(field_name)) continue;
+        } else {
+            columns = catalogue_columns(position);
+            if (!columns) throw unknown_table(c.name);
+            found = columns->find_hashed(field_name);
+            if (!found) continue;
+        }
         if (owners.count++ == 0) {
-            owners.first = &table_at(position);
+            owners.first = &c;
             owners.first_position = position;
+            if (found && !columns->stores_arrays) owners.first_type = found->type;
         }
     }
     return owners;

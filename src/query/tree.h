@@ -103,6 +103,8 @@ public:
         std::size_t count = 0;
         const collection* first = nullptr;
         std::size_t first_position = 0;  // 0: the fact, then the dimensions
+        // What catalogue_type(first_position, name) answers, found by the same lookup.
+        optional<bsoncxx::type> first_type;
     };
     field_owners find_field_owners(const std::string& field_name) const;
     // The catalogue's type of a column of the table at `position`, answered from the columns

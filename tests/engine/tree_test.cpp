@@ -321,7 +321,9 @@ TEST_F(tree_test, field_owners_agree_with_the_listed_tables) {
                 EXPECT_EQ(text(*owners.first), text(listed.front())) << c.sql << " / " << name;
                 // Where the kept columns answer a type, it is the catalogue's.
                 const auto& owner = listed.front();
-                if (const auto type = t.catalogue_type(owners.first_position, name)) {
+                const auto type = t.catalogue_type(owners.first_position, name);
+                EXPECT_EQ(owners.first_type, type) << c.sql << " / " << name;
+                if (type) {
                     EXPECT_EQ(*type, s.schema()->get_type(owner.db, owner.name, name)) << c.sql << " / " << name;
                 }
             }
