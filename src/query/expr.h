@@ -260,9 +260,10 @@ public:
     // Array columns of a star expansion are reported as text.
     void as_string() const;
 
-    bool is_type_agg() const;
+    // Asked for nearly every node the tree and the stages visit: kept inline.
+    bool is_type_agg() const { return _type >= type::AGG_COUNT && _type <= type::AGG_NTILE; }
     bool is_type_window_agg() const;
-    bool is_field() const;
+    bool is_field() const { return _type == type::FIELD || _type == type::REF; }
     bool is_null() const;
     // `a <=> b`: an equality true for two NULLs and never NULL itself.
     bool null_safe() const;

@@ -179,10 +179,6 @@ const kind_info* info(t kind) {
     return &kinds[index];
 }
 
-bool in_range(t kind, t first, t last) {
-    return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
-}
-
 }  // namespace
 
 std::string expr::func_name() const { return std::string(func_word()); }
@@ -258,9 +254,7 @@ void expr::set_result_type() {
     }
 }
 
-bool expr::is_type_agg() const { return in_range(_type, type::AGG_COUNT, type::AGG_NTILE); }
 bool expr::is_type_window_agg() const { return _clauses.test(WINDOW) && is_type_agg(); }
-bool expr::is_field() const { return _type == type::FIELD || _type == type::REF; }
 bool expr::is_null() const { return _type == type::NNULL; }
 bool expr::null_safe() const { return _type == type::FUNC_EQ && _detail == null_safe_detail; }
 bool expr::is_cast_date_type() const {
