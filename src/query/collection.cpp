@@ -22,11 +22,6 @@ collection::collection(const std::string& _db, const std::string& _name, const s
     }
 }
 
-bool collection::empty() const { return db.empty() && name.empty() && alias.empty(); }
-
-// The alias tells the tables of one statement apart; the database most often matches.
-bool collection::operator==(const collection& o) const { return alias == o.alias && name == o.name && db == o.db; }
-
 bool collection::operator<(const collection& o) const {
     return std::tie(db, name, alias) < std::tie(o.db, o.name, o.alias);
 }

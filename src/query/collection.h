@@ -21,10 +21,11 @@ public:
     // From a table entry of the engine's parsed statement (collection_engine.cpp).
     explicit collection(const TABLE_LIST* cursor);
 
-    bool empty() const;
+    bool empty() const { return db.empty() && name.empty() && alias.empty(); }
     explicit operator bool() const { return !empty(); }
 
-    bool operator==(const collection& o) const;
+    // The alias tells the tables of one statement apart; the database most often matches.
+    bool operator==(const collection& o) const { return alias == o.alias && name == o.name && db == o.db; }
     bool operator!=(const collection& o) const { return !(*this == o); }
     // By db, then name, then alias, byte for byte.
     bool operator<(const collection& o) const;
