@@ -187,12 +187,12 @@ void join::project(sub_document doc) {
     for (const auto& e : _picker.get_project_expressions(step::join)) {
         if (e->is_type_agg()) {
             // Computed by the grouping on the fact before the join, under the name it recorded.
-            const std::string key = utils::unique_name(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->canonical_name());
             doc.append(kvp(key, _projected.exists(*e) ? _projected.rh(*e) : "$" + key));
             _projected.project_as(*e, key);
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
-            const std::string key = utils::unique_name(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->canonical_name());
             doc.append(kvp(key, e->get_reference()));
             _projected.project_as(*e, key);
         } else if (e->is_field() && e->value() == "$_id") {
