@@ -247,6 +247,13 @@ bsoncxx::document::value document::extract() { return take_root(&_root); }
 
 void document::clear() { bson_reinit(&_root); }
 
+void document::reserve(std::uint32_t bytes) {
+    if (!bson_empty(&_root) || bytes <= _root.len) return;
+    // Grown while empty and emptied again, the root keeps its grown buffer.
+    if (!bson_reserve_buffer(&_root, bytes - _root.len)) throw exception("cannot reserve room for a document");
+    bson_reinit(&_root);
+}
+
 array::array() : sub_array(&_root, &_root_count) { bson_init(&_root); }
 
 array::array(array&& other) noexcept : sub_array(&_root, &_root_count), _root_count(other._root_count) {

@@ -150,6 +150,9 @@ public:
     // The built document; the builder is empty afterwards.
     bsoncxx::document::value extract();
     void clear();
+    // Room for a document of `bytes` bytes before the builder grows; nothing once it holds
+    // members. A large document built up member by member is otherwise copied at each doubling.
+    void reserve(std::uint32_t bytes);
 
     ~document();
 

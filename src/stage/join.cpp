@@ -1,6 +1,7 @@
 #include "stage/join.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <map>
 #include <memory>
 #include <set>
@@ -24,6 +25,9 @@ using bsoncxx::builder::basic::kvp;
 
 namespace {
 
+// The star reports' joins take 200 to 700 bytes.
+constexpr std::uint32_t join_bytes = 1024;
+
 std::string printed(const query::filter& f) {
     using ::operator<<;
     std::ostringstream out;
@@ -41,7 +45,11 @@ stage& join::build() {
     LOG(DEBUG) << "Building " << to_string();
     for (const auto& dimension : _tree._dimensions) check_database(dimension);
     const query::collection fact = _tree.fact();
-    build_inner(_join, fact, _picker.get_joined(fact), true);
+    const picker::joined_t& dimensions = _picker.get_joined(fact);
+    // A join of a few dimensions takes a few hundred bytes: one buffer from the start
+    // instead of doubling from the builder's inline bytes.
+    if (!dimensions.empty()) _join.reserve(join_bytes);
+    build_inner(_join, fact, dimensions, true);
     check_all_seen();
     // Later stages read names without an implied alias.
     pop_fact();
@@ -187,12 +195,12 @@ void join::project(sub_document doc) {
     for (const auto& e : _picker.get_project_expressions(step::join)) {
         if (e->is_type_agg()) {
             // Computed by the grouping on the fact before the join, under the name it recorded.
-            const std::string key = utils::unique_name(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->canonical_name());
             doc.append(kvp(key, _projected.exists(*e) ? _projected.rh(*e) : "$" + key));
             _projected.project_as(*e, key);
         } else if (_tree.is_dimension(e->get_collection())) {
             check_field_name(*e);
-            const std::string key = utils::unique_name(used, e->build_name(false));
+            const std::string key = utils::unique_name(used, e->canonical_name());
             doc.append(kvp(key, e->get_reference()));
             _projected.project_as(*e, key);
         } else if (e->is_field() && e->value() == "$_id") {

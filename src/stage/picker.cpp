@@ -99,7 +99,7 @@ query::expr::exprs& picker::get_to_match(step current_step) {
     auto& list = _to_match[current_step];
     for_each_filter(current_step, [&](const query::filter& f) {
         list.push_back(f.expression());
-        LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << utils::shown(f.expression()->build_name(false));
+        LOG(DEBUG) << "MATCH (" << to_string(current_step) << "): " << utils::shown(f.expression()->canonical_name());
     });
     return list;
 }

@@ -83,7 +83,7 @@ bool project::build_item(const std::string& name, const query::expr& e) {
     }
     const bool plain = e.is_type_agg() || e.is_field();
     // Only a plain item is read by its canonical name.
-    const std::string canonical = plain ? e.build_name(false) : std::string();
+    const std::string& canonical = e.canonical_name();
     if (plain && canonical == "_id" && _pipeline.has_group()) {
         _project.append(kvp(name, "$||_id"));
     } else if (plain && canonical == "_id" && _pipeline.is_subquery()) {

@@ -92,7 +92,7 @@ void stage::append_operand(sub_array arr, const query::expr& a) {
         arr.append(_projected.rh(a));
     } else if (is_group_accumulator(a.get_type())) {
         if (_step == step::group_fact) {
-            arr.append("$" + a.build_name(false));
+            arr.append("$" + a.canonical_name());
         } else {
             arr.append([&](sub_document doc) { build_expr(doc, a); });
         }

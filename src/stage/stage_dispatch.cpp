@@ -1,5 +1,6 @@
 // The expression builder's entry point and its dispatch over the expression kinds.
 #include <map>
+#include <optional>
 #include <stdexcept>
 
 #include "check.h"
@@ -353,8 +354,10 @@ void stage::append_kvp(sub_document document, const std::string& key, const quer
         check_field_name(e);
         document.append(kvp(key, _projected.rh(e)));
     } else if (e.is_constant()) {
-        const bsoncxx::types::value value =
-            e.bson() ? *e.bson() : bsoncxx::types::value(bsoncxx::types::b_utf8{e.value(0)});
+        // The constant's own value is read in place; only a text without one is made here.
+        std::optional<bsoncxx::types::value> text;
+        if (!e.bson()) text.emplace(bsoncxx::types::b_utf8{e.value(0)});
+        const bsoncxx::types::value& value = e.bson() ? *e.bson() : *text;
         if (key != "$literal" && reads_as_path(value)) {
             document.append(kvp(key, [&](sub_document literal) { literal.append(kvp("$literal", value)); }));
         } else {

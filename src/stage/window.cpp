@@ -100,7 +100,7 @@ void window::build_over(sub_document doc, const query::expr& window_function) {
             for (const auto& key : over._key_list) {
                 const query::expr& e = *key.expression;
                 if (!identities.insert(e.key()).second) continue;
-                const std::string name = utils::unique_name(names, e.build_name(false));
+                const std::string name = utils::unique_name(names, e.canonical_name());
                 check_name(name);
                 append_kvp(partition, name, e);
             }

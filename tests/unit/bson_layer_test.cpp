@@ -166,6 +166,29 @@ TEST(bson_builder, reserved_arrays_hold_the_same_elements) {
     }
 }
 
+TEST(bson_builder, reserved_documents_hold_the_same_members) {
+    // members written as sub-documents, as the join stage writes them
+    const auto fill = [](document& doc, int i) {
+        doc.append(kvp("m" + std::to_string(i), [i](sub_document inner) { inner.append(kvp("v", i)); }));
+    };
+    for (const int members : {0, 1, 40, 400}) {
+        for (const std::uint32_t bytes : {0u, 5u, 64u, 1024u}) {
+            document plain, reserved;
+            reserved.reserve(bytes);
+            for (int i = 0; i < members; ++i) {
+                fill(plain, i);
+                fill(reserved, i);
+                if (i == 0) reserved.reserve(4096);  // holds a member: changes nothing
+            }
+            EXPECT_EQ(legacy(reserved.view()), legacy(plain.view())) << members << " " << bytes;
+            document moved(std::move(reserved));
+            fill(moved, -1);
+            fill(plain, -1);
+            EXPECT_EQ(legacy(moved.extract().view()), legacy(plain.view())) << members << " " << bytes;
+        }
+    }
+}
+
 TEST(bson_builder, refuses_a_key_with_nul_and_stays_usable_after_a_throwing_callback) {
     document doc;
     EXPECT_THROW(doc.append(kvp(std::string("a\0b", 3), 1)), bsoncxx::exception);
