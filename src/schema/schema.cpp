@@ -43,7 +43,7 @@ bsoncxx::type schema::get_type(const std::string& db, const std::string& table, 
     if (known == nullptr) return bsoncxx::type::k_utf8;
     const collection& columns = known->stored;
     // A table without arrays stores every column under its plain path.
-    const auto stored = known->has_arrays ? columns.find(stored_name(columns, column)) : columns.find(column);
+    const auto stored = known->has_arrays() ? columns.find(stored_name(columns, column)) : columns.find(column);
     return stored == columns.end() ? bsoncxx::type::k_utf8 : stored->second.type;
 }
 
@@ -61,7 +61,7 @@ std::string schema::get_actual_field_name(const std::string& db, const std::stri
                                           const std::string& column) const {
     const stored_table* known = find_table(db, table);
     if (known == nullptr) return std::string();
-    return known->has_arrays ? stored_name(known->stored, column) : column;
+    return known->has_arrays() ? stored_name(known->stored, column) : column;
 }
 
 strings schema::arrays(const std::string& db, const std::string& table, const std::string& column) const {
@@ -99,7 +99,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     stored.array =
         column_name.size() >= array_suffix.size() &&
         column_name.compare(column_name.size() - array_suffix.size(), array_suffix.size(), array_suffix) == 0;
-    if (column_name.find(array_suffix) != std::string::npos) entry.has_arrays = entry.plain.stores_arrays = true;
+    if (column_name.find(array_suffix) != std::string::npos) entry.plain.stores_arrays = true;
     // Where a field is recorded both as a scalar and as an array ("a" and "a[]"), the
     // stored name last in byte order, the array form, gives the plain path's description.
     const std::string plain = plain_path(column_name);

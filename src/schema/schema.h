@@ -56,11 +56,11 @@ private:
     // that a statement's many lookups by plain path build nothing.
     struct stored_table {
         collection stored;
+        // Its `stores_arrays` tells whether a plain path can differ from its stored name.
         plain_collection plain;
         // The stored name each plain path was taken from.
         std::unordered_map<std::string, std::string> plain_source;
-        // Some stored name holds "[]"; without one, a plain path is its own stored name.
-        bool has_arrays = false;
+        bool has_arrays() const { return plain.stores_arrays; }
     };
     using tables = std::unordered_map<std::string, stored_table>;
 

@@ -18,6 +18,13 @@ namespace {
 
 using bsoncxx::builder::basic::kvp;
 
+// True when no value occurs twice.
+template <typename T>
+bool all_distinct(std::vector<T> values) {
+    std::sort(values.begin(), values.end());
+    return std::adjacent_find(values.begin(), values.end()) == values.end();
+}
+
 // True for a non-empty array of documents whose member keys, cut to `n` characters, differ.
 bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
     if (arr.empty()) return false;
@@ -26,16 +33,14 @@ bool unique_keys(bsoncxx::array::view arr, std::size_t n) {
         if (element.type() != bsoncxx::type::k_document) return false;
         for (const auto& member : element.get_document().value) keys.push_back(member.key().substr(0, n));
     }
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    return all_distinct(std::move(keys));
 }
 
 // True when no two members of `condition` share a key.
 bool unique_member_keys(bsoncxx::document::view condition) {
     std::vector<std::string_view> keys;
     for (const auto& member : condition) keys.push_back(member.key());
-    std::sort(keys.begin(), keys.end());
-    return std::adjacent_find(keys.begin(), keys.end()) == keys.end();
+    return all_distinct(std::move(keys));
 }
 
 // Operators merge into one document only when no kind occurs twice in the conjunction.
@@ -43,8 +48,7 @@ bool distinct_kinds(const query::expr::exprs& exprs) {
     std::vector<query::expr::type> kinds;
     kinds.reserve(exprs.size());
     for (const auto& e : exprs) kinds.push_back(e->get_type());
-    std::sort(kinds.begin(), kinds.end());
-    return std::adjacent_find(kinds.begin(), kinds.end()) == kinds.end();
+    return all_distinct(std::move(kinds));
 }
 
 bool begins_with(std::string_view text, const std::string& prefix) {
