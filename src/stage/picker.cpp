@@ -25,10 +25,7 @@ picker::project_expressions picker::get_project_expressions(step sstep) const {
     // In cmp_expr's order, one of each; of equal expressions the first recorded stays.
     const query::expr::cmp_expr cmp;
     const auto before = [&cmp](const auto* a, const auto* b) { return cmp(*a, *b); };
-    // A stable insertion sort by binary search: the lists are short, and it needs no buffer.
-    for (auto it = later.begin(); it != later.end(); ++it) {
-        std::rotate(std::upper_bound(later.begin(), it, *it, before), it, std::next(it));
-    }
+    std::stable_sort(later.begin(), later.end(), before);
     const auto same = [&before](const auto* kept, const auto* next) { return !before(kept, next); };
     later.erase(std::unique(later.begin(), later.end(), same), later.end());
     project_expressions result;
