@@ -114,4 +114,8 @@ different_column_count::different_column_count() : exception(1222, "21000") {
     _what = "The used SELECT statements have a different number of columns";
 }
 
+column_count_mismatch::column_count_mismatch() : exception(1136, "21000") {
+    _what = "Column count doesn't match value count at row 1";
+}
+
 }  // namespace tarnelsql

@@ -151,4 +151,10 @@ public:
     different_column_count();
 };
 
+// MySQL's own error for an INSERT whose values are not one per target column.
+class column_count_mismatch : public exception {
+public:
+    column_count_mismatch();
+};
+
 }  // namespace tarnelsql

@@ -126,6 +126,11 @@ void pipeline::build_derived_table() {
     // The stages appended so far (optimizer switch, information-schema matches, the dual
     // limit) stay at the head: they belong to the statement, not to the outer SELECT.
     for (const auto& stage : inner.view()) _pipeline.append_stage(stage.get_document().value);
+    _derived_stages = 0;
+    for (const auto& stage : view()) {
+        static_cast<void>(stage);
+        ++_derived_stages;
+    }
     _projected = inner._projected;
     // The tables joined to the derived table keep the names their fields had at the start.
     if (!_tree->_dimensions.empty()) {
@@ -189,7 +194,9 @@ void pipeline::build_project_all() {
 bool pipeline::empty() const { return view().empty(); }
 
 bool pipeline::has_group() const {
+    std::size_t position = 0;
     for (const auto& stage : view()) {
+        if (position++ < _derived_stages) continue;
         const auto doc = stage.get_document().value;
         if (doc.find("$group") != doc.end()) return true;
     }

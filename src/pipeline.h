@@ -2,6 +2,7 @@
 // The aggregation pipeline of one query tree: the stage documents in order, and the
 // operations that append them. Refers to the session and the tree, which outlive it; owns
 // the stage picker of the tree and the projected-name map the stages share.
+#include <cstddef>
 #include <cstdint>
 #include <iosfwd>
 #include <string>
@@ -60,7 +61,8 @@ public:
     const stage::picker& get_picker() const { return _picker; }
     bool is_subquery() const { return _is_subquery; }
     bool empty() const;
-    // Some stage has "$group" as its top-level key.
+    // Some stage of this SELECT's own, after its derived table's, has "$group" as its
+    // top-level key: a derived table's grouping is read through its own output names.
     bool has_group() const;
 
 private:
@@ -88,6 +90,8 @@ private:
     mongocxx::pipeline _pipeline;
     tarnelsql::projected _projected;
     bool _is_subquery = false;
+    // The stages up to the derived table's last: has_group() does not look at them.
+    std::size_t _derived_stages = 0;
 };
 
 std::ostream& operator<<(std::ostream& os, const pipeline& p);

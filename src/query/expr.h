@@ -259,6 +259,8 @@ public:
     bsoncxx::type get_result_type() const;
     // Array columns of a star expansion are reported as text.
     void as_string() const;
+    // A UNION's column takes the type its members together give it.
+    void as_type(bsoncxx::type t) const;
 
     // Asked for nearly every node the tree and the stages visit: kept inline.
     bool is_type_agg() const { return _type >= type::AGG_COUNT && _type <= type::AGG_NTILE; }

@@ -31,6 +31,12 @@ using tarnelsql::mysql::text;
 
 bool has_name(const Item* item) { return item->name.str && item->name.length > 0; }
 
+// A subquery's name that only an enclosing SELECT's table holds is MySQL's correlated
+// reference, which the subquery's description cannot carry.
+void refuse_outer_column(const tree* t, const std::string& column) {
+    if (t->is_outer_column(column)) throw not_supported("Outer column `" + column + "` in an IN subquery");
+}
+
 // The statement text of an item, as the engine prints it, passwords hidden.
 std::string item_text(Item* item) {
     StringBuffer<256> buffer;
@@ -217,11 +223,15 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
     } else if (tree->num_collections() < 2) {
         // Without FROM (and no outer SELECT to lend its tables) a name is no column.
         if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(in_clause));
+        refuse_outer_column(tree, column);
         _collection = tree->fact();
     } else {
         const auto owners = tree->find_field_owners(column);
         if (owners.count > 1) throw ambiguous_column(column, to_string(in_clause));
-        if (owners.count == 0) throw unknown_column(column, to_string(in_clause));
+        if (owners.count == 0) {
+            refuse_outer_column(tree, column);
+            throw unknown_column(column, to_string(in_clause));
+        }
         _collection = *owners.first;
         // The table the tree just asked knows the column's type: no second catalogue search.
         if (owners.first_type) _result_type = *owners.first_type;
@@ -293,6 +303,8 @@ void expr::construct_subselect(Item_subselect* item, const tree* tree, clause in
     _name = "this will go away";
     _value = "subselect";
     st_select_lex* select = item->get_select_lex();
+    // The subquery's description names one collection: the UNION's other members would be lost.
+    if (select->next_select()) throw not_supported("UNION in an IN subquery");
     // The subquery's place in the statement tells two subqueries apart in the key.
     _detail = "select#" + std::to_string(select->select_number);
     _subselect = std::make_shared<::tarnelsql::query::tree>(_session, select, nullptr, tree);

@@ -203,6 +203,8 @@ bsoncxx::type expr::get_result_type() const { return _result_type.value_or(bsonc
 
 void expr::as_string() const { _result_type = bsoncxx::type::k_utf8; }
 
+void expr::as_type(bsoncxx::type t) const { _result_type = t; }
+
 bsoncxx::type expr::get_hyb_result_type(const_iterator begin, const_iterator end) const {
     optional<bsoncxx::type> pick;
     for (auto it = begin; it != end; ++it) {

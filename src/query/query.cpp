@@ -36,7 +36,8 @@ void query::prepare_union(const std::string& collection) {
     // The guard stands before the command runs, so a command that fails halfway leaves nothing.
     _union_collection.reset();
     _union_collection.emplace(_session, collection);
-    utils::run_tarneld_command(db, prepare_union_cmd(collection).view());
+    // The command holds every member's pipeline: its error names it by its name alone.
+    utils::run_tarneld_command(db, prepare_union_cmd(collection).view(), "aggregation_union");
 }
 
 // The parser ends the statement's parse when it is still its thread's current one.

@@ -158,9 +158,7 @@ void query::check_translatable() const {
     // INTO a variable or a file would be answered as a plain result.
     if (_lex.sql_command == SQLCOM_SELECT && _lex.result) throw not_supported("SELECT ... INTO");
     if (_lex.sql_command == SQLCOM_INSERT_SELECT) {
-        // The rows are appended under the select list's names: a column list or an update
-        // of duplicates would be silently ignored.
-        if (!_lex.field_list.is_empty()) throw not_supported("INSERT with a column list");
+        // The rows are appended, never merged: an update of duplicates would be silently ignored.
         if (!_lex.update_list.is_empty()) throw not_supported("ON DUPLICATE KEY UPDATE");
     }
 }

@@ -22,15 +22,24 @@ bool nocasecomp::operator()(const std::string& a, const std::string& b) const {
     return strcasecmp(a.c_str(), b.c_str()) < 0;
 }
 
+std::vector<std::string> star_columns(const schema::plain_collection& columns) {
+    std::vector<std::string> names;
+    names.reserve(columns.size());
+    for (const auto& entry : columns) {
+        if (!utils::iequals(entry.first, internal_column)) names.push_back(entry.first);
+    }
+    return names;
+}
+
 void tree::expand_star(const collection& c) {
     if (_subquery_from && c.name == _subquery_from_alias) {
         for (const auto& item : _subquery_from->_select_list) _select_list.push_back(item);
         return;
     }
-    for (const auto& [name, column] : _session.schema()->columns(c)) {
-        if (utils::iequals(name, internal_column)) continue;
+    const schema::plain_collection& columns = _session.schema()->columns(c);
+    for (const auto& name : star_columns(columns)) {
         auto node = std::make_shared<expr>(_session, c, this, name);
-        if (column.array) node->as_string();
+        if (columns.find(name)->second.array) node->as_string();
         _select_list.emplace_back(name, node, true);
     }
 }
@@ -215,6 +224,20 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
         if (holds(position)) result.push_back(table_at(position));
     }
     return result;
+}
+
+bool tree::is_outer_column(const std::string& name) const {
+    if (!_outer) return false;
+    // A table the catalogue does not know may hold the column: it stays the subquery's own.
+    for (std::size_t position = 0; position < table_count(); ++position) {
+        const collection& c = table_at(position);
+        if (!c.empty() && !is_derived_table(c) && !catalogue_columns(position)) return false;
+    }
+    if (has_column(name)) return false;
+    for (const tree* t = _outer; t; t = t->_outer) {
+        if (t->has_column(name)) return true;
+    }
+    return false;
 }
 
 bool tree::is_alias_in_scope(const std::string& alias) const {

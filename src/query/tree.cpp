@@ -33,15 +33,7 @@ void tree::process_insert_select(const std::string& collection_name) {
     if (!collection_name.empty()) _out_collection = collection_name;
 }
 
-void tree::process_union_insert(const std::string& collection_name) {
-    // A member's * passes its documents' own fields, which no position names.
-    for (const auto& member : _trees) {
-        for (const auto& item : member._select_list) {
-            if (item.internal) throw not_supported("SELECT * in an INSERT ... SELECT with UNION");
-        }
-    }
-    process_insert_select(collection_name);
-}
+void tree::process_union_insert(const std::string& collection_name) { process_insert_select(collection_name); }
 
 void tree::set_collection(const collection& c) {
     _collection = collection(c.db, c.name, c.alias);

@@ -34,6 +34,9 @@ struct plain_collection;
 
 namespace tarnelsql::query {
 
+// The columns `*` stands for in a catalogue table, in the order it shows them.
+std::vector<std::string> star_columns(const schema::plain_collection& columns);
+
 class tree {
 public:
     using trees = std::vector<tree>;
@@ -61,7 +64,15 @@ public:
 
     // Shape and collections.
     bool has_out() const { return !_out_collection.empty(); }
+    // The field an INSERT ... SELECT writes the item at `position` to.
+    const std::string& out_field_name(const std::string& alias, std::size_t position) const {
+        return _out_columns.empty() ? alias : _out_columns[position];
+    }
     bool is_union() const { return _trees.size() > 1; }
+    // The columns of a * expansion leave the pipeline by position, as written items do, in
+    // place of the documents' own fields: a DISTINCT compares the selected columns only, and
+    // a UNION member's rows are read by position.
+    bool star_by_position() const { return _distinct || _union_member; }
     const collection& fact() const { return _collection; }
     // The first member tree of a unit tree, else this tree: where aliases are looked up.
     const tree& master() const;
@@ -114,6 +125,9 @@ public:
     // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
     // the tables where t.x can be the path "t.x" rather than the column x of a table t.
     collections_t get_collections_for_path(const std::string& head) const;
+    // A subquery's column that none of its own tables holds, all known to the catalogue, and
+    // a table of a SELECT it is nested in does.
+    bool is_outer_column(const std::string& name) const;
     // The alias names a table of this SELECT or of a SELECT it is nested in.
     bool is_alias_in_scope(const std::string& alias) const;
     // The stored spelling of a field name met before, else `name`.
@@ -134,10 +148,14 @@ public:
     trees _trees;
     collection _collection;
     std::string _out_collection;
+    // The fields an INSERT ... SELECT fills, by position; empty: the select list's own names.
+    std::vector<std::string> _out_columns;
     std::shared_ptr<tree> _subquery_from;
     std::string _subquery_from_alias;
     collections_t _dimensions;
     bool _distinct = false;
+    // A SELECT of a UNION.
+    bool _union_member = false;
     // Keyed by the expression's identity key (expr::key()): two different expressions
     // whose canonical names print alike get two atoms. The key is viewed in the atom's own
     // node, which the atom keeps alive and which never changes once built.
@@ -205,6 +223,9 @@ private:
 
     // Engine-free steps (tree.cpp, select_list.cpp).
     void process_insert_select(const std::string& collection_name);
+    // The target's fields of an INSERT ... SELECT, one per item of `list`: the statement's
+    // column list, else the catalogue's columns of the target; ERROR 1136 for another count.
+    void process_insert_columns(const LEX& statement, const select_list_t& list);
     // The unit tree of an INSERT ... SELECT with UNION writes the target; its members do not.
     void process_union_insert(const std::string& collection_name);
     void set_collection(const collection& c);

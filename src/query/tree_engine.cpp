@@ -17,7 +17,10 @@
 #include "mysql/engine_text.h"
 #include "query/statement_tables.h"
 #include "query/tree.h"
+#include "query/union_type.h"
+#include "schema/schema.h"
 #include "session.h"
+#include "utils/password_mask.h"
 #include "utils/secret_scope.h"
 
 namespace tarnelsql::query {
@@ -39,6 +42,13 @@ bool is_position(Item* item) { return item->type() == Item::CONST_ITEM && item->
 std::string position_text(Item* item) {
     const longlong v = item->val_int();
     return item->unsigned_flag ? std::to_string(static_cast<ulonglong>(v)) : std::to_string(v);
+}
+
+// The statement text of an item, as the engine prints it, passwords hidden.
+std::string item_text(Item* item) {
+    StringBuffer<256> buffer;
+    item->print(&buffer, QT_ORDINARY);
+    return utils::mask_passwords(std::string_view(buffer.ptr(), buffer.length()));
 }
 
 std::uint64_t limit_value(Item* item) { return static_cast<std::uint64_t>(item->val_int()); }
@@ -121,6 +131,10 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     }
     process_options(select_lex);
     process_select_list(select_lex->item_list);
+    // Only the statement's own SELECT fills the target; a derived table's items do not.
+    if (statement && has_out() && select_lex == statement->first_select_lex() && !is_union_member(select_lex)) {
+        process_insert_columns(*statement, _select_list);
+    }
     process_where(select_lex->where);
     process_group(select_lex->group_list.first, _group_key_list, expr::GROUP);
     process_having(select_lex->having);
@@ -144,17 +158,25 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
         _trees.emplace_back(session, select, statement);
     }
     if (_trees.size() > 1) {
-        for (const auto& member : _trees) {
+        for (auto& member : _trees) {
             if (member._select_list.size() != _trees.front()._select_list.size()) throw different_column_count();
+            member._union_member = true;
         }
-        for (const auto& item : _trees.front()._select_list) {
-            _select_list.emplace_back(item.alias,
-                                      std::make_shared<expr>(session, _collection, &_trees.front(), item.alias), false);
+        for (std::size_t i = 0; i < _trees.front()._select_list.size(); ++i) {
+            const auto& item = _trees.front()._select_list[i];
+            auto column = std::make_shared<expr>(session, _collection, &_trees.front(), item.alias);
+            bsoncxx::type column_type = item.expression->get_result_type();
+            for (const auto& member : _trees) {
+                column_type = union_column_type(column_type, member._select_list[i].expression->get_result_type());
+            }
+            column->as_type(column_type);
+            _select_list.emplace_back(item.alias, column, false);
         }
         // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and
         // LIMIT, reading them by position.
         if (statement && tarnelsql::query::has_out(*statement)) {
             process_union_insert(tarnelsql::query::get_write_collection(*statement).name);
+            process_insert_columns(*statement, _select_list);
         }
     }
     // The union command has one "distinct" for all members: UNION ALL members after the last
@@ -173,6 +195,28 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
     if (log::enabled(el::Level::Debug)) LOG(DEBUG) << "tree unit: " << utils::shown(to_string());
 }
 
+void tree::process_insert_columns(const LEX& statement, const select_list_t& list) {
+    const collection target = tarnelsql::query::get_write_collection(statement);
+    const schema::plain_collection* known = nullptr;
+    if (const auto catalogue = _session.schema()) {
+        try {
+            known = &catalogue->columns(target);
+        } catch (const unknown_table&) {
+        }
+    }
+    std::vector<std::string> columns;
+    List_iterator_fast<Item> it(const_cast<List<Item>&>(statement.field_list));
+    while (Item* item = it++) {
+        const std::string name = text(static_cast<Item_ident*>(item)->field_name);
+        if (known && !known->holds(name)) throw unknown_column(name, "field list");
+        columns.push_back(name);
+    }
+    // Without a column list, every column of the target in the order * shows them.
+    if (columns.empty() && known) columns = star_columns(*known);
+    if (!columns.empty() && columns.size() != list.size()) throw column_count_mismatch();
+    _out_columns = std::move(columns);
+}
+
 void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
     bool has_derived = false;
     bool has_table = false;
@@ -189,7 +233,12 @@ void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
             st_select_lex* inner = t->derived->first_select();
             // The engine nests an INTERSECT or EXCEPT that follows a UNION as a derived table.
             for (st_select_lex* select = inner; select; select = select->next_select()) refuse_set_operation(select);
-            if (!inner || inner->next_select()) throw not_supported("Multiple subqueries in FROM clause");
+            // The union command takes plain SELECTs: a UNION inside a member has no place in it.
+            if (inner && inner->next_select()) {
+                throw not_supported(select_lex->is_unit_nest() ? "UNION nested in parentheses"
+                                                               : "UNION in a derived table");
+            }
+            if (!inner) throw not_supported("Multiple subqueries in FROM clause");
             _subquery_from = std::make_shared<tree>(_session, inner, statement);
             set_collection(collection(current.db, current.alias, ""));
             _subquery_from_alias = current.alias;
@@ -335,6 +384,12 @@ void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::
             order_list.emplace_back(position(master()._select_list, item, "order clause"), ascending);
         } else {
             order_list.emplace_back(expr::make_expr(_session, item, _collection, this, step), ascending);
+        }
+        // A UNION's rows hold its columns only, under their positions: a value computed from
+        // them has no key to sort by.
+        const expr& e = *order_list.back().first;
+        if (is_union() && !e.is_field() && !e.test_clause(expr::SELECT)) {
+            throw not_supported("ORDER BY " + item_text(item) + " over a UNION's columns");
         }
     }
 }

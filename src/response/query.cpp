@@ -18,16 +18,25 @@ namespace response {
 // The columns of the session's current statement, in select-list order. An item written in
 // the statement is read under its positional name; a column of a * expansion under the
 // canonical name of a field of another table, else under the name the main pipeline gave it,
-// else its alias.
+// else its alias. A UNION's columns are all read by position, in the type its members give them.
 void query::prepare_response_structure() {
     if (!_session._query) throw not_supported("Result columns without a statement");
     const auto& statement = *_session._query;
-    const auto& tree = statement.get_tree().master();
+    const auto& unit = statement.get_tree();
+    const auto& tree = unit.master();
+    if (unit.is_union()) {
+        for (std::size_t i = 0; i < unit._select_list.size(); ++i) {
+            const auto& column = unit._select_list[i];
+            add_column(column.alias, utils::get_field_name(static_cast<int>(i)), column.expression->get_result_type(),
+                       tree._select_list[i].expression->get_collection().alias);
+        }
+        return;
+    }
     const auto& projected = statement.main_pipeline().get_projected();
     for (const auto& item : tree._select_list) {
         const auto& e = *item.expression;
         std::string field;
-        if (!item.internal) {
+        if (!item.internal || tree.star_by_position()) {
             field = utils::get_field_name(static_cast<int>(_columns.size()));
         } else if (e.is_field() && !e.is_fact_only()) {
             field = e.build_name(false);

@@ -24,8 +24,9 @@ stage& project::build() {
         return *this;
     }
     const query::select_list_t& list = _picker.get_select_list(_tree);
+    const bool star_by_position = _tree.star_by_position();
     bool ordinary = false;
-    for (const auto& item : list) ordinary = ordinary || !item.internal;
+    for (const auto& item : list) ordinary = ordinary || !item.internal || star_by_position;
     // After other stages, a bare * passes documents through unchanged; a derived table's
     // items are read by their names, which a join or a grouping has changed.
     if (!_pipeline.empty() && !ordinary && (!_pipeline.is_subquery() || list.empty())) return *this;
@@ -39,7 +40,7 @@ stage& project::build() {
     for (const auto& item : list) {
         const std::string name = build_field_name(item.alias, position++, is_subquery);
         const query::expr& e = *item.expression;
-        if (item.internal && !is_subquery) {
+        if (item.internal && !is_subquery && !star_by_position) {
             if (!star) {
                 _project.append(kvp("*", 1));
                 _projected.project_all();
@@ -68,9 +69,10 @@ void project::build_union_names() {
     std::set<std::string> names;
     int position = 0;
     for (const auto& item : _tree._select_list) {
-        check_path(item.alias);
-        if (!names.insert(item.alias).second) throw not_supported("Two output fields named '" + item.alias + "'");
-        _project.append(kvp(item.alias, "$" + utils::get_field_name(position++)));
+        const std::string& name = _tree.out_field_name(item.alias, static_cast<std::size_t>(position));
+        check_path(name);
+        if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
+        _project.append(kvp(name, "$" + utils::get_field_name(position++)));
     }
     if (!names.count("_id")) _project.append(kvp("_id", 0));
 }

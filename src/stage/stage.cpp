@@ -50,7 +50,8 @@ std::string stage::arg_lh(const query::expr& expr) const {
 }
 
 std::string stage::build_field_name(std::string current_name, int position, bool is_subquery) const {
-    if (_tree.has_out() || is_subquery) return current_name;
+    if (is_subquery) return current_name;
+    if (_tree.has_out()) return _tree.out_field_name(current_name, static_cast<std::size_t>(position));
     return utils::get_field_name(position);
 }
 

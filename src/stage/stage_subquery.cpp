@@ -33,7 +33,6 @@ void stage::check_subselect(const query::expr& e) const {
     }
     // The description names one collection, one early match and one projected field;
     // anything more would be dropped without a word.
-    if (t.is_union()) throw not_supported("UNION in an IN subquery");
     if (t._subquery_from) throw not_supported("Derived table in an IN subquery");
     if (!t._dimensions.empty()) throw not_supported("Join in an IN subquery");
     if (!t._group_key_list.empty()) throw not_supported("GROUP BY in an IN subquery");

@@ -27,6 +27,11 @@ std::optional<std::string> reply_failure(bsoncxx::document::view reply) {
 }
 
 bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd) {
+    return run_tarneld_command(std::move(db), cmd, std::string());
+}
+
+bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd,
+                                             const std::string& shown_as) {
     // The masked text is made only where it is shown: a debug line or a failure.
     LOG(DEBUG) << "db.runCommand(" << masked_json(cmd) << ")";
     bsoncxx::document::value reply;
@@ -42,7 +47,7 @@ bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::doc
         LOG(WARNING) << *failure;
         const auto shown = masked(reply.view());
         const auto errmsg = shown.view()["errmsg"];
-        throw backend_error(masked_json(cmd), errmsg ? to_json(errmsg) : std::string());
+        throw backend_error(shown_as.empty() ? masked_json(cmd) : shown_as, errmsg ? to_json(errmsg) : std::string());
     }
     LOG(DEBUG) << masked_json(reply.view());
     return reply;

@@ -14,6 +14,10 @@ namespace tarnelsql::utils {
 // backend_error. Command and reply are logged with their secrets masked. A driver error
 // (no reply came) is logged through parse_exception and passes on unchanged.
 bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd);
+// The same; the error names the command as `shown_as`, where its text would hide the server's
+// message from a client that keeps only the first bytes of an error.
+bsoncxx::document::value run_tarneld_command(mongocxx::database db, bsoncxx::document::view cmd,
+                                             const std::string& shown_as);
 
 // Nothing when the reply's "ok" is true, the int32 1 or the double 1.0; otherwise the
 // failure text, which shows the reply with its secrets masked.

@@ -124,6 +124,9 @@ TEST(out_stage, only_an_insert_select_writes_in_the_corpus) {
         "INSERT INTO sales_copy SELECT id FROM sales UNION ALL SELECT 7",
         "INSERT INTO sales_copy SELECT id FROM (SELECT id FROM sales) AS d",
         "INSERT INTO sales_copy SELECT id FROM sales WHERE id IN (SELECT id FROM customers)",
+        "INSERT INTO stores (id) SELECT id FROM sales",
+        "INSERT INTO stores (id, name) SELECT id, name FROM stores UNION SELECT id, name FROM customers",
+        "INSERT INTO stores SELECT * FROM stores",
     };
     for (int i = 0; i < 2000; ++i) statements.push_back(generator.statement());
     std::size_t translated = 0, written = 0;

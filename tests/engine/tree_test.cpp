@@ -77,14 +77,14 @@ TEST_F(tree_test, chooses_the_fact_table_and_the_dimensions) {
 }
 
 TEST_F(tree_test, read_and_write_collections) {
-    auto insert = parse("INSERT INTO stores SELECT id FROM sales");
+    auto insert = parse("INSERT INTO stores (id) SELECT id FROM sales");
     EXPECT_EQ(text(insert->get_write_collection()), "[test,stores,stores]");
     EXPECT_TRUE(insert->has_out());
     EXPECT_EQ(member(*insert)._out_collection, "stores");
     EXPECT_EQ(text(member(*insert)._collection), "[test,sales,sales]");
     EXPECT_TRUE(member(*insert)._dimensions.empty());
 
-    auto derived_insert = parse("INSERT INTO stores SELECT id FROM (SELECT id FROM sales) AS d");
+    auto derived_insert = parse("INSERT INTO stores (id) SELECT id FROM (SELECT id FROM sales) AS d");
     EXPECT_EQ(member(*derived_insert)._out_collection, "stores");
     EXPECT_EQ(member(*derived_insert)._subquery_from->_out_collection, "stores");
 
@@ -107,9 +107,9 @@ TEST_F(tree_test, read_and_write_collections) {
 // parsed statement.
 TEST_F(tree_test, write_target_comes_from_the_parsed_statement_alone) {
     const std::vector<std::pair<std::string, std::string>> cases = {
-        {"INSERT INTO stores SELECT id FROM sales", "[test,stores,stores]"},
-        {"INSERT INTO stores SELECT id FROM (SELECT id FROM sales) AS d", "[test,stores,stores]"},
-        {"INSERT INTO stores SELECT id FROM sales UNION SELECT id FROM customers", "[test,stores,stores]"},
+        {"INSERT INTO stores (id) SELECT id FROM sales", "[test,stores,stores]"},
+        {"INSERT INTO stores (id) SELECT id FROM (SELECT id FROM sales) AS d", "[test,stores,stores]"},
+        {"INSERT INTO stores (id) SELECT id FROM sales UNION SELECT id FROM customers", "[test,stores,stores]"},
         {"SELECT id FROM sales", "[none]"},
         {"SELECT 1", "[none]"},
         {"SHOW TABLES", "[none]"},

@@ -89,8 +89,8 @@ TEST_F(statement_targets, refusals_send_nothing_to_the_backend) {
          "ERROR 1235 (TLX15) at line 10: UNION ALL after a distinct UNION not supported yet"},
         {"SELECT i, k FROM t1 UNION SELECT i FROM t3",
          "ERROR 1222 (21000) at line 11: The used SELECT statements have a different number of columns"},
-        {"INSERT INTO t4 SELECT * FROM t3 UNION SELECT i FROM t1",
-         "ERROR 1235 (TLX15) at line 12: SELECT * in an INSERT ... SELECT with UNION not supported yet"},
+        {"INSERT INTO t4 SELECT i, k FROM t1",
+         "ERROR 1136 (21000) at line 12: Column count doesn't match value count at row 1"},
         {"SELECT i FROM t1 UNION SELECT User FROM mysql.user",
          "ERROR 1235 (TLX15) at line 13: The mysql schema in a UNION not supported yet"},
     };
@@ -122,6 +122,9 @@ TEST_F(statement_targets, insert_select_appends_once_and_answers_ok) {
          R"("aggregate" : "tarnelsql_union_)",
          R"({ "$limit" : { "$numberInt" : "2" } }, { "$project" : { "i" : "$_0000", "_id" : { "$numberInt" : "0" } } }, )"
          R"({ "$out" : { "append" : "t4" } } ])"},
+        // A member's * is written by position; the target's column takes the first column.
+        {"INSERT INTO t4 SELECT * FROM t3 UNION SELECT k FROM t1", R"("aggregate" : "tarnelsql_union_)",
+         R"({ "$project" : { "i" : "$_0000", "_id" : { "$numberInt" : "0" } } }, { "$out" : { "append" : "t4" } } ])"},
     };
     for (const auto& c : cases) {
         const auto written = writes().size();

@@ -1,0 +1,34 @@
+#include "query/union_type.h"
+
+namespace tarnelsql::query {
+
+namespace {
+
+using bsoncxx::type;
+
+// The numbers in widening order; a type that is no number ranks 0.
+int number_rank(type t) {
+    switch (t) {
+        case type::k_bool: return 1;
+        case type::k_int32: return 2;
+        case type::k_int64: return 3;
+        case type::k_decimal128: return 4;
+        case type::k_double: return 5;
+        default: return 0;
+    }
+}
+
+}  // namespace
+
+type union_column_type(type a, type b) {
+    if (a == b) return a;
+    if (a == type::k_null) return b;
+    if (b == type::k_null) return a;
+    const int rank_a = number_rank(a);
+    const int rank_b = number_rank(b);
+    if (rank_a > 0 && rank_b > 0) return rank_a > rank_b ? a : b;
+    // A text column takes every value and sends it as its text.
+    return type::k_utf8;
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,2 @@
+-- DISTINCT t.* as DISTINCT *
+SELECT DISTINCT s.* FROM stores s

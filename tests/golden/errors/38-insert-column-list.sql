@@ -1,1 +1,0 @@
-INSERT INTO stores (id) SELECT id FROM sales

@@ -1,0 +1,2 @@
+-- The column list names the target's fields the items fill, by position
+INSERT INTO stores (id) SELECT id FROM sales
