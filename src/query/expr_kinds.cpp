@@ -161,7 +161,7 @@ const std::array<kind_info, expr::NUM_TYPES> kinds = {{
     R("case", rule::widest, "Item_func_case"),
     K(" IN ", bt::k_bool, "Item_func_in"),
     K(" IN ", bt::k_bool, "Item_func_in"),
-    K("subselect", bt::k_utf8, "Item_subselect"),
+    K("subselect", bt::k_bool, "Item_subselect"),
     K("database", bt::k_utf8, "Item_func_database"),
     K("user", bt::k_utf8, "Item_func_user"),
     K("current_user", bt::k_utf8, "Item_func_current_user"),
