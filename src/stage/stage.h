@@ -182,8 +182,9 @@ protected:
     // as MySQL reads it ({"$cond": [condition, 1, 0]}).
     void append_number(sub_array arr, query::expr::const_iterator it);
     void append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
-    // Whether `parent` reads its argument at `it` as a text.
-    bool reads_text(const query::expr& parent, query::expr::const_iterator it) const;
+    // Whether `parent` reads its arguments as texts (its position arguments aside, which
+    // its builder writes as numbers).
+    bool reads_text(const query::expr& parent) const;
     // Whether `e` is a number, boolean, condition or date, whose text MySQL reads there.
     bool needs_text(const query::expr& e) const;
     // The operand at `it` where a text is read: a number, condition or date as MySQL's text

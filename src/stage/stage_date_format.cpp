@@ -216,19 +216,20 @@ void append_computed(sub_array arr, char letter) {
         case 'D': return append_element(arr, day_ordinals(), index_of("$dayOfMonth"));
         case 'h': return append_element(arr, twelve_hours(true), part_of("$hour"));
         case 'l': return append_element(arr, twelve_hours(false), part_of("$hour"));
-        case 'p': return append_element(arr, std::vector<const char*>{"AM", "PM"}, [](sub_document doc) {
-            // 0 before noon, 1 after
-            doc.append(kvp("$cond", [](sub_array branches) {
-                branches.append([](sub_document lt) {
-                    lt.append(kvp("$lt", [](sub_array operands) {
-                        operands.append(part_of("$hour"));
-                        operands.append(12);
-                    }));
-                });
-                branches.append(0);
-                branches.append(1);
-            }));
-        });
+        case 'p':
+            return append_element(arr, std::vector<const char*>{"AM", "PM"}, [](sub_document doc) {
+                // 0 before noon, 1 after
+                doc.append(kvp("$cond", [](sub_array branches) {
+                    branches.append([](sub_document lt) {
+                        lt.append(kvp("$lt", [](sub_array operands) {
+                            operands.append(part_of("$hour"));
+                            operands.append(12);
+                        }));
+                    });
+                    branches.append(0);
+                    branches.append(1);
+                }));
+            });
         case 'c': return append_text_of(arr, part_of("$month"));
         case 'e': return append_text_of(arr, part_of("$dayOfMonth"));
         case 'k': return append_text_of(arr, part_of("$hour"));

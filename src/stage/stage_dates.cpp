@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exception.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -35,16 +36,8 @@ bool integral(const query::expr& e) {
         case bsoncxx::type::k_bool: return true;
         default: break;
     }
-    switch (e.get_type()) {
-        case type::OP_ADD:
-        case type::OP_SUB:
-        case type::OP_MUL:
-        case type::OP_MOD:
-        case type::FUNC_NEG:
-            return std::all_of(e.args_begin(), e.args_end(),
-                               [](const query::expr::const_pointer& a) { return integral(*a); });
-        default: return false;
-    }
+    return query::traits(e.get_type()).keeps_whole &&
+           std::all_of(e.args_begin(), e.args_end(), [](const query::expr::const_pointer& a) { return integral(*a); });
 }
 
 }  // namespace

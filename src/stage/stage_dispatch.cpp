@@ -6,6 +6,7 @@
 #include "check.h"
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 #include "utils/date.h"
 #include "utils/text.h"
@@ -89,22 +90,6 @@ const std::map<type, const char*>& refused_operands() {
     return table;
 }
 
-// Operator words that differ from the query model's names of the kinds.
-const std::map<type, const char*>& func_name_overrides() {
-    static const std::map<type, const char*> table = {
-        {type::AGG_COUNT_DISTINCT, "countDistinct"},
-        {type::OP_ADD, "add"},
-        {type::OP_SUB, "subtract"},
-        {type::OP_MUL, "multiply"},
-        {type::OP_DIV, "divide"},
-        {type::OP_MOD, "mod"},
-        {type::DT_TIME_DIFF, "timeDiff"},
-        {type::FUNC_IN, "in"},
-        {type::FUNC_NIN, "nin"},
-    };
-    return table;
-}
-
 }  // namespace
 
 void stage::build_expr(sub_document doc, const query::expr& exp) {
@@ -138,13 +123,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
     }
+    if (query::traits(kind).group == query::kind_group::comparison) {
+        build_comparison(ret, exp);
+        --_build_expr_level;
+        return;
+    }
     switch (kind) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT: build_comparison(ret, exp); break;
         case type::FUNC_NOT: build_not(ret, exp); break;
         case type::ISTRUE:
         case type::ISNOTTRUE:
@@ -304,11 +288,9 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         throw std::runtime_error(refused->second);
     }
     if (const auto unary = unary_operators().find(kind); unary != unary_operators().end()) {
-        if (reads_text(exp, exp.args_begin()) && needs_text(*exp.arg(0))) {
-            // CAST(x AS CHAR) of a number or date is the text itself.
-            if (kind == type::CAST_CHAR) return write_text(ret, exp.args_begin());
-            return append_text_kvp(ret, unary->second, exp.args_begin());
-        }
+        // CAST(x AS CHAR) of a number or date is MySQL's text of it.
+        if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());
+        if (reads_text(exp)) return append_text_kvp(ret, unary->second, exp.args_begin());
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
@@ -341,8 +323,7 @@ std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
     QL_CHECK(!e.is_constant(), "constant as a function");
     QL_CHECK(!e.is_field(), "field as a function");
-    const auto override_name = func_name_overrides().find(e.get_type());
-    if (override_name != func_name_overrides().end()) return std::string("$") + override_name->second;
+    if (const char* word = query::traits(e.get_type()).pipeline_word) return std::string("$") + word;
     return "$" + e.func_name();
 }
 

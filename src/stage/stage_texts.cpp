@@ -2,6 +2,7 @@
 // MySQL's text of them, since the server's text operators take texts only.
 #include <string>
 
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -73,22 +74,8 @@ void stage::write_text(sub_document doc, query::expr::const_iterator it) {
     append_number_kvp(doc, "$toString", it);
 }
 
-bool stage::reads_text(const query::expr& parent, query::expr::const_iterator it) const {
-    switch (parent.get_type()) {
-        case type::STR_CONCAT:
-        case type::STR_UPPER:
-        case type::STR_LOWER:
-        case type::STR_LENGTH:
-        case type::STR_LOCATE:
-        case type::STR_TRIM:
-        case type::STR_LTRIM:
-        case type::STR_RTRIM:
-        case type::CAST_CHAR: return true;
-        // the text, not its positions
-        case type::STR_SUBSTR:
-        case type::STR_RIGHT: return it == parent.args_begin();
-        default: return false;
-    }
+bool stage::reads_text(const query::expr& parent) const {
+    return query::traits(parent.get_type()).reads == query::operand_reading::texts;
 }
 
 void stage::append_text(sub_array arr, query::expr::const_iterator it) {

@@ -49,9 +49,8 @@ std::string element(const std::string& names, const std::string& index) {
     return R"({ "$arrayElemAt" : [ [ )" + names + " ], " + index + " ] }";
 }
 
-const std::string hours12 =
-    R"("12", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", )"
-    R"("12", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11")";
+const std::string hours12 = R"("12", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11", )"
+                            R"("12", "01", "02", "03", "04", "05", "06", "07", "08", "09", "10", "11")";
 const std::string month_index = R"({ "$subtract" : [ { "$month" : "$$date" }, 1 ] })";
 const std::string weekday_index = R"({ "$subtract" : [ { "$dayOfWeek" : "$$date" }, 1 ] })";
 const std::string am_pm =
@@ -72,16 +71,15 @@ TEST_F(function_values, date_format_gives_mysql_text_for_each_specifier) {
          let(R"({ "$substr" : [ )" + server("%Y") + R"(, 2, 2 ] }, )" + server("-") + ", " +
              element(R"("Jan", "Feb", "Mar", "Apr", "May", "Jun", "Jul", "Aug", "Sep", "Oct", "Nov", "Dec")",
                      month_index) +
-             ", " + server("-") + ", " +
-             element(R"("Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat")", weekday_index) + ", " + server(" ") +
-             ", " + element(hours12, R"({ "$hour" : "$$date" })") + ", " + am_pm)},
+             ", " + server("-") + ", " + element(R"("Sun", "Mon", "Tue", "Wed", "Thu", "Fri", "Sat")", weekday_index) +
+             ", " + server(" ") + ", " + element(hours12, R"({ "$hour" : "$$date" })") + ", " + am_pm)},
         {"SELECT DATE_FORMAT(dt, '%r') FROM f",
          let(element(hours12, R"({ "$hour" : "$$date" })") + ", " + server(":%M:%S ") + ", " + am_pm)},
         {"SELECT DATE_FORMAT(dt, '%c/%e %k %w') FROM f",
          let(R"({ "$toString" : { "$month" : "$$date" } }, )" + server("/") +
              R"(, { "$toString" : { "$dayOfMonth" : "$$date" } }, )" + server(" ") +
-             R"(, { "$toString" : { "$hour" : "$$date" } }, )" + server(" ") + R"(, { "$toString" : )" +
-             weekday_index + " }")},
+             R"(, { "$toString" : { "$hour" : "$$date" } }, )" + server(" ") + R"(, { "$toString" : )" + weekday_index +
+             " }")},
     });
 }
 
@@ -93,8 +91,8 @@ TEST_F(function_values, date_format_names_and_weeks_say_what_mysql_says) {
     EXPECT_NE(months.find(R"("January", "February")"), std::string::npos);
     EXPECT_NE(months.find(R"("December" ])"), std::string::npos);
     const std::string ordinals = item("SELECT DATE_FORMAT(dt, '%D') FROM f");
-    for (const char* day : {R"("1st", "2nd", "3rd", "4th")", R"("11th", "12th", "13th")", R"("21st", "22nd", "23rd")",
-                            R"("31st" ])"}) {
+    for (const char* day :
+         {R"("1st", "2nd", "3rd", "4th")", R"("11th", "12th", "13th")", R"("21st", "22nd", "23rd")", R"("31st" ])"}) {
         EXPECT_NE(ordinals.find(day), std::string::npos) << day;
     }
     const std::string unpadded = item("SELECT DATE_FORMAT(dt, '%l') FROM f");
@@ -186,16 +184,16 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT LEFT(dt, 4) FROM f", R"({ "$substr" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })"},
         {"SELECT CAST(dt AS CHAR) FROM f", dt_text},
         {"SELECT CAST(flag AS CHAR) FROM f", R"({ "$toString" : { "$cond" : [ "$flag", 1, 0 ] } })"},
-        {"SELECT LOCATE('1', a) FROM f",
-         R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},
+        {"SELECT LOCATE('1', a) FROM f", R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},
         // Texts stay as they are.
         {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
     });
 }
 
 TEST_F(function_values, conditions_read_as_values_are_one_or_zero) {
-    EXPECT_EQ(item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
-              R"({ "$sum" : { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] } })");
+    EXPECT_EQ(
+        item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
+        R"({ "$sum" : { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] } })");
     expect_items({
         {"SELECT (a IN (SELECT x FROM d)) = 1 FROM f",
          R"({ "$eq" : [ { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] }, 1 ] })"},
@@ -238,9 +236,9 @@ TEST_F(function_values, if_and_case_take_a_branch_only_where_the_condition_is_tr
 }
 
 TEST_F(function_values, refuses_a_text_where_a_condition_is_read) {
-    for (const char* sql : {"SELECT IF(UPPER(s), 1, 0) FROM f", "SELECT CASE WHEN s THEN 1 END FROM f",
-                            "SELECT NOT s FROM f", "SELECT s IS TRUE FROM f", "SELECT a > 1 AND s FROM f",
-                            "SELECT a > 1 OR CONCAT(s, 'x') FROM f"}) {
+    for (const char* sql :
+         {"SELECT IF(UPPER(s), 1, 0) FROM f", "SELECT CASE WHEN s THEN 1 END FROM f", "SELECT NOT s FROM f",
+          "SELECT s IS TRUE FROM f", "SELECT a > 1 AND s FROM f", "SELECT a > 1 OR CONCAT(s, 'x') FROM f"}) {
         EXPECT_NE(error_line(sql).find("A text as a condition"), std::string::npos) << sql;
     }
 }
