@@ -15,7 +15,7 @@ namespace {
 struct accumulator_spec {
     std::string _name;
     std::string _operator;
-    bson_iter_t _argument;
+    value _argument;
 };
 
 struct value_less {
@@ -56,7 +56,7 @@ accumulator_spec read_accumulator(const bson_iter_t* field) {
     bson_iter_t op;
     if (!BSON_ITER_HOLDS_DOCUMENT(field) || !bson_iter_recurse(field, &op) || !bson_iter_next(&op))
         throw bad_stage("the group field '" + name + "' must be an accumulator object");
-    accumulator_spec spec{name, bson_iter_key(&op), op};
+    accumulator_spec spec{name, bson_iter_key(&op), value(&op)};
     if (!make_accumulator(spec._operator))
         throw command_error(15952, "Location15952", "unknown group operator '" + spec._operator + "'");
     if (bson_iter_next(&op)) throw bad_stage("the group field '" + name + "' must hold one accumulator");
@@ -99,7 +99,7 @@ void group_stage(std::vector<document>& documents, const bson_iter_t* operand, c
         }
         group_row& group = groups[found->second];
         for (size_t i = 0; i < specs.size(); ++i)
-            group._accumulators[i]->add(evaluate(&specs[i]._argument, row.get(), context._evaluation));
+            group._accumulators[i]->add(evaluate(specs[i]._argument, row.get(), context._evaluation));
     }
 
     std::vector<document> out;

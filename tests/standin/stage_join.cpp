@@ -39,14 +39,13 @@ struct joined_collection {
     std::vector<document> _rows;      // after the selector
     std::vector<document> _prefixed;  // the same, each key behind "$"
     std::vector<equality> _equalities;
-    std::vector<bson_iter_t> _conditions;             // the other forms
+    std::vector<document> _conditions;                // the other forms
     std::multimap<value, size_t, value_less> _index;  // by the first equality's field
     bool _outer = false;
     std::unique_ptr<join_level> _nested;
 };
 
 struct join_level {
-    document _body;  // the conditions point into it
     std::vector<joined_collection> _joined;
 };
 
@@ -100,13 +99,11 @@ void read_condition(const bson_iter_t* condition, join_level& level) {
         }
     }
     if (key != "$eq" && key != "$value") throw bad_stage("unknown $join condition " + key);
-    owner._conditions.push_back(*condition);
+    owner._conditions.push_back(sub_document(condition, "$match"));
 }
 
-std::unique_ptr<join_level> read_level(const bson_t* source, const stage_context& context, bool top) {
+std::unique_ptr<join_level> read_level(const bson_t* body, const stage_context& context, bool top) {
     auto level = std::make_unique<join_level>();
-    level->_body = document(source);
-    const bson_t* body = level->_body.get();
     bson_iter_t member;
     if (!bson_iter_init_find(&member, body, "$joined") || !BSON_ITER_HOLDS_DOCUMENT(&member))
         throw bad_stage("a $join level needs \"$joined\"");
@@ -200,8 +197,7 @@ bool range_holds(const bson_t* condition, const bson_t* combined, const evaluati
     return holds;
 }
 
-bool condition_holds(const bson_iter_t* condition, const bson_t* combined, const evaluation_context& context) {
-    document body = sub_document(condition, "$match");
+bool condition_holds(const document& body, const bson_t* combined, const evaluation_context& context) {
     bson_iter_t first;
     bson_iter_init(&first, body.get());
     bson_iter_next(&first);
@@ -223,8 +219,8 @@ bool row_joins(const joined_collection& joined, size_t row, const bson_t* curren
     if (joined._conditions.empty()) return true;
     document combined(current);
     BSON_APPEND_DOCUMENT(combined.get(), joined._alias.c_str(), joined._prefixed[row].get());
-    for (const bson_iter_t& condition : joined._conditions)
-        if (!condition_holds(&condition, combined.get(), context._evaluation)) return false;
+    for (const document& condition : joined._conditions)
+        if (!condition_holds(condition, combined.get(), context._evaluation)) return false;
     return true;
 }
 

@@ -16,12 +16,12 @@ bool direction(const bson_iter_t* item) {
 void sort_by_expressions(std::vector<document>& documents, const bson_iter_t* list, const stage_context& context) {
     if (!BSON_ITER_HOLDS_ARRAY(list)) throw bad_stage("$orderby needs an array");
     document items = sub_document(list, "$orderby");
-    std::vector<bson_iter_t> expressions;
+    std::vector<value> expressions;
     std::vector<bool> ascending;
     bson_iter_t item;
     bson_iter_init(&item, items.get());
     while (bson_iter_next(&item)) {
-        expressions.push_back(item);
+        expressions.emplace_back(&item);
         if (!bson_iter_next(&item)) throw bad_stage("$orderby pairs each expression with a direction");
         ascending.push_back(direction(&item));
     }
@@ -29,8 +29,8 @@ void sort_by_expressions(std::vector<document>& documents, const bson_iter_t* li
     keys.reserve(documents.size());
     for (const document& row : documents) {
         std::vector<value> row_keys;
-        for (const bson_iter_t& expression : expressions)
-            row_keys.push_back(evaluate(&expression, row.get(), context._evaluation));
+        for (const value& expression : expressions)
+            row_keys.push_back(evaluate(expression, row.get(), context._evaluation));
         keys.push_back(std::move(row_keys));
     }
     sort_by_keys(documents, std::move(keys), ascending);

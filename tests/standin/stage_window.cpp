@@ -29,9 +29,9 @@ struct frame_bound {
 struct window_spec {
     std::string _name;
     std::string _function;
-    bson_iter_t _argument;
-    std::vector<bson_iter_t> _partition;
-    std::vector<bson_iter_t> _order;
+    value _argument;
+    std::vector<value> _partition;
+    std::vector<value> _order;
     std::vector<bool> _ascending;
     bool _has_frame = false;
     bool _range = false;
@@ -106,17 +106,23 @@ std::vector<value> cume_dist(const partition& rows, const window_spec& spec) {
     return out;
 }
 
+// A function's argument: the first element of an array operand ({"$sum": ["$x"]}), else the
+// operand itself ({"$count": 1}).
+value window_argument(const value& operand) {
+    if (!operand.is_array()) return operand;
+    document array = operand.as_document();
+    bson_iter_t first;
+    if (!bson_iter_init(&first, array.get()) || !bson_iter_next(&first))
+        throw bad_stage("a window function needs an argument");
+    return value(&first);
+}
+
 // NTILE(n): n buckets as even as can be, the first ones one row larger.
 std::vector<value> ntile(const partition& rows, const window_spec& spec) {
-    bson_iter_t argument = spec._argument;
-    if (BSON_ITER_HOLDS_ARRAY(&argument)) {
-        bson_iter_t first;
-        bson_iter_recurse(&spec._argument, &first);
-        if (bson_iter_next(&first)) argument = first;
-    }
-    if (!BSON_ITER_HOLDS_NUMBER(&argument) || bson_iter_as_int64(&argument) <= 0)
+    const value count = window_argument(spec._argument);
+    if ((count.type() != BSON_TYPE_INT32 && count.type() != BSON_TYPE_INT64) || count.as_int64() <= 0)
         throw bad_stage("$nTile needs a positive number of buckets");
-    const size_t buckets = static_cast<size_t>(bson_iter_as_int64(&argument));
+    const size_t buckets = static_cast<size_t>(count.as_int64());
     const size_t total = rows._rows.size();
     const size_t size = total / buckets, larger = total % buckets;
     std::vector<value> out;
@@ -157,18 +163,18 @@ frame_bound read_bound(const bson_iter_t* item) {
 
 void read_over(window_spec& spec, const bson_iter_t* over_iter) {
     if (!BSON_ITER_HOLDS_DOCUMENT(over_iter)) throw bad_stage("$over needs an object");
-    bson_iter_t member;  // the spec keeps iterators into the stage's own document
+    bson_iter_t member;
     bson_iter_recurse(over_iter, &member);
     while (bson_iter_next(&member)) {
         const std::string key = bson_iter_key(&member);
         bson_iter_t inner;
         if (key == "$partitionBy" && BSON_ITER_HOLDS_DOCUMENT(&member)) {
             bson_iter_recurse(&member, &inner);
-            while (bson_iter_next(&inner)) spec._partition.push_back(inner);
+            while (bson_iter_next(&inner)) spec._partition.emplace_back(&inner);
         } else if (key == "$orderBy" && BSON_ITER_HOLDS_ARRAY(&member)) {
             bson_iter_recurse(&member, &inner);
             while (bson_iter_next(&inner)) {
-                spec._order.push_back(inner);
+                spec._order.emplace_back(&inner);
                 if (!bson_iter_next(&inner) || !BSON_ITER_HOLDS_NUMBER(&inner))
                     throw bad_stage("$orderBy pairs each expression with a direction");
                 spec._ascending.push_back(bson_iter_as_int64(&inner) >= 0);
@@ -204,23 +210,13 @@ window_spec read_analyze(const bson_iter_t* entry) {
             throw bad_stage("$analyze names one window function");
         spec._name = key;
         spec._function = bson_iter_key(&function);
-        spec._argument = function;
+        spec._argument = value(&function);
         if (!find_ranking(spec._function) && !make_accumulator(spec._function))
             throw command_error(168, "InvalidPipelineOperator",
                                 "Unrecognized window function '" + spec._function + "'");
     }
     if (spec._name.empty()) throw bad_stage("$analyze names one window function");
     return spec;
-}
-
-// An accumulator's argument: the first element of an array operand ({"$sum": ["$x"]}), else
-// the operand itself ({"$count": 1}).
-bson_iter_t accumulator_argument(const bson_iter_t& operand) {
-    if (!BSON_ITER_HOLDS_ARRAY(&operand)) return operand;
-    bson_iter_t first;
-    bson_iter_recurse(&operand, &first);
-    if (!bson_iter_next(&first)) throw bad_stage("a window aggregate needs an argument");
-    return first;
 }
 
 // For each position, the frame as [first, last) positions of the partition.
@@ -324,17 +320,17 @@ std::vector<value> analyse(const std::vector<document>& documents, const window_
     std::map<std::vector<value>, partition, keys_less> partitions;
     std::vector<value> arguments(documents.size());
     const ranking_function ranking = find_ranking(spec._function);
-    const bson_iter_t argument = ranking ? spec._argument : accumulator_argument(spec._argument);
+    const value argument = ranking ? value() : window_argument(spec._argument);
     for (size_t i = 0; i < documents.size(); ++i) {
         const bson_t* row = documents[i].get();
         std::vector<value> partition_key;
-        for (const bson_iter_t& member : spec._partition) partition_key.push_back(evaluate(&member, row, context));
+        for (const value& member : spec._partition) partition_key.push_back(evaluate(member, row, context));
         partition& rows = partitions[partition_key];
         rows._rows.push_back(i);
         std::vector<value> order_key;
-        for (const bson_iter_t& member : spec._order) order_key.push_back(evaluate(&member, row, context));
+        for (const value& member : spec._order) order_key.push_back(evaluate(member, row, context));
         rows._keys.push_back(std::move(order_key));
-        if (!ranking) arguments[i] = evaluate(&argument, row, context);
+        if (!ranking) arguments[i] = evaluate(argument, row, context);
     }
     std::vector<value> out(documents.size());
     for (auto& [key, rows] : partitions) {
