@@ -98,7 +98,8 @@ std::string listed(const std::vector<const row*>& rows) {
 }  // namespace
 
 std::string rows_text(const answer& result, std::size_t limit) {
-    if (result._error) return "    ERROR " + std::to_string(result._code) + " (" + result._state + "): " + result._message + "\n";
+    if (result._error)
+        return "    ERROR " + std::to_string(result._code) + " (" + result._state + "): " + result._message + "\n";
     std::string out;
     for (std::size_t i = 0; i < result._rows.size() && i < limit; ++i) out += "    " + row_text(result._rows[i]) + "\n";
     if (result._rows.size() > limit) out += "    ... " + std::to_string(result._rows.size() - limit) + " more\n";
@@ -116,8 +117,8 @@ comparison compare(const answer& expected, const answer& actual, bool ordered) {
         temporal.push_back(expected._temporal[i] || actual._temporal[i]);
     }
     std::vector<key_row> want = keys(expected, numeric, temporal), got = keys(actual, numeric, temporal);
-    const std::string counts = "MariaDB " + std::to_string(want.size()) + " rows, gateway " +
-                               std::to_string(got.size()) + " rows\n";
+    const std::string counts =
+        "MariaDB " + std::to_string(want.size()) + " rows, gateway " + std::to_string(got.size()) + " rows\n";
     if (ordered) {
         for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
             if (!row_equal(want[i], got[i]))

@@ -55,9 +55,9 @@ private:
 };
 
 const std::vector<cell> date_pool = {
-    date(2021, 3, 4),       date(2021, 3, 4, 5, 6, 7), date(2021, 3, 4, 23, 59, 59), date(2020, 1, 1),
-    date(2020, 2, 29, 12),  date(2019, 12, 31, 23),    date(2022, 7, 15, 8, 30),     date(2023, 1, 5, 16, 10),
-    date(2023, 2, 1),       date(1999, 12, 31, 0, 0, 1), date(2024, 11, 30, 18, 45, 5), date(2021, 10, 10, 10, 10, 10),
+    date(2021, 3, 4),      date(2021, 3, 4, 5, 6, 7),   date(2021, 3, 4, 23, 59, 59),  date(2020, 1, 1),
+    date(2020, 2, 29, 12), date(2019, 12, 31, 23),      date(2022, 7, 15, 8, 30),      date(2023, 1, 5, 16, 10),
+    date(2023, 2, 1),      date(1999, 12, 31, 0, 0, 1), date(2024, 11, 30, 18, 45, 5), date(2021, 10, 10, 10, 10, 10),
 };
 
 const std::vector<cell> number_like_texts = {text("3"), text("3abc"), text(" 7"), text(""), text("0"), text("-2.5")};
@@ -80,15 +80,15 @@ table_def sales(rows_maker& make) {
                  {"payment.method", 2, "VARCHAR(64)"}},
                 {},
                 50000000};
-    const std::vector<cell> quantities = {integer(0), integer(1), integer(1), integer(2), integer(3),  integer(3),
+    const std::vector<cell> quantities = {integer(0), integer(1), integer(1), integer(2),  integer(3),  integer(3),
                                           integer(4), integer(5), integer(7), integer(10), integer(-1), integer(12)};
     const std::vector<cell> amounts = {real(0),     real(1.5),    real(2.25),  real(10),   real(99.99), real(-5.5),
                                        real(0.1),   real(1234.5), real(3),     real(12.5), real(7.75),  real(250),
                                        real(0.005), real(1e10),   real(-0.25), real(42)};
     const std::vector<cell> discounts = {real(0), real(0.05), real(0.06), real(0.07), real(0.1), real(0.5)};
-    const std::vector<cell> methods = with({text("card"), text("Card"), text("CARD"), text("cash"), text("transfer"),
-                                            text("cash"), text("card")},
-                                           number_like_texts);
+    const std::vector<cell> methods =
+        with({text("card"), text("Card"), text("CARD"), text("cash"), text("transfer"), text("cash"), text("card")},
+             number_like_texts);
     for (int i = 0; i < 300; ++i) {
         std::vector<cell> row;
         // Ids grow with the row, with NULL, missing, a duplicate and values beyond 32 bits.
@@ -138,8 +138,8 @@ table_def customers(rows_maker& make) {
                                          number_like_texts);
     const std::vector<cell> emails = {text("a@example.com"), text("A@Example.com"), text("b@example.org"), text(""),
                                       text("x_y%z@example.net")};
-    const std::vector<cell> cities = {text("Paris"), text("paris"), text("Berlin"), text("Rome"), text(""),
-                                      text("Lyon"),  text("3")};
+    const std::vector<cell> cities = {text("Paris"), text("paris"), text("Berlin"), text("Rome"),
+                                      text(""),      text("Lyon"),  text("3")};
     const std::vector<cell> countries = {text("FR"), text("fr"), text("DE"), text("IT"), text("")};
     const std::vector<cell> flags = {boolean(true), boolean(false), boolean(false)};
     for (int i = 1; i <= 40; ++i) {
@@ -159,12 +159,12 @@ table_def products(rows_maker& make) {
                  {"discontinued", 8, "TINYINT(1)"}},
                 {},
                 12000};
-    const std::vector<cell> names = with({text("Hammer"), text("hammer"), text("Saw"), text("Rake"), text("Ball")},
-                                         number_like_texts);
-    const std::vector<cell> categories = {text("Tools"), text("tools"), text("TOOLS"), text("Garden"), text("Toys"),
-                                          text("")};
-    const std::vector<cell> brands = with({text("Acme"), text("acme"), text("Globex"), text("Initech")},
-                                          number_like_texts);
+    const std::vector<cell> names =
+        with({text("Hammer"), text("hammer"), text("Saw"), text("Rake"), text("Ball")}, number_like_texts);
+    const std::vector<cell> categories = {text("Tools"),  text("tools"), text("TOOLS"),
+                                          text("Garden"), text("Toys"),  text("")};
+    const std::vector<cell> brands =
+        with({text("Acme"), text("acme"), text("Globex"), text("Initech")}, number_like_texts);
     const std::vector<cell> prices = {real(9.99), real(10), real(0.5), real(199), real(3.25), real(-1), real(0)};
     const std::vector<cell> flags = {boolean(true), boolean(false)};
     for (int i = 1; i <= 30; ++i) {
@@ -183,8 +183,8 @@ table_def stores(rows_maker& make) {
                  {"opened", 9, "DATETIME(3)"}},
                 {},
                 180};
-    const std::vector<cell> names = with({text("Main"), text("main"), text("Harbour"), text("Station")},
-                                         number_like_texts);
+    const std::vector<cell> names =
+        with({text("Main"), text("main"), text("Harbour"), text("Station")}, number_like_texts);
     const std::vector<cell> cities = {text("Paris"), text("PARIS"), text("Berlin"), text("Rome"), text("")};
     const std::vector<cell> regions = {text("North"), text("north"), text("South"), text("East"), text("")};
     for (int i = 1; i <= 12; ++i) {
@@ -202,11 +202,10 @@ std::vector<table_def> star_fixture() {
     // No rows: statements may read them, and INSERT ... SELECT writes the scratch table.
     tables.push_back(
         {"orders", {{"id", 18, "BIGINT"}, {"customer_id", 16, "INT"}, {"ordered_at", 9, "DATETIME(3)"}}, {}, 1000});
-    tables.push_back(
-        {"scratch",
-         {{"n", 18, "BIGINT"}, {"x", 1, "DOUBLE"}, {"s", 2, "VARCHAR(64)"}, {"d", 9, "DATETIME(3)"}},
-         {},
-         10});
+    tables.push_back({"scratch",
+                      {{"n", 18, "BIGINT"}, {"x", 1, "DOUBLE"}, {"s", 2, "VARCHAR(64)"}, {"d", 9, "DATETIME(3)"}},
+                      {},
+                      10});
     return tables;
 }
 

@@ -54,7 +54,8 @@ std::string sql_value(const cell& value) {
         case cell::kind::text:
         case cell::kind::date: {
             std::string out = "'";
-            for (const char c : value._text) out += c == '\'' ? std::string("''") : c == '\\' ? "\\\\" : std::string(1, c);
+            for (const char c : value._text)
+                out += c == '\'' ? std::string("''") : c == '\\' ? "\\\\" : std::string(1, c);
             return out + "'";
         }
         default: return "NULL";
@@ -121,8 +122,8 @@ std::string catalogue_tables(const std::vector<table_def>& tables, bool with_vie
     std::string out;
     for (std::size_t i = 0; i < tables.size(); ++i) {
         const table_def& t = tables[i];
-        out += (i ? ",\n  " : "") + std::string("{\"table_schema\": \"test\", \"table_name\": ") + json_string(t._name) +
-               ", \"table_rows\": " +
+        out += (i ? ",\n  " : "") + std::string("{\"table_schema\": \"test\", \"table_name\": ") +
+               json_string(t._name) + ", \"table_rows\": " +
                (with_views ? "{\"$numberLong\": \"" + std::to_string(t._catalogue_rows) + "\"}"
                            : std::to_string(t._catalogue_rows));
         if (with_views)
@@ -145,8 +146,9 @@ std::string standin_json(const std::vector<table_def>& tables) {
     }
     std::string names;
     for (std::size_t i = 0; i < tables.size(); ++i)
-        names += std::string(i ? ", " : "") + "{\"TABLE_SCHEMA\": \"test\", \"TABLE_NAME\": " +
-                 json_string(tables[i]._name) + ", \"TABLE_TYPE\": \"BASE TABLE\"}";
+        names += std::string(i ? ", " : "") +
+                 "{\"TABLE_SCHEMA\": \"test\", \"TABLE_NAME\": " + json_string(tables[i]._name) +
+                 ", \"TABLE_TYPE\": \"BASE TABLE\"}";
     out << "\"system.information_schema.schemata\": [{\"SCHEMA_NAME\": \"test\"}],\n"
         << "\"system.information_schema.table_names\": [" << names << "],\n"
         << "\"system.information_schema.columns\": " << catalogue_columns(tables, true) << ",\n"

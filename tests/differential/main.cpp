@@ -127,7 +127,8 @@ std::string key_of(const statement& s) {
 
 std::string indented(const std::string& text) {
     std::string out = "    ";
-    for (std::size_t i = 0; i < text.size(); ++i) out += text[i] == '\n' && i + 1 < text.size() ? "\n    " : std::string(1, text[i]);
+    for (std::size_t i = 0; i < text.size(); ++i)
+        out += text[i] == '\n' && i + 1 < text.size() ? "\n    " : std::string(1, text[i]);
     return out.back() == '\n' ? out : out + "\n";
 }
 
@@ -199,10 +200,10 @@ int run(const options& o) {
         }
         const bool show = !o._sql.empty() || (j._verdict == verdict::differs && (!open_class || o._show_open));
         if (!show) continue;
-        std::cout << (j._verdict == verdict::differs ? (open_class ? "OPEN (" + *open_class + ")" : "DIFFERS")
-                                                      : j._verdict == verdict::same     ? "SAME"
-                                                      : j._verdict == verdict::refused  ? "REFUSED"
-                                                                                        : "DECLARED")
+        std::cout << (j._verdict == verdict::differs   ? (open_class ? "OPEN (" + *open_class + ")" : "DIFFERS")
+                      : j._verdict == verdict::same    ? "SAME"
+                      : j._verdict == verdict::refused ? "REFUSED"
+                                                       : "DECLARED")
                   << " [" << s._origin << "]: " << key << "\n"
                   << (j._detail.empty() ? "" : "  " + j._detail + (j._detail.back() == '\n' ? "" : "\n"))
                   << "  MariaDB:\n"

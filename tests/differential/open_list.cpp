@@ -36,7 +36,8 @@ std::vector<std::string> open_list::stale(bool all_ran) const {
     std::vector<std::string> out;
     for (const auto& [key, e] : _entries) {
         if (e._ran && !e._differed) out.push_back("now passes: remove it from the list: " + e._class + " | " + key);
-        if (!e._ran && all_ran) out.push_back("not run by the fixed seeds: remove it from the list: " + e._class + " | " + key);
+        if (!e._ran && all_ran)
+            out.push_back("not run by the fixed seeds: remove it from the list: " + e._class + " | " + key);
     }
     return out;
 }

@@ -33,8 +33,8 @@ bool writes_scratch(const std::string& sql) {
 
 mariadb_side::mariadb_side(const std::vector<table_def>& fixture) {
     sql_client setup = sql_client::by_socket(_server.socket(), "");
-    for (const auto& [database, collation] :
-         std::vector<std::pair<std::string, std::string>>{{"test", "utf8mb4_general_ci"}, {"test_bin", "utf8mb4_bin"}}) {
+    for (const auto& [database, collation] : std::vector<std::pair<std::string, std::string>>{
+             {"test", "utf8mb4_general_ci"}, {"test_bin", "utf8mb4_bin"}}) {
         setup.must("CREATE DATABASE " + database + " CHARACTER SET utf8mb4 COLLATE " + collation);
         setup.must("USE " + database);
         for (const std::string& sql : mariadb_script(fixture, collation)) setup.must(sql);

@@ -46,9 +46,9 @@ bool is_number(enum_field_types type) {
 
 sql_client sql_client::by_socket(const std::string& socket, const std::string& database) {
     MYSQL* connection = new_connection();
-    return sql_client(connected(connection, mysql_real_connect(connection, nullptr, "root", nullptr,
-                                                               database.empty() ? nullptr : database.c_str(), 0,
-                                                               socket.c_str(), 0)));
+    return sql_client(
+        connected(connection, mysql_real_connect(connection, nullptr, "root", nullptr,
+                                                 database.empty() ? nullptr : database.c_str(), 0, socket.c_str(), 0)));
 }
 
 sql_client sql_client::by_port(int port, const std::string& user, const std::string& password,

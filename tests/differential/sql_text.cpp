@@ -98,7 +98,8 @@ bool order_is_total(const std::string& sql, std::size_t columns) {
     for (std::size_t start = 0, comma; (comma = items.find(',', start)) != std::string::npos; start = comma + 1) {
         std::string item = trimmed(items.substr(start, comma - start));
         for (const std::string direction : {" ASC", " DESC", " asc", " desc"}) {
-            if (item.size() > direction.size() && item.compare(item.size() - direction.size(), direction.size(), direction) == 0)
+            if (item.size() > direction.size() &&
+                item.compare(item.size() - direction.size(), direction.size(), direction) == 0)
                 item = trimmed(item.substr(0, item.size() - direction.size()));
         }
         if (item.empty() || item.find_first_not_of("0123456789") != std::string::npos || item.size() > 3) return false;

@@ -28,13 +28,7 @@ const std::vector<statement_generator::typed_table> fixture_tables = {
       {"`payment.method`", 't'}}},
     {"customers",
      "c",
-     {{"id", 'i'},
-      {"name", 't'},
-      {"email", 't'},
-      {"city", 't'},
-      {"country", 't'},
-      {"birth_date", 'd'},
-      {"vip", 'b'}}},
+     {{"id", 'i'}, {"name", 't'}, {"email", 't'}, {"city", 't'}, {"country", 't'}, {"birth_date", 'd'}, {"vip", 'b'}}},
     {"products",
      "p",
      {{"id", 'i'}, {"name", 't'}, {"category", 't'}, {"brand", 't'}, {"price", 'f'}, {"discontinued", 'b'}}},
@@ -46,15 +40,15 @@ const std::vector<std::string> join_keys = {"", "s.customer_id = c.id", "s.produ
 
 const std::vector<std::string> int_literals = {"0", "1", "2", "3", "-1", "10", "100", "2147483647"};
 const std::vector<std::string> real_literals = {"0.5", "1.5", "2.25", "-0.25", "10.0", "0.06", "1e3"};
-const std::vector<std::string> text_literals = {"'card'", "'Card'", "'x'",    "''",      "'3'",
+const std::vector<std::string> text_literals = {"'card'", "'Card'", "'x'",     "''",      "'3'",
                                                 "' 7'",   "'3abc'", "'Paris'", "'alice'", "'Tools'"};
-const std::vector<std::string> date_literals = {"'2021-03-04'",          "'2021-03-04 05:06:07'", "'2020-01-01'",
-                                                "'2022-07-15 08:30:00'", "'2023'",                "'2021/03/04'",
-                                                "'20210304'",            "'21-03-04'"};
+const std::vector<std::string> date_literals = {
+    "'2021-03-04'", "'2021-03-04 05:06:07'", "'2020-01-01'", "'2022-07-15 08:30:00'",
+    "'2023'",       "'2021/03/04'",          "'20210304'",   "'21-03-04'"};
 const std::vector<std::string> like_patterns = {"'c%'", "'%a%'", "'_a%'", "'C%'", "'%'", "''", "'3%'", "'2021-03%'"};
 const std::vector<std::string> compare_words = {"=", "<>", "<", "<=", ">", ">=", "<=>"};
-const std::vector<std::string> date_formats = {"'%Y-%m-%d'", "'%d/%m/%Y %H:%i'", "'%y %b %a'", "'%W %M %D'",
-                                               "'%h:%i %p'", "'%j %U'"};
+const std::vector<std::string> date_formats = {"'%Y-%m-%d'", "'%d/%m/%Y %H:%i'", "'%y %b %a'",
+                                               "'%W %M %D'", "'%h:%i %p'",       "'%j %U'"};
 
 }  // namespace
 
@@ -139,8 +133,8 @@ std::string statement_generator::typed_expression(const scope_t& tables, char ty
                 case 9: return "CAST(" + e(chance(50) ? 'f' : 't') + " AS SIGNED)";
                 case 10: return "IF(" + fixture_condition(tables, depth + 1) + ", " + e('i') + ", " + e('i') + ")";
                 case 11:
-                    return "CASE WHEN " + fixture_condition(tables, depth + 1) + " THEN " + e('i') + " ELSE " +
-                           e('i') + " END";
+                    return "CASE WHEN " + fixture_condition(tables, depth + 1) + " THEN " + e('i') + " ELSE " + e('i') +
+                           " END";
                 case 12: return one_of(std::vector<std::string>{"COALESCE(", "IFNULL("}) + e('i') + ", " + e('i') + ")";
                 case 13: return "GREATEST(" + e('i') + ", " + one_of(int_literals) + ")";
                 case 14: return "DATEDIFF(" + e('d') + ", " + e('d') + ")";
@@ -161,11 +155,15 @@ std::string statement_generator::typed_expression(const scope_t& tables, char ty
         case 't':
             switch (pick(14)) {
                 case 0: return one_of(std::vector<std::string>{"UPPER(", "LOWER(", "TRIM(", "REVERSE("}) + e('t') + ")";
-                case 1: return "CONCAT(" + e('t') + ", " + e(chance(50) ? 't' : one_of(std::vector<char>{'i', 'f', 'd'})) + ")";
-                case 2: return "SUBSTR(" + e('t') + ", " + one_of(std::vector<std::string>{"1", "2", "0", "-2"}) +
-                               (chance(50) ? ", " + one_of(std::vector<std::string>{"1", "3", "0", "-1"}) : "") + ")";
-                case 3: return one_of(std::vector<std::string>{"LEFT(", "RIGHT("}) + e('t') + ", " +
-                               one_of(std::vector<std::string>{"1", "2", "0", "-1"}) + ")";
+                case 1:
+                    return "CONCAT(" + e('t') + ", " + e(chance(50) ? 't' : one_of(std::vector<char>{'i', 'f', 'd'})) +
+                           ")";
+                case 2:
+                    return "SUBSTR(" + e('t') + ", " + one_of(std::vector<std::string>{"1", "2", "0", "-2"}) +
+                           (chance(50) ? ", " + one_of(std::vector<std::string>{"1", "3", "0", "-1"}) : "") + ")";
+                case 3:
+                    return one_of(std::vector<std::string>{"LEFT(", "RIGHT("}) + e('t') + ", " +
+                           one_of(std::vector<std::string>{"1", "2", "0", "-1"}) + ")";
                 case 4: return "LTRIM(" + e('t') + ")";
                 case 5: return "CONCAT_WS('-', " + e('t') + ", " + e('t') + ")";
                 case 6: return "CAST(" + e(chance(50) ? 'i' : 'f') + " AS CHAR)";
@@ -185,8 +183,9 @@ std::string statement_generator::typed_expression(const scope_t& tables, char ty
                            one_of(std::vector<std::string>{"DAY", "MONTH", "HOUR", "YEAR", "SECOND", "MINUTE"}) + ")";
                 case 2: return e('d') + " + INTERVAL 1 DAY";
                 case 3: return "CAST(" + one_of(date_literals) + " AS DATETIME)";
-                case 4: return "STR_TO_DATE(" + one_of(std::vector<std::string>{"'2021-03-04'", "'04/03/2021'"}) +
-                               ", " + one_of(std::vector<std::string>{"'%Y-%m-%d'", "'%d/%m/%Y'"}) + ")";
+                case 4:
+                    return "STR_TO_DATE(" + one_of(std::vector<std::string>{"'2021-03-04'", "'04/03/2021'"}) + ", " +
+                           one_of(std::vector<std::string>{"'%Y-%m-%d'", "'%d/%m/%Y'"}) + ")";
                 case 5: return "COALESCE(" + e('d') + ", " + e('d') + ")";
                 default: return "TIMESTAMPADD(DAY, 3, " + e('d') + ")";
             }
@@ -212,8 +211,9 @@ std::string statement_generator::fixture_condition(const scope_t& tables, int de
         case 5:
             return e(type == 'b' ? 'i' : type) + (chance(20) ? " NOT" : "") + " BETWEEN " +
                    typed_literal(type == 'b' ? 'i' : type) + " AND " + typed_literal(type == 'b' ? 'i' : type);
-        case 6: return e(chance(80) ? 't' : one_of(std::vector<char>{'i', 'f', 'd'})) + (chance(20) ? " NOT" : "") +
-                       " LIKE " + one_of(like_patterns);
+        case 6:
+            return e(chance(80) ? 't' : one_of(std::vector<char>{'i', 'f', 'd'})) + (chance(20) ? " NOT" : "") +
+                   " LIKE " + one_of(like_patterns);
         case 7:
             // A number or a date against a text, and a text against a number, as clients write them.
             if (type == 'd') return e('d') + " " + one_of(compare_words) + " " + one_of(date_literals);
@@ -236,9 +236,9 @@ std::string statement_generator::total_order(std::size_t columns) {
     std::vector<std::string> keys;
     for (std::size_t i = 1; i <= columns; ++i) keys.push_back(std::to_string(i) + (chance(30) ? " DESC" : ""));
     for (std::size_t i = keys.size(); i > 1; --i) std::swap(keys[i - 1], keys[pick(i)]);
-    return " ORDER BY " + join(keys, ", ") + (chance(50) ? " LIMIT " + one_of(std::vector<std::string>{"1", "5", "20"}) +
-                                                              (chance(30) ? " OFFSET 2" : "")
-                                                        : "");
+    return " ORDER BY " + join(keys, ", ") +
+           (chance(50) ? " LIMIT " + one_of(std::vector<std::string>{"1", "5", "20"}) + (chance(30) ? " OFFSET 2" : "")
+                       : "");
 }
 
 std::string statement_generator::fixture_select(bool distinct) {
@@ -266,7 +266,8 @@ std::string statement_generator::fixture_grouped() {
     std::string sql = "SELECT " + join(items, ", ") + " FROM " + from;
     if (chance(50)) sql += " WHERE " + fixture_condition(tables, 1);
     sql += " GROUP BY " + join(keys, ", ");
-    if (chance(35)) sql += " HAVING " + fixture_aggregate(tables) + " " + one_of(compare_words) + " " + one_of(int_literals);
+    if (chance(35))
+        sql += " HAVING " + fixture_aggregate(tables) + " " + one_of(compare_words) + " " + one_of(int_literals);
     if (chance(30)) sql += total_order(items.size());
     return sql;
 }
@@ -350,8 +351,9 @@ std::string statement_generator::fixture_derived() {
     std::string inner = "SELECT " + a + " AS a, " + b + " AS b FROM " + from;
     if (chance(50)) inner += " WHERE " + fixture_condition(tables, 1);
     if (chance(40)) {
-        inner = "SELECT " + a + " AS a, " + one_of(std::vector<std::string>{"COUNT(*)", "SUM(" + b + ")", "MAX(" + b + ")"}) +
-                " AS b FROM " + from + " GROUP BY " + a;
+        inner = "SELECT " + a + " AS a, " +
+                one_of(std::vector<std::string>{"COUNT(*)", "SUM(" + b + ")", "MAX(" + b + ")"}) + " AS b FROM " +
+                from + " GROUP BY " + a;
     }
     std::string sql = "SELECT d.a, d.b FROM (" + inner + ") AS d";
     if (chance(50)) sql += " WHERE d.b " + one_of(compare_words) + " " + one_of(int_literals);
@@ -374,7 +376,8 @@ std::string statement_generator::fixture_insert() {
         items.push_back(typed_column(tables, 'i'));
     }
     // Without a column list the values fill the target's columns by position.
-    const std::string target = names.size() == targets.size() && chance(50) ? "scratch" : "scratch (" + join(names, ", ") + ")";
+    const std::string target =
+        names.size() == targets.size() && chance(50) ? "scratch" : "scratch (" + join(names, ", ") + ")";
     std::string sql = "INSERT INTO " + target + " SELECT " + join(items, ", ") + " FROM " + from;
     if (chance(60)) sql += " WHERE " + fixture_condition(tables, 1);
     return sql;
