@@ -6,6 +6,7 @@
 #include "check.h"
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 #include "utils/date.h"
 #include "utils/text.h"
@@ -89,22 +90,6 @@ const std::map<type, const char*>& refused_operands() {
     return table;
 }
 
-// Operator words that differ from the query model's names of the kinds.
-const std::map<type, const char*>& func_name_overrides() {
-    static const std::map<type, const char*> table = {
-        {type::AGG_COUNT_DISTINCT, "countDistinct"},
-        {type::OP_ADD, "add"},
-        {type::OP_SUB, "subtract"},
-        {type::OP_MUL, "multiply"},
-        {type::OP_DIV, "divide"},
-        {type::OP_MOD, "mod"},
-        {type::DT_TIME_DIFF, "timeDiff"},
-        {type::FUNC_IN, "in"},
-        {type::FUNC_NIN, "nin"},
-    };
-    return table;
-}
-
 }  // namespace
 
 void stage::build_expr(sub_document doc, const query::expr& exp) {
@@ -138,13 +123,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
     }
+    if (query::traits(kind).group == query::kind_group::comparison) {
+        build_comparison(ret, exp);
+        --_build_expr_level;
+        return;
+    }
     switch (kind) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT: build_comparison(ret, exp); break;
         case type::FUNC_NOT: build_not(ret, exp); break;
         case type::ISTRUE:
         case type::ISNOTTRUE:
@@ -254,7 +238,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
         case type::STR_RIGHT:
             ret.append(kvp("$substr", [&](sub_array arr) {
-                append_arg(arr, exp.args_begin());
+                append_text(arr, exp.args_begin());
                 // A count longer than the text starts at its first character, not before it.
                 arr.append([&](sub_document start) {
                     start.append(kvp("$max", [&](sub_array candidates) {
@@ -262,7 +246,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                         candidates.append([&](sub_document sub) {
                             sub.append(kvp("$subtract", [&](sub_array operands) {
                                 operands.append(
-                                    [&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
+                                    [&](sub_document length) { append_text_kvp(length, "$length", exp.args_begin()); });
                                 append_arg(operands, exp.args_begin() + 1);
                             }));
                         });
@@ -275,11 +259,11 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::STR_LTRIM:
         case type::STR_TRIM:
             if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
-            append_kvp(ret,
-                       kind == type::STR_TRIM    ? "$trim"
-                       : kind == type::STR_LTRIM ? "$ltrim"
-                                                 : "$rtrim",
-                       *exp.arg(0));
+            append_text_kvp(ret,
+                            kind == type::STR_TRIM    ? "$trim"
+                            : kind == type::STR_LTRIM ? "$ltrim"
+                                                      : "$rtrim",
+                            exp.args_begin());
             break;
         case type::FUNC_IN:
         case type::FUNC_NIN: build_in(ret, exp); break;
@@ -292,7 +276,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::HYB_IF:
         case type::HYB_CASE: build_case(ret, exp); break;
         case type::HYB_IFNULL:
-        case type::HYB_COALESCE: build_coalesce(ret, exp.args_begin(), exp.args_end()); break;
+        case type::HYB_COALESCE: build_coalesce(ret, exp); break;
         default: build_by_table(ret, exp); break;
     }
     --_build_expr_level;
@@ -304,6 +288,9 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         throw std::runtime_error(refused->second);
     }
     if (const auto unary = unary_operators().find(kind); unary != unary_operators().end()) {
+        // CAST(x AS CHAR) of a number or date is MySQL's text of it.
+        if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());
+        if (reads_text(exp)) return append_text_kvp(ret, unary->second, exp.args_begin());
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
@@ -336,8 +323,7 @@ std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
     QL_CHECK(!e.is_constant(), "constant as a function");
     QL_CHECK(!e.is_field(), "field as a function");
-    const auto override_name = func_name_overrides().find(e.get_type());
-    if (override_name != func_name_overrides().end()) return std::string("$") + override_name->second;
+    if (const char* word = query::traits(e.get_type()).pipeline_word) return std::string("$") + word;
     return "$" + e.func_name();
 }
 

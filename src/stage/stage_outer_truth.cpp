@@ -8,6 +8,7 @@
 
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/picker.h"
 #include "stage/stage.h"
 
@@ -20,70 +21,48 @@ using type = query::expr::type;
 // LEFT JOINed columns by identity key.
 using columns = std::map<std::string, query::expr::const_pointer>;
 
-bool in_range(type kind, type first, type last) {
-    return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
-}
-
 bool is_connective(const query::expr& e) {
-    return e.get_type() == type::COND_AND || e.get_type() == type::COND_OR || e.get_type() == type::FUNC_NOT;
+    const query::kind_group group = query::traits(e.get_type()).group;
+    return group == query::kind_group::connective || group == query::kind_group::negation;
 }
 
-// Whether a NULL argument makes the node NULL. IS [NOT] NULL, <=>, IFNULL, COALESCE, CASE,
-// IF, AND and OR may answer a value for a NULL argument; kinds not known here count so too.
+// Whether a NULL argument makes the node NULL; of an aggregate the table tells the group's
+// answer instead, which is no answer per row.
 bool null_in_null_out(const query::expr& e) {
+    const query::kind_traits& k = query::traits(e.get_type());
+    if (!k.null_strict || k.group == query::kind_group::aggregate) return false;
+    if (k.type != bsoncxx::type::k_bool) return true;
+    // Of a condition: IS NULL and IS NOT NULL reach us as a comparison with NULL.
     const auto is_null = [](const query::expr::const_pointer& a) { return a->is_null(); };
-    switch (e.get_type()) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_LT:
-        case type::FUNC_LE:
-        case type::FUNC_GT:
-        case type::FUNC_GE:
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
-        case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE:
-        case type::FUNC_NOT:
-            // IS NULL and IS NOT NULL reach us as a comparison with NULL.
-            return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
-        case type::OP_ADD:
-        case type::OP_SUB:
-        case type::OP_MUL:
-        case type::OP_DIV:
-        case type::OP_MOD:
-        case type::FUNC_NEG:
-        case type::FUNC_ROUND:
-        case type::FUNC_TRUNCATE:
-        case type::FUNC_SQRT:
-        case type::CAST_CHAR:
-        case type::CAST_DATE:
-        case type::CAST_DATETIME:
-        case type::CAST_DECIMAL:
-        case type::CAST_SIGNED:
-        case type::CAST_TIME:
-        case type::FUNC_COLLATE:
-        case type::STR_RTRIM:
-        case type::STR_LTRIM:
-        case type::STR_TRIM: return true;
-        default:
-            return in_range(e.get_type(), type::DT_DAYOFMONTH, type::DT_TIMESTAMP_DIFF_YEAR) ||
-                   in_range(e.get_type(), type::STR_CONCAT, type::STR_LENGTH);
+    return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
+}
+
+// A value that IF, CASE, IFNULL or COALESCE computes may be NULL whatever columns it reads:
+// a comparison with it is tested on the value itself.
+bool is_nullable_choice(const query::expr& e) {
+    if (query::traits(e.get_type()).group != query::kind_group::conditional) return false;
+    const auto valued = [](const query::expr::const_pointer& a) { return a->is_constant() && !a->is_null(); };
+    // IFNULL and COALESCE: never NULL when the last argument is a constant other than NULL.
+    if (e.case_when_count() < 1) return e.arg_count() == 0 || !valued(e.args().back());
+    // IF and CASE: never NULL when every result, the ELSE included, is such a constant.
+    const auto else_index = e.case_else_expr_index();
+    if (!else_index) return true;
+    const std::size_t first_then = (e.case_first_expr_index() ? 1 : 0) + e.case_when_count();
+    for (std::size_t i = first_then; i < first_then + e.case_when_count(); ++i) {
+        if (!valued(e.arg(i))) return true;
     }
+    return !valued(e.arg(*else_index));
 }
 
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
-    switch (e.get_type()) {
-        case type::AGG_MIN:
-        case type::AGG_MAX:
-        case type::AGG_AVG: return true;
-        default: return false;
-    }
+    const query::kind_traits& k = query::traits(e.get_type());
+    return k.group == query::kind_group::aggregate && k.null_strict;
 }
 
 // The LEFT JOINed columns whose NULL makes `e` NULL.
 void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
-    if (is_nullable_aggregate(*e)) {
+    if (is_nullable_aggregate(*e) || is_nullable_choice(*e)) {
         if (outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
     }
@@ -92,7 +71,9 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
         return;
     }
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
-    if (e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN) {
+    // x IN (subquery) likewise: NULL, or false when the subquery has no row.
+    const bool list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
+    if (list || (e->get_type() == type::SUBSELECT && e->arg_count() > 0)) {
         add_strict(e->arg(0), outer, out);
         return;
     }
@@ -100,21 +81,15 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
 }
 
+// A condition computed from values, not from other conditions: NOT counts, since it
+// compares its operand with false.
 bool is_comparison(const query::expr& e) {
-    switch (e.get_type()) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_LT:
-        case type::FUNC_LE:
-        case type::FUNC_GT:
-        case type::FUNC_GE:
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
-        case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE:
-        case type::FUNC_IN:
-        case type::FUNC_NIN:
-        case type::FUNC_NOT: return true;
+    switch (query::traits(e.get_type()).group) {
+        case query::kind_group::comparison:
+        case query::kind_group::range:
+        case query::kind_group::pattern:
+        case query::kind_group::list:
+        case query::kind_group::negation: return true;
         default: return false;
     }
 }
@@ -147,6 +122,7 @@ void add_columns(const query::expr::const_pointer& e, const projected& computed,
         out.insert(e->key());
         return;
     }
+    if (is_nullable_choice(*e)) out.insert(e->key());
     if (computed.exists(*e)) return;
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out);
 }
@@ -239,27 +215,57 @@ bool reads_absent(const query::expr::const_pointer& e, const columns& known, con
 
 }  // namespace
 
+bool stage::inside_expression() const { return _build_expr_level > 0 && _projection_expr; }
+
 void stage::append_present(sub_array arr, const outer_columns& present) {
     for (const auto& entry : present) {
-        arr.append([&](sub_document one) {
-            one.append(kvp("$expr", [&](sub_document gt) {
-                gt.append(kvp("$gt", [&](sub_array operands) {
-                    append_operand(operands, *entry.second);
-                    operands.append(bsoncxx::types::b_null{});
-                }));
+        const auto greater = [&](sub_document gt) {
+            gt.append(kvp("$gt", [&](sub_array operands) {
+                // A computed value is written in aggregation form, as the operand it is.
+                const bool was_projection = _projection_expr;
+                _projection_expr = true;
+                ++_build_expr_level;
+                append_operand(operands, *entry.second);
+                --_build_expr_level;
+                _projection_expr = was_projection;
+                operands.append(bsoncxx::types::b_null{});
             }));
-        });
+        };
+        if (inside_expression()) {
+            arr.append(greater);
+        } else {
+            arr.append([&](sub_document one) { one.append(kvp("$expr", greater)); });
+        }
+    }
+}
+
+void stage::append_condition(sub_array arr, query::expr::const_iterator condition) {
+    const auto e = spelled_out(*condition);
+    absent_columns outer;
+    add_columns(e, _projected, outer.columns);
+    arr.append([&](sub_document doc) { append_truth_of(doc, e, true, {}, outer); });
+}
+
+void stage::append_as_is(sub_document doc, const query::expr::const_pointer& e, bool truth) {
+    const auto write = [&](sub_document one) {
+        if (!inside_expression() || e->is_field() || e->is_constant() || _projected.exists(*e)) {
+            append_and(one, {e});
+        } else {
+            build_expr(one, *e);
+        }
+    };
+    if (truth) return write(doc);
+    if (inside_expression()) {
+        doc.append(kvp("$not", [&](sub_array arr) { arr.append(write); }));
+    } else {
+        doc.append(kvp("$nor", [&](sub_array arr) { arr.append(write); }));
     }
 }
 
 void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
                             const outer_columns& known, const absent_columns& outer) {
-    if (!reads_absent(e, known, outer)) {
-        if (truth) return append_and(doc, {e});
-        // Every column that could make it NULL is present: false is the negation.
-        doc.append(kvp("$nor", [&](sub_array arr) { arr.append([&](sub_document one) { append_and(one, {e}); }); }));
-        return;
-    }
+    // Every column that could make it NULL is present: false is the negation.
+    if (!reads_absent(e, known, outer)) return append_as_is(doc, e, truth);
     if (e->get_type() == type::FUNC_NOT) return append_truth_of(doc, e->arg(0), !truth, known, outer);
     const columns present = without(hoisted(e, truth, outer), known);
     columns inside = known;
