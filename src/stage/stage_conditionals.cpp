@@ -18,7 +18,8 @@ using bsoncxx::builder::basic::kvp;
 void stage::check_truth_operand(const query::expr& e) const {
     // MySQL reads a text as the number it begins with ('1x' is true, 'card' false).
     if (e.get_result_type() == bsoncxx::type::k_utf8) {
-        throw not_supported("A text as a condition ('" + utils::oneline(e.get_name()) + "')");
+        const std::string name = e.is_field() ? e.get_field_name() : e.get_name();
+        throw not_supported("A text as a condition ('" + utils::oneline(name) + "')");
     }
 }
 

@@ -185,8 +185,12 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT CAST(dt AS CHAR) FROM f", dt_text},
         {"SELECT CAST(flag AS CHAR) FROM f", R"({ "$toString" : { "$cond" : [ "$flag", 1, 0 ] } })"},
         {"SELECT LOCATE('1', a) FROM f", R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},
+        {"SELECT a LIKE '1%' FROM f", R"({ "$regex" : [ { "$toString" : "$a" }, "/^1.*$/i" ] })"},
+        {"SELECT dt NOT LIKE '2020-01%' FROM f",
+         R"({ "$not" : { "$regex" : [ )" + dt_text + R"(, "/^2020-01.*$/i" ] } })"},
         // Texts stay as they are.
         {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
+        {"SELECT s LIKE 'x%' FROM f", R"({ "$regex" : [ "$s", "/^x.*$/i" ] })"},
     });
 }
 
