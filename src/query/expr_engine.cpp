@@ -376,6 +376,14 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
     }
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     QL_CHECK(_args.size() == 1, "Expecting at most one argument, exactly 1 window function.");
+    // COUNT(*) OVER () beside COUNT(*) of a grouping are two values: the window's runs over
+    // the groups, the other over each group's rows. Their keys tell them apart.
+    if (_args.back()->is_type_agg()) {
+        auto over = std::make_shared<expr>(*_args.back());
+        over->_detail = "over";
+        over->make_names();
+        _args.back() = over;
+    }
     _window_spec._window_function_type = _args.back()->get_type();
 }
 
