@@ -19,8 +19,8 @@ std::optional<std::int64_t> read_datetime(std::string_view text) {
                                    date::day(read.day)};
     if (!day.ok()) return std::nullopt;
     const auto days = date::sys_days(day).time_since_epoch();
-    const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(days).count() +
-                                 read.hour * 3600LL + read.minute * 60LL + read.second;
+    const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(days).count() + read.hour * 3600LL +
+                                 read.minute * 60LL + read.second;
     return seconds * 1000000 + static_cast<std::int64_t>(read.second_part);
 }
 

@@ -2,16 +2,16 @@
 // or a number is never compared with a text in the pipeline, where nothing would be equal.
 #include <algorithm>
 #include <cctype>
-#include <chrono>
 #include <charconv>
+#include <chrono>
 #include <cstdint>
 
 #include "exception.h"
 #include "mysql/temporal.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "schema/schema.h"
 #include "session.h"
-#include "query/expr_kinds.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {
@@ -96,8 +96,9 @@ void expr::convert_compared_texts() {
         numbers = numbers || c == value_class::number;
         texts = texts || c == value_class::text;
         // A column the catalogue does not know is typed as text without being one.
-        text_columns = text_columns || (c == value_class::text && a.get_type() == type::FIELD &&
-                                        _session.schema()->has_column(a._collection.db, a._collection.name, a.value(1)));
+        text_columns =
+            text_columns || (c == value_class::text && a.get_type() == type::FIELD &&
+                             _session.schema()->has_column(a._collection.db, a._collection.name, a.value(1)));
         number_constants = number_constants || is_number_constant(a);
     }
     // MySQL compares a text column with a number as two numbers, reading a number from the
@@ -115,8 +116,8 @@ void expr::convert_compared_texts() {
         if (dates) {
             const auto us = mysql::read_datetime(text);
             if (!us) throw cannot_parse_date(text);
-            converted->_bson = bsoncxx::types::value(
-                bsoncxx::types::b_date{std::chrono::milliseconds(date_bound(i, *us))});
+            converted->_bson =
+                bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(date_bound(i, *us))});
         } else {
             const auto number = read_number(text);
             if (!number) {
@@ -139,11 +140,11 @@ std::int64_t expr::date_bound(std::size_t index, std::int64_t us) const {
     // and the comparison is written with the one that keeps MySQL's answer.
     type op = _type;
     if (traits(_type).group == kind_group::comparison && index == 0) {
-        op = op == type::FUNC_LT ? type::FUNC_GT
-           : op == type::FUNC_LE ? type::FUNC_GE
-           : op == type::FUNC_GT ? type::FUNC_LT
-           : op == type::FUNC_GE ? type::FUNC_LE
-                                 : op;
+        op = op == type::FUNC_LT   ? type::FUNC_GT
+             : op == type::FUNC_LE ? type::FUNC_GE
+             : op == type::FUNC_GT ? type::FUNC_LT
+             : op == type::FUNC_GE ? type::FUNC_LE
+                                   : op;
     } else if (traits(_type).group == kind_group::range && index > 0) {
         op = index == 1 ? type::FUNC_GE : type::FUNC_LE;
     } else if (traits(_type).group != kind_group::comparison) {
@@ -154,8 +155,7 @@ std::int64_t expr::date_bound(std::size_t index, std::int64_t us) const {
         case type::FUNC_LE: return floor;
         case type::FUNC_GE:
         case type::FUNC_LT: return floor + 1;
-        default:
-            throw not_supported("Equality of a date with a text of finer than millisecond precision");
+        default: throw not_supported("Equality of a date with a text of finer than millisecond precision");
     }
 }
 

@@ -68,9 +68,11 @@ struct kind_traits {
     bool null_strict;
     // Computed as an accumulator by the group stage and read from its field there.
     bool accumulator;
+    // A whole number when every argument is one (+ - * %, negation), whatever `type` says.
+    bool keeps_whole = false;
     // Its value inside a pipeline is a date, whatever type the client is shown (a date
     // cast is shown as text): a text compared with it is read as a date.
-    bool date_value;
+    bool date_value = false;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.
