@@ -1,0 +1,105 @@
+// Conditionals and null tests: $cond ([if, then, else] or {if, then, else}; only the chosen
+// branch is evaluated), $ifNull (the first argument that is neither null nor missing, else
+// the last), $switch, $type, $isNumber, $let.
+#include "expression_operators.h"
+
+namespace standin {
+namespace {
+
+// The member `name` of an operator's document operand.
+bool member(const bson_iter_t* operand, const char* name, bson_iter_t* found) {
+    bson_iter_t inner;
+    bson_iter_recurse(operand, &inner);
+    return bson_iter_find(&inner, name) && (*found = inner, true);
+}
+
+value cond(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    bson_iter_t if_, then_, else_;
+    if (BSON_ITER_HOLDS_ARRAY(operand)) {
+        bson_iter_t item;
+        bson_iter_recurse(operand, &item);
+        int count = 0;
+        while (bson_iter_next(&item)) {
+            if (count == 0) if_ = item;
+            if (count == 1) then_ = item;
+            if (count == 2) else_ = item;
+            ++count;
+        }
+        if (count != 3)
+            throw argument_error(
+                "$cond", "Expression $cond takes exactly 3 arguments. " + std::to_string(count) + " were passed in.");
+    } else if (BSON_ITER_HOLDS_DOCUMENT(operand)) {
+        if (!member(operand, "if", &if_)) throw argument_error("$cond", "Missing 'if' parameter to $cond", 17080);
+        if (!member(operand, "then", &then_)) throw argument_error("$cond", "Missing 'then' parameter to $cond", 17081);
+        if (!member(operand, "else", &else_)) throw argument_error("$cond", "Missing 'else' parameter to $cond", 17082);
+    } else {
+        throw argument_error("$cond", "Expression $cond takes exactly 3 arguments. 1 were passed in.");
+    }
+    return evaluate(evaluate(&if_, root, context).truthy() ? &then_ : &else_, root, context);
+}
+
+value if_null(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    if (!BSON_ITER_HOLDS_ARRAY(operand))
+        throw argument_error("$ifNull", "$ifNull needs at least two arguments, had: 1", 1257300);
+    std::vector<bson_iter_t> items;
+    bson_iter_t item;
+    bson_iter_recurse(operand, &item);
+    while (bson_iter_next(&item)) items.push_back(item);
+    if (items.size() < 2)
+        throw argument_error("$ifNull", "$ifNull needs at least two arguments, had: " + std::to_string(items.size()),
+                             1257300);
+    for (size_t i = 0; i + 1 < items.size(); ++i) {
+        value v = evaluate(&items[i], root, context);
+        if (!v.nullish()) return v;
+    }
+    return evaluate(&items.back(), root, context);
+}
+
+value switch_(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    bson_iter_t branches, fallback;
+    if (!BSON_ITER_HOLDS_DOCUMENT(operand) || !member(operand, "branches", &branches) ||
+        !BSON_ITER_HOLDS_ARRAY(&branches))
+        throw argument_error("$switch", "$switch requires at least one branch", 40068);
+    bson_iter_t branch;
+    bson_iter_recurse(&branches, &branch);
+    while (bson_iter_next(&branch)) {
+        bson_iter_t case_, then_;
+        if (!BSON_ITER_HOLDS_DOCUMENT(&branch) || !member(&branch, "case", &case_) || !member(&branch, "then", &then_))
+            throw argument_error("$switch", "$switch requires each branch to have 'case' and 'then'", 40064);
+        if (evaluate(&case_, root, context).truthy()) return evaluate(&then_, root, context);
+    }
+    if (!member(operand, "default", &fallback))
+        throw argument_error("$switch",
+                             "$switch could not find a matching branch for an input, and no default was "
+                             "specified.",
+                             40066);
+    return evaluate(&fallback, root, context);
+}
+
+value let(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    bson_iter_t vars, in;
+    if (!BSON_ITER_HOLDS_DOCUMENT(operand) || !member(operand, "vars", &vars) || !member(operand, "in", &in) ||
+        !BSON_ITER_HOLDS_DOCUMENT(&vars))
+        throw argument_error("$let", "$let requires 'vars' and 'in'", 16710);
+    evaluation_context inner = context;
+    bson_iter_t variable;
+    bson_iter_recurse(&vars, &variable);
+    while (bson_iter_next(&variable)) inner.variables[bson_iter_key(&variable)] = evaluate(&variable, root, context);
+    return evaluate(&in, root, inner);
+}
+
+value type(std::vector<value>& arguments) { return value::of_string(type_name(arguments[0])); }
+
+value is_number(std::vector<value>& arguments) { return value::of_bool(arguments[0].is_number()); }
+
+}  // namespace
+
+const std::vector<operator_row>& conditional_operators() {
+    static const std::vector<operator_row> rows = {
+        {"$cond", 0, 0, nullptr, cond}, {"$ifNull", 0, 0, nullptr, if_null}, {"$switch", 0, 0, nullptr, switch_},
+        {"$let", 0, 0, nullptr, let},   {"$type", 1, 1, type, nullptr},      {"$isNumber", 1, 1, is_number, nullptr},
+    };
+    return rows;
+}
+
+}  // namespace standin
