@@ -1,5 +1,7 @@
 #include "filter.h"
 
+#include <algorithm>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -14,6 +16,12 @@ namespace {
 command_error bad_operator(const std::string& name) {
     return command_error(2, "BadValue", "unknown operator: " + name);
 }
+
+// Field operators, then the top-level ones; "$options" goes with "$regex".
+const std::string_view query_operators[] = {
+    "$eq",  "$ne",    "$gt",      "$gte",       "$lt",        "$lte", "$in", "$nin", "$exists",
+    "$not", "$regex", "$options", "$elemMatch", "$inBetween", "$and", "$or", "$nor", "$expr",
+};
 
 // The values a dotted path reaches: through arrays of documents, each element's member; a
 // leaf array stands for itself and for each of its elements. A single missing value when
@@ -87,6 +95,7 @@ bool operator_holds(const std::string& op, const std::vector<value>& fields, con
             if (holds(field)) return true;
         return false;
     };
+    if (!is_query_operator(op)) throw bad_operator(op);
     if (op == "$eq") return any([&](const value& f) { return query_equal(f, operand); });
     if (op == "$ne") return !any([&](const value& f) { return query_equal(f, operand); });
     if (op == "$in" || op == "$nin") {
@@ -195,6 +204,10 @@ bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t
 }
 
 }  // namespace
+
+bool is_query_operator(std::string_view name) {
+    return std::find(std::begin(query_operators), std::end(query_operators), name) != std::end(query_operators);
+}
 
 bool matches(const bson_t* doc, const bson_t* filter, const evaluation_context& context) {
     bson_iter_t condition;

@@ -7,9 +7,14 @@
 // the command, so a test never passes on a filter that was silently ignored.
 #include <bson/bson.h>
 
+#include <string_view>
+
 #include "expression.h"
 
 namespace standin {
+
+// Whether `name` ("$gt", "$elemMatch", "$expr", ...) is a query operator the filter knows.
+bool is_query_operator(std::string_view name);
 
 // Throws command_error for an operator it cannot evaluate.
 bool matches(const bson_t* doc, const bson_t* filter, const evaluation_context& context = {});
