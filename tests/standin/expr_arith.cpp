@@ -57,6 +57,13 @@ value fold(std::string_view op, const std::vector<value>& arguments, int64_t sta
     return w == width::real ? value::of_double(real) : integral(whole, w);
 }
 
+int64_t date_plus(const char* op, int64_t date, int64_t milliseconds) {
+    int64_t sum;
+    if (__builtin_add_overflow(date, milliseconds, &sum))
+        throw argument_error(op, std::string("date overflow in ") + op, 2);
+    return sum;
+}
+
 value add(std::vector<value>& arguments) {
     if (any_nullish(arguments)) return value::null();
     const value* date = nullptr;
@@ -72,18 +79,26 @@ value add(std::vector<value>& arguments) {
     auto plus = [](int64_t a, int64_t b, int64_t* r) { return !__builtin_add_overflow(a, b, r); };
     value sum = fold("$add", numbers, 0, plus, [](double a, double b) { return a + b; });
     if (!date) return sum;
-    double milliseconds = sum.type() == BSON_TYPE_DOUBLE ? std::llround(sum.as_double()) : sum.as_int64();
-    return value::of_date(date->date() + static_cast<int64_t>(milliseconds));
+    int64_t milliseconds =
+        sum.type() == BSON_TYPE_DOUBLE ? value::of_double(std::round(sum.as_double())).as_int64() : sum.as_int64();
+    return value::of_date(date_plus("$add", date->date(), milliseconds));
 }
 
 value subtract(std::vector<value>& arguments) {
     if (any_nullish(arguments)) return value::null();
     const value &a = arguments[0], &b = arguments[1];
     if (a.type() == BSON_TYPE_DATE_TIME) {
-        if (b.type() == BSON_TYPE_DATE_TIME) return value::of_int64(a.date() - b.date());
+        int64_t difference;
+        if (b.type() == BSON_TYPE_DATE_TIME) {
+            if (__builtin_sub_overflow(a.date(), b.date(), &difference))
+                throw argument_error("$subtract", "date overflow in $subtract", 2);
+            return value::of_int64(difference);
+        }
         width_of("$subtract", b);
-        int64_t milliseconds = b.type() == BSON_TYPE_DOUBLE ? std::llround(b.as_double()) : b.as_int64();
-        return value::of_date(a.date() - milliseconds);
+        int64_t milliseconds =
+            b.type() == BSON_TYPE_DOUBLE ? value::of_double(std::round(b.as_double())).as_int64() : b.as_int64();
+        if (milliseconds == INT64_MIN) throw argument_error("$subtract", "date overflow in $subtract", 2);
+        return value::of_date(date_plus("$subtract", a.date(), -milliseconds));
     }
     if (b.type() == BSON_TYPE_DATE_TIME) throw type_error("$subtract", "cannot subtract a date from", a, 16556);
     width w = std::max(width_of("$subtract", a), width_of("$subtract", b));
@@ -137,6 +152,7 @@ value to_places(std::vector<value>& arguments) {
         if (std::isnan(x) || std::isinf(x)) return number;
         long double scale = std::pow(10.0L, static_cast<long double>(places));
         long double scaled = static_cast<long double>(x) * scale;
+        if (std::fabs(scaled) >= 0x1p63L) return number;                            // no fraction left at that scale
         long double whole = round ? std::nearbyintl(scaled) : std::truncl(scaled);  // nearbyint: half to even
         return value::of_double(static_cast<double>(whole / scale));
     }

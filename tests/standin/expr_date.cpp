@@ -184,8 +184,10 @@ value add_month(std::vector<value>& arguments) {
     if (any_nullish(arguments)) return value::null();
     std::optional<int64_t> ms = date_or_text("$addMonth", arguments[0]);
     if (!arguments[1].is_number()) throw type_error("$addMonth", "needs a number of months", arguments[1], 2);
-    double months = arguments[1].as_double();
-    return value::of_date(add_months(*ms, static_cast<int64_t>(std::llround(months))));
+    double months = std::round(arguments[1].as_double());
+    // Beyond some 300,000 years a date no longer fits in milliseconds.
+    if (!(std::fabs(months) < 3600000)) throw argument_error("$addMonth", "$addMonth: date overflow", 2);
+    return value::of_date(add_months(*ms, static_cast<int64_t>(months)));
 }
 
 // Whole months from `a` to `b`, as the calendar counts them: a month is complete when the day
@@ -204,12 +206,13 @@ value timestamp_diff(std::vector<value>& arguments) {
     const char* op = "$timestampDiff";
     if (!arguments[0].is_string()) throw type_error(op, "needs a unit text first", arguments[0], 2);
     if (arguments[1].nullish() || arguments[2].nullish()) return value::null();
-    int64_t from = *date_or_text(op, arguments[1]), to = *date_or_text(op, arguments[2]);
+    int64_t from = *date_or_text(op, arguments[1]), to = *date_or_text(op, arguments[2]), span;
+    if (__builtin_sub_overflow(to, from, &span)) throw argument_error(op, "$timestampDiff: date overflow", 2);
     std::string_view unit = arguments[0].text();
     static const std::pair<std::string_view, int64_t> fixed[] = {
         {"SECOND", 1000}, {"MINUTE", 60000}, {"HOUR", 3600000}, {"DAY", ms_per_day}, {"WEEK", 7 * ms_per_day}};
     for (const auto& [name, length] : fixed)
-        if (unit == name) return value::of_int64((to - from) / length);
+        if (unit == name) return value::of_int64(span / length);
     int64_t months = months_between(from, to);
     if (unit == "MONTH") return value::of_int64(months);
     if (unit == "QUARTER") return value::of_int64(months / 3);
@@ -219,7 +222,11 @@ value timestamp_diff(std::vector<value>& arguments) {
 
 value time_diff(std::vector<value>& arguments) {
     if (any_nullish(arguments)) return value::null();
-    return value::of_date(*date_or_text("$timeDiff", arguments[0]) - *date_or_text("$timeDiff", arguments[1]));
+    int64_t difference;
+    if (__builtin_sub_overflow(*date_or_text("$timeDiff", arguments[0]), *date_or_text("$timeDiff", arguments[1]),
+                               &difference))
+        throw argument_error("$timeDiff", "$timeDiff: date overflow", 2);
+    return value::of_date(difference);
 }
 
 value to_days(std::vector<value>& arguments) {
