@@ -12,8 +12,10 @@
 #include <sstream>
 #include <string>
 
+#include "accumulators.h"
 #include "expression.h"
 #include "filter.h"
+#include "stages.h"
 
 namespace standin {
 namespace {
@@ -23,21 +25,16 @@ const std::set<std::string, std::less<>> extended_json = {
     "$date", "$numberLong", "$numberInt", "$numberDouble", "$numberDecimal", "$oid",    "$binary",
     "$type", "$minKey",     "$maxKey",    "$undefined",    "$timestamp",     "$symbol", "$code"};
 
-// Stages, accumulators and window functions, and the words of the server's own stage
-// documents ("$join", "$window", "$group" with "$having", "$sort" with "$orderby").
+// The words of the server's own stage documents, and its window functions ("$join",
+// "$window", "$group" with "$having", "$sort" with "$orderby", the subquery form).
 const std::set<std::string, std::less<>> stage_words = {
-    "$match",     "$project",       "$sort",        "$skip",       "$limit",       "$group",
-    "$window",    "$join",          "$distinct",    "$unwind",     "$optimizer",   "$out",
-    "$sum",       "$avg",           "$min",         "$max",        "$first",       "$last",
-    "$count",     "$countDistinct", "$stdDevPop",   "$stdDevSamp", "$varPop",      "$varSamp",
-    "$listAgg",   "$rowNumber",     "$rank",        "$denseRank",  "$percentRank", "$cumeDist",
-    "$nTile",     "$having",        "$joined",      "$selector",   "$outer",       "$value",
-    "$analyze",   "$over",          "$partitionBy", "$orderBy",    "$rows",        "$range",
-    "$unbounded", "$currentRow",    "$orderby",     "$ns",         "$q",           "$p"};
+    "$having",    "$joined",      "$selector", "$outer",     "$value",      "$analyze", "$over",      "$partitionBy",
+    "$orderBy",   "$rows",        "$range",    "$unbounded", "$currentRow", "$orderby", "$rowNumber", "$rank",
+    "$denseRank", "$percentRank", "$cumeDist", "$nTile",     "$ns",         "$q",       "$p"};
 
 bool known(std::string_view word) {
-    return is_expression_operator(word) || is_query_operator(word) || stage_words.count(word) ||
-           extended_json.count(word);
+    return find_stage(word) || make_accumulator(word) || is_expression_operator(word) || is_query_operator(word) ||
+           stage_words.count(word) || extended_json.count(word);
 }
 
 // The "$word" keys of a printed file: every quoted text directly followed by a colon.
