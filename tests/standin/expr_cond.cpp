@@ -39,20 +39,18 @@ value cond(const bson_iter_t* operand, const bson_t* root, const evaluation_cont
 }
 
 value if_null(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
-    if (!BSON_ITER_HOLDS_ARRAY(operand))
-        throw argument_error("$ifNull", "$ifNull needs at least two arguments, had: 1", 1257300);
-    std::vector<bson_iter_t> items;
+    uint32_t count = 0;
     bson_iter_t item;
+    if (BSON_ITER_HOLDS_ARRAY(operand) && bson_iter_recurse(operand, &item))
+        while (bson_iter_next(&item)) ++count;
+    if (count < 2)
+        throw argument_error("$ifNull", "$ifNull needs at least two arguments, had: " + std::to_string(count), 1257300);
     bson_iter_recurse(operand, &item);
-    while (bson_iter_next(&item)) items.push_back(item);
-    if (items.size() < 2)
-        throw argument_error("$ifNull", "$ifNull needs at least two arguments, had: " + std::to_string(items.size()),
-                             1257300);
-    for (size_t i = 0; i + 1 < items.size(); ++i) {
-        value v = evaluate(&items[i], root, context);
-        if (!v.nullish()) return v;
+    for (uint32_t i = 1; bson_iter_next(&item); ++i) {
+        value v = evaluate(&item, root, context);
+        if (!v.nullish() || i == count) return v;
     }
-    return evaluate(&items.back(), root, context);
+    return value::null();
 }
 
 value switch_(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {

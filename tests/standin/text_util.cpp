@@ -1,8 +1,14 @@
 #include "text_util.h"
 
 #include <locale>
-#include <regex>
 #include <stdexcept>
+
+// GCC 12 at -O1 reports std::function members inside std::wregex's compiler as maybe
+// uninitialized (a false positive of the library's own code).
+#pragma GCC diagnostic push
+#pragma GCC diagnostic ignored "-Wmaybe-uninitialized"
+#include <regex>
+#pragma GCC diagnostic pop
 
 #include "command_error.h"
 
