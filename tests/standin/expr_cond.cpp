@@ -1,6 +1,9 @@
 // Conditionals and null tests: $cond ([if, then, else] or {if, then, else}; only the chosen
 // branch is evaluated), $ifNull (the first argument that is neither null nor missing, else
-// the last), $switch, $type, $isNumber, $let.
+// the last), $switch, $type, $isNumber, $let; the expression forms of $max and $min (the
+// largest or smallest argument, or element of a single array argument, null and missing
+// left out: null when nothing is left), $arrayElemAt (an index from the end when negative;
+// missing beyond the array) and $size.
 #include "expression_operators.h"
 
 namespace standin {
@@ -90,12 +93,49 @@ value type(std::vector<value>& arguments) { return value::of_string(type_name(ar
 
 value is_number(std::vector<value>& arguments) { return value::of_bool(arguments[0].is_number()); }
 
+template <int sign>
+value extreme(std::vector<value>& arguments) {
+    std::vector<value> candidates =
+        arguments.size() == 1 && arguments[0].is_array() ? array_elements(arguments[0]) : arguments;
+    value best = value::null();
+    for (const value& candidate : candidates)
+        if (!candidate.nullish() && (best.nullish() || compare(candidate, best) * sign > 0)) best = candidate;
+    return best;
+}
+
+value array_elem_at(std::vector<value>& arguments) {
+    if (any_nullish(arguments)) return value::null();
+    if (!arguments[0].is_array())
+        throw type_error("$arrayElemAt", "'s first argument must be an array", arguments[0], 28689);
+    if (!arguments[1].is_number() || arguments[1].as_double() != static_cast<double>(arguments[1].as_int64()))
+        throw type_error("$arrayElemAt", "'s second argument must be a whole number", arguments[1], 28690);
+    std::vector<value> elements = array_elements(arguments[0]);
+    int64_t index = arguments[1].as_int64();
+    if (index < 0) index += static_cast<int64_t>(elements.size());
+    if (index < 0 || index >= static_cast<int64_t>(elements.size())) return value();
+    return elements[static_cast<size_t>(index)];
+}
+
+value size(std::vector<value>& arguments) {
+    if (!arguments[0].is_array())
+        throw type_error("$size", "The argument to $size must be an array", arguments[0], 17124);
+    return value::of_int32(static_cast<int32_t>(array_elements(arguments[0]).size()));
+}
+
 }  // namespace
 
 const std::vector<operator_row>& conditional_operators() {
     static const std::vector<operator_row> rows = {
-        {"$cond", 0, 0, nullptr, cond}, {"$ifNull", 0, 0, nullptr, if_null}, {"$switch", 0, 0, nullptr, switch_},
-        {"$let", 0, 0, nullptr, let},   {"$type", 1, 1, type, nullptr},      {"$isNumber", 1, 1, is_number, nullptr},
+        {"$cond", 0, 0, nullptr, cond},
+        {"$ifNull", 0, 0, nullptr, if_null},
+        {"$switch", 0, 0, nullptr, switch_},
+        {"$let", 0, 0, nullptr, let},
+        {"$type", 1, 1, type, nullptr},
+        {"$isNumber", 1, 1, is_number, nullptr},
+        {"$max", 1, -1, extreme<1>, nullptr},
+        {"$min", 1, -1, extreme<-1>, nullptr},
+        {"$arrayElemAt", 2, 2, array_elem_at, nullptr},
+        {"$size", 1, 1, size, nullptr},
     };
     return rows;
 }

@@ -137,6 +137,11 @@ const expression_case conditionals[] = {
     {R"({"$switch": {"branches": [{"case": "$n", "then": 1}], "default": 0}})", "0"},
     {R"({"$type": "$missing"})", R"("missing")"},
     {R"({"$type": "$c.d"})", R"("double")"},
+    {R"({"$max": [0, "$n", {"$subtract": ["$a", 10]}]})", "0"},
+    {R"({"$min": ["$missing", "$n"]})", "null"},
+    {R"({"$arrayElemAt": [["Jan", "Feb", "Mar"], -1]})", R"("Mar")"},
+    {R"({"$arrayElemAt": [["Jan"], 3]})", "MISSING"},
+    {R"({"$size": [[1, 2]]})", "2"},
 };
 INSTANTIATE_TEST_SUITE_P(conditionals, expression_test, testing::ValuesIn(conditionals));
 
