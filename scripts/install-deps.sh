@@ -20,6 +20,7 @@ packages=(
   libboost-dev libboost-program-options-dev libboost-filesystem-dev libboost-system-dev
   libboost-date-time-dev
   libeasyloggingpp-dev libhowardhinnant-date-dev liburiparser-dev libedit-dev
+  python3-sqlalchemy python3-pymysql
 )
 mariadb_packages=(libmariadbd-dev libmariadbd19 libmariadb-dev libmariadb3 mariadb-common
                   mariadb-client mariadb-client-core)

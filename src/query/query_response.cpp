@@ -28,7 +28,15 @@ mongocxx::cursor query::aggregate() {
     mongocxx::options::aggregate options;
     options.max_time(_session.max_time_ms);
     const auto start = std::chrono::steady_clock::now();
-    mongocxx::collection backend = _session.database(read.db)[read.full_name()];
+    // Every database holds the information schema; without a current one, a SHOW statement
+    // reads it in the database it asks about, which must exist.
+    std::string db = read.db;
+    if (is_information_schema()) {
+        const std::string shown = shown_database();
+        if (!shown.empty()) _session.check_database(shown);
+        if (!shown.empty() && !_session.database_selected()) db = shown;
+    }
+    mongocxx::collection backend = _session.database(db)[read.full_name()];
     mongocxx::cursor cursor = backend.aggregate(main_pipeline().built_pipeline(), options);
     // The translation of a statement that holds a password may carry it in a literal.
     const std::string translation = _holds_password

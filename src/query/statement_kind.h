@@ -10,6 +10,7 @@ namespace tarnelsql::query {
 enum class internal_answer {
     none,
     known_table,  // no row: only a table the catalogue knows may be asked about
+    show_databases,
     show_variables,
     show_status,
     show_processlist,
