@@ -194,7 +194,9 @@ public:
         ISNOTFALSE,
         FUNC_SQRT,  // 130
     };
-    static constexpr int NUM_TYPES = 131;
+    // The count of kinds: FUNC_SQRT is the last. The kind table has one row for each
+    // (expr_kinds.h), checked at compile time.
+    static constexpr int NUM_TYPES = static_cast<int>(type::FUNC_SQRT) + 1;
     // The detail of a FUNC_EQ node that reads `<=>`.
     static constexpr const char* null_safe_detail = "<=>";
 

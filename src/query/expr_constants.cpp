@@ -5,28 +5,16 @@
 #include <cstdint>
 
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "utils/date.h"
 
 namespace tarnelsql::query {
 
 namespace {
 
-// The kinds whose value is known before the pipeline runs.
-bool counts_as_constant(const expr& e) {
-    switch (e.get_type()) {
-        case expr::type::INT:
-        case expr::type::STRING:
-        case expr::type::DOUBLE:
-        case expr::type::NNULL:
-        case expr::type::FUNC_USERVAR:
-        case expr::type::FUNC_SYSVAR: return true;
-        default: return e.bson().has_value();
-    }
-}
-
 bool all_args_constant(expr::const_iterator begin, expr::const_iterator end) {
     for (auto it = begin; it != end; ++it)
-        if (!counts_as_constant(**it)) return false;
+        if (!(*it)->is_constant()) return false;
     return true;
 }
 
@@ -55,26 +43,15 @@ void expr::convert_date_texts() {
         return !a->is_constant() && a->get_result_type() == bsoncxx::type::k_date;
     };
     std::size_t first = 0, last = _args.size();
-    switch (_type) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT:
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
-        case type::FUNC_IN:
-        case type::FUNC_NIN:
-            if (!std::any_of(_args.begin(), _args.end(), is_date)) return;
-            break;
-        case type::HYB_CASE:
-            // A simple CASE compares its operand with each WHEN value.
-            if (!_first_expr_num || *_first_expr_num != 0 || _args.empty() || !is_date(_args[0])) return;
-            first = 1;
-            last = 1 + static_cast<std::size_t>(_when_count);
-            break;
-        default: return;
+    if (traits(_type).reads == operand_reading::compared) {
+        if (!std::any_of(_args.begin(), _args.end(), is_date)) return;
+    } else if (_type == type::HYB_CASE) {
+        // A simple CASE compares its operand with each WHEN value.
+        if (!_first_expr_num || *_first_expr_num != 0 || _args.empty() || !is_date(_args[0])) return;
+        first = 1;
+        last = 1 + static_cast<std::size_t>(_when_count);
+    } else {
+        return;
     }
     // A date never equals nor orders against a text: MySQL reads the text as a date, and so
     // does the pipeline wherever the comparison is written. A text that is no date stays.

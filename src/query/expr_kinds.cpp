@@ -1,12 +1,13 @@
-// The kind table: operator word, result-type rule and display name of each of the 131 kinds,
-// and everything that follows from the kind alone.
+// The kind table (expr_kinds.h) and the node's questions that it answers.
 #include <easylogging++.h>
 
-#include <array>
+#include <iterator>
 #include <ostream>
+#include <string>
 
 #include "check.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "session.h"
 #include "utils/text.h"
 #include "utils/type_width.h"
@@ -17,183 +18,206 @@ namespace {
 
 using t = expr::type;
 using bt = bsoncxx::type;
+using g = kind_group;
+using rd = operand_reading;
+using rule = result_rule;
 
-// How a kind's result type is found.
-enum class rule {
-    fixed,        // the type in the table
-    none,         // no type (unknown functions and conditions)
-    schema,       // a column: the catalogue's type
-    widest,       // the widest type of all arguments
-    widest_tail,  // the widest type of all arguments but the first (IF)
-    window,       // by the window's function
-    forbidden,    // a system variable: never built
+constexpr bool strict = true;
+constexpr bool lenient = false;
+
+// A kind of a fixed result type.
+constexpr kind_traits F(t kind, const char* word, bt type, const char* display, g group, rd reads, bool null_strict,
+                        const char* pipeline_word = nullptr, bool accumulator = false) {
+    return {kind, word, rule::fixed, type, display, pipeline_word, group, reads, null_strict, accumulator};
+}
+// A kind whose result type follows a rule.
+constexpr kind_traits R(t kind, const char* word, rule r, const char* display, g group, rd reads, bool null_strict,
+                        bool accumulator = false) {
+    return {kind, word, r, bt::k_undefined, display, nullptr, group, reads, null_strict, accumulator};
+}
+
+constexpr kind_traits kinds[] = {
+    F(t::FUNC_EQ, "eq", bt::k_bool, "Item_func_eq", g::comparison, rd::compared, strict),
+    F(t::FUNC_NE, "ne", bt::k_bool, "Item_func_ne", g::comparison, rd::compared, strict),
+    F(t::FUNC_GE, "gte", bt::k_bool, "Item_func_ge", g::comparison, rd::compared, strict),
+    F(t::FUNC_GT, "gt", bt::k_bool, "Item_func_gt", g::comparison, rd::compared, strict),
+    F(t::FUNC_LE, "lte", bt::k_bool, "Item_func_le", g::comparison, rd::compared, strict),
+    F(t::FUNC_LT, "lt", bt::k_bool, "Item_func_lt", g::comparison, rd::compared, strict),
+    F(t::FUNC_LIKE, "LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict),
+    F(t::FUNC_NOT_LIKE, "NOT LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict),
+    F(t::FUNC_NOT, "NOT", bt::k_bool, "Item_func_not", g::negation, rd::conditions, strict),
+    F(t::FUNC_ISNULL, "ISNULL", bt::k_bool, "Item_func_isnull", g::null_test, rd::as_given, lenient),
+    F(t::FUNC_ISNOTNULL, "ISNOTNULL", bt::k_bool, "Item_func_isnotnull", g::null_test, rd::as_given, lenient),
+    F(t::FUNC_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict),
+    F(t::FUNC_NOT_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict),
+    R(t::FUNC_UNKNOWN, "unimplemented", rule::none, "unimplemented", g::other, rd::as_given, lenient),
+    F(t::COND_AND, "and", bt::k_bool, "Item_cond_and", g::connective, rd::conditions, lenient),
+    F(t::COND_OR, "or", bt::k_bool, "Item_cond_or", g::connective, rd::conditions, lenient),
+    R(t::COND_UNKNOWN, "unimplemented", rule::none, "unimplemented", g::other, rd::as_given, lenient),
+    F(t::AGG_COUNT, "count", bt::k_int64, "Item_sum_count", g::aggregate, rd::as_given, lenient, nullptr, true),
+    F(t::AGG_COUNT_DISTINCT, "count distinct", bt::k_int64, "Item_sum_countdistinct", g::aggregate, rd::as_given,
+      lenient, "countDistinct", true),
+    F(t::AGG_SUM, "sum", bt::k_double, "Item_sum_sum", g::aggregate, rd::numbers, lenient, nullptr, true),
+    F(t::AGG_AVG, "avg", bt::k_double, "Item_sum_avg", g::aggregate, rd::numbers, strict, nullptr, true),
+    R(t::AGG_MIN, "min", rule::widest, "Item_sum_min", g::aggregate, rd::compared, strict, true),
+    R(t::AGG_MAX, "max", rule::widest, "Item_sum_max", g::aggregate, rd::compared, strict, true),
+    F(t::AGG_STD, "stdDevPop", bt::k_double, "Item_sum_std", g::aggregate, rd::numbers, lenient),
+    F(t::AGG_STD_SAMP, "stdDevSamp", bt::k_double, "Item_sum_std", g::aggregate, rd::numbers, lenient),
+    F(t::AGG_VARIANCE, "varPop", bt::k_double, "Item_variance", g::aggregate, rd::numbers, lenient),
+    F(t::AGG_VARIANCE_SAMP, "varSamp", bt::k_double, "Item_variance", g::aggregate, rd::numbers, lenient),
+    F(t::AGG_GROUP_CONCAT, "listAgg", bt::k_utf8, "Item_sum_group_concat", g::aggregate, rd::texts, lenient),
+    F(t::AGG_ROW_NUMBER, "rowNumber", bt::k_int64, "Item_sum_min_row_number", g::aggregate, rd::as_given, lenient),
+    F(t::AGG_RANK, "rank", bt::k_int64, "Item_sum_rank", g::aggregate, rd::as_given, lenient),
+    F(t::AGG_DENSE_RANK, "denseRank", bt::k_int64, "Item_sum_dense_rank", g::aggregate, rd::as_given, lenient),
+    F(t::AGG_PERCENT_RANK, "percentRank", bt::k_int64, "Item_sum_percent_rank", g::aggregate, rd::as_given, lenient),
+    F(t::AGG_CUME_DIST, "cumeDist", bt::k_double, "Item_sum_cume_dist", g::aggregate, rd::as_given, lenient),
+    F(t::AGG_NTILE, "nTile", bt::k_utf8, "Item_sum_ntile", g::aggregate, rd::as_given, lenient),
+    F(t::OP_ADD, "+", bt::k_double, "Item_func_plus", g::arithmetic, rd::numbers, strict, "add"),
+    F(t::OP_SUB, "-", bt::k_double, "Item_func_minus", g::arithmetic, rd::numbers, strict, "subtract"),
+    F(t::OP_MUL, "*", bt::k_double, "Item_func_mul", g::arithmetic, rd::numbers, strict, "multiply"),
+    F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
+    F(t::OP_MOD, "%", bt::k_double, "Item_func_mod", g::arithmetic, rd::numbers, strict, "mod"),
+    F(t::FUNC_NEG, "-", bt::k_double, "Item_func_neg", g::arithmetic, rd::numbers, strict),
+    F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict),
+    F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
+    R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
+    F(t::CAST_CHAR, "cast_as_char", bt::k_utf8, "Item_char_typecast", g::cast, rd::as_given, strict),
+    F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict),
+    F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict),
+    F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
+    F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
+    F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict),
+    F(t::FUNC_COLLATE, "collate", bt::k_utf8, "Item_func_set_collation", g::cast, rd::as_given, strict),
+    F(t::DT_DAYOFMONTH, "dayOfMonth", bt::k_double, "Item_func_dayofmonth", g::date, rd::dates, strict),
+    F(t::DT_MONTH, "month", bt::k_double, "Item_func_month", g::date, rd::dates, strict),
+    F(t::DT_QUARTER, "quarter", bt::k_double, "Item_func_quarter", g::date, rd::dates, strict),
+    F(t::DT_YEAR, "year", bt::k_double, "Item_func_year", g::date, rd::dates, strict),
+    F(t::DT_DAYOFYEAR, "dayOfYear", bt::k_double, "Item_func_dayofyear", g::date, rd::dates, strict),
+    F(t::DT_DAYOFWEEK, "dayOfWeek", bt::k_double, "Item_func_dayofweek", g::date, rd::dates, strict),
+    F(t::DT_WEEK, "week", bt::k_double, "Item_func_week", g::date, rd::dates, strict),
+    F(t::DT_HOUR, "hour", bt::k_double, "Item_func_hour", g::date, rd::dates, strict),
+    F(t::DT_MINUTE, "minute", bt::k_double, "Item_func_minute", g::date, rd::dates, strict),
+    F(t::DT_SECOND, "second", bt::k_double, "Item_func_second", g::date, rd::dates, strict),
+    F(t::DT_DATEFORMAT, "date_format", bt::k_utf8, "Item_func_date_format", g::date, rd::dates, strict),
+    F(t::DT_YEAR_MONTH, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_DAY_HOUR, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_DAY_MINUTE, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_DAY_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_HOUR_MINUTE, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_HOUR_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_MINUTE_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
+    F(t::DT_STR_TO_DATE, "str_to_date", bt::k_utf8, "Item_func_str_to_date", g::date, rd::texts, strict),
+    F(t::DT_CURDATE, "curdate", bt::k_utf8, "Item_func_curdate_local", g::date, rd::as_given, strict),
+    F(t::DT_CURTIME, "curtime", bt::k_utf8, "Item_func_curtime_local", g::date, rd::as_given, strict),
+    F(t::DT_NOW, "now", bt::k_utf8, "Item_func_now", g::date, rd::as_given, strict),
+    F(t::DT_UTC_DATE, "utc_date", bt::k_utf8, "Item_func_curdate_utc", g::date, rd::as_given, strict),
+    F(t::DT_UTC_TIME, "utc_time", bt::k_utf8, "Item_func_curtime_utc", g::date, rd::as_given, strict),
+    F(t::DT_UTC_TIMESTAMP, "utc_timestamp", bt::k_utf8, "Item_func_now_utc", g::date, rd::as_given, strict),
+    F(t::DT_ADD_SECOND, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_YEAR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_QUARTER, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_WEEK, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_DAY, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_HOUR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_MINUTE, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_ADD_YEAR_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    F(t::DT_TO_DAYS, "to_days", bt::k_utf8, "Item_to_days", g::date, rd::dates, strict),
+    F(t::DT_TIME_DIFF, "timediff", bt::k_utf8, "Item_func_timediff", g::date, rd::dates, strict, "timeDiff"),
+    F(t::DT_TIMESTAMP_DIFF_SECOND, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
+      strict),
+    F(t::DT_TIMESTAMP_DIFF_MINUTE, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
+      strict),
+    F(t::DT_TIMESTAMP_DIFF_HOUR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
+    F(t::DT_TIMESTAMP_DIFF_DAY, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
+    F(t::DT_TIMESTAMP_DIFF_WEEK, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
+    F(t::DT_TIMESTAMP_DIFF_MONTH, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
+      strict),
+    F(t::DT_TIMESTAMP_DIFF_QUARTER, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
+      strict),
+    F(t::DT_TIMESTAMP_DIFF_YEAR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
+    F(t::STR_CONCAT, "concat", bt::k_utf8, "Item_func_concat", g::text, rd::texts, strict),
+    F(t::STR_UPPER, "ucase", bt::k_utf8, "Item_func_ucase", g::text, rd::texts, strict),
+    F(t::STR_LOWER, "lcase", bt::k_utf8, "Item_func_lcase", g::text, rd::texts, strict),
+    F(t::STR_SUBSTR, "substr", bt::k_utf8, "Item_func_substr", g::text, rd::texts, strict),
+    F(t::STR_LOCATE, "locate", bt::k_double, "Item_func_locate", g::text, rd::texts, strict),
+    F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict),
+    F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict),
+    F(t::STR_LENGTH, "length", bt::k_int64, "Item_func_length", g::text, rd::texts, strict),
+    R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
+    R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),
+    F(t::STR_RTRIM, "rtrim", bt::k_utf8, "Item_func_rtrim", g::text, rd::texts, strict),
+    F(t::STR_LTRIM, "ltrim", bt::k_utf8, "Item_func_ltrim", g::text, rd::texts, strict),
+    F(t::STR_TRIM, "trim", bt::k_utf8, "Item_func_trim", g::text, rd::texts, strict),
+    F(t::ASTERISK, "*", bt::k_utf8, "Item_int", g::other, rd::as_given, lenient),
+    R(t::FIELD, nullptr, rule::schema, "Item_field", g::column, rd::as_given, lenient),
+    R(t::REF, nullptr, rule::schema, "Item_ref", g::column, rd::as_given, lenient),
+    F(t::INT, nullptr, bt::k_int64, "Item_int", g::constant, rd::as_given, lenient),
+    F(t::BOOL, nullptr, bt::k_bool, "Item_int", g::constant, rd::as_given, lenient),
+    F(t::STRING, nullptr, bt::k_utf8, "Item_string", g::constant, rd::as_given, lenient),
+    F(t::DOUBLE, nullptr, bt::k_double, "Item_decimal/Item_float", g::constant, rd::as_given, lenient),
+    F(t::NNULL, nullptr, bt::k_null, "Item_null", g::constant, rd::as_given, lenient),
+    F(t::FUNC_USERVAR, nullptr, bt::k_int64, "Item_func_get_user_var", g::variable, rd::as_given, lenient),
+    R(t::FUNC_SYSVAR, nullptr, rule::forbidden, "Item_func_get_system_var", g::variable, rd::as_given, lenient),
+    R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
+    R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
+    // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
+    F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in"),
+    F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin"),
+    F(t::SUBSELECT, "subselect", bt::k_utf8, "Item_subselect", g::subquery, rd::as_given, lenient),
+    F(t::DATABASE, "database", bt::k_utf8, "Item_func_database", g::session, rd::as_given, lenient),
+    F(t::USER, "user", bt::k_utf8, "Item_func_user", g::session, rd::as_given, lenient),
+    F(t::CURRENT_USER, "current_user", bt::k_utf8, "Item_func_current_user", g::session, rd::as_given, lenient),
+    F(t::CONNECTION_ID, "connection_id", bt::k_int64, "Item_func_connection_id", g::session, rd::as_given, lenient),
+    F(t::ISTRUE, "istrue", bt::k_bool, "Item_func_istrue", g::truth_test, rd::conditions, lenient),
+    F(t::ISNOTTRUE, "isnottrue", bt::k_bool, "Item_func_isnottrue", g::truth_test, rd::conditions, lenient),
+    F(t::ISFALSE, "isfalse", bt::k_bool, "Item_func_isfalse", g::truth_test, rd::conditions, lenient),
+    F(t::ISNOTFALSE, "isnotfalse", bt::k_bool, "Item_func_isnotfalse", g::truth_test, rd::conditions, lenient),
+    F(t::FUNC_SQRT, "sqrt", bt::k_double, "Item_func_sqrt", g::arithmetic, rd::numbers, strict),
 };
 
-struct kind_info {
-    const char* func_name;  // null: the node's own name
-    rule result;
-    bt type;
-    const char* display;
-};
+constexpr int row_count = static_cast<int>(sizeof(kinds) / sizeof(kinds[0]));
+static_assert(row_count == expr::NUM_TYPES, "one row per expression kind");
 
-constexpr kind_info K(const char* name, bt type, const char* display) { return {name, rule::fixed, type, display}; }
-constexpr kind_info R(const char* name, rule r, const char* display) { return {name, r, bt::k_undefined, display}; }
+// Each row stands at its kind's place in the enum.
+constexpr bool rows_in_enum_order() {
+    for (int i = 0; i < row_count; ++i) {
+        if (static_cast<int>(kinds[i].kind) != i) return false;
+    }
+    return true;
+}
+static_assert(rows_in_enum_order(), "the kind table follows the enum's order");
 
-const std::array<kind_info, expr::NUM_TYPES> kinds = {{
-    K("eq", bt::k_bool, "Item_func_eq"),
-    K("ne", bt::k_bool, "Item_func_ne"),
-    K("gte", bt::k_bool, "Item_func_ge"),
-    K("gt", bt::k_bool, "Item_func_gt"),
-    K("lte", bt::k_bool, "Item_func_le"),
-    K("lt", bt::k_bool, "Item_func_lt"),
-    K("LIKE", bt::k_bool, "Item_func_like"),
-    K("NOT LIKE", bt::k_bool, "Item_func_like"),
-    K("NOT", bt::k_bool, "Item_func_not"),
-    K("ISNULL", bt::k_bool, "Item_func_isnull"),
-    K("ISNOTNULL", bt::k_bool, "Item_func_isnotnull"),
-    K("between", bt::k_bool, "Item_func_between"),
-    K("between", bt::k_bool, "Item_func_between"),
-    R("unimplemented", rule::none, "unimplemented"),
-    K("and", bt::k_bool, "Item_cond_and"),
-    K("or", bt::k_bool, "Item_cond_or"),
-    R("unimplemented", rule::none, "unimplemented"),
-    K("count", bt::k_int64, "Item_sum_count"),
-    K("count distinct", bt::k_int64, "Item_sum_countdistinct"),
-    K("sum", bt::k_double, "Item_sum_sum"),
-    K("avg", bt::k_double, "Item_sum_avg"),
-    R("min", rule::widest, "Item_sum_min"),
-    R("max", rule::widest, "Item_sum_max"),
-    K("stdDevPop", bt::k_double, "Item_sum_std"),
-    K("stdDevSamp", bt::k_double, "Item_sum_std"),
-    K("varPop", bt::k_double, "Item_variance"),
-    K("varSamp", bt::k_double, "Item_variance"),
-    K("listAgg", bt::k_utf8, "Item_sum_group_concat"),
-    K("rowNumber", bt::k_int64, "Item_sum_min_row_number"),
-    K("rank", bt::k_int64, "Item_sum_rank"),
-    K("denseRank", bt::k_int64, "Item_sum_dense_rank"),
-    K("percentRank", bt::k_int64, "Item_sum_percent_rank"),
-    K("cumeDist", bt::k_double, "Item_sum_cume_dist"),
-    K("nTile", bt::k_utf8, "Item_sum_ntile"),
-    K("+", bt::k_double, "Item_func_plus"),
-    K("-", bt::k_double, "Item_func_minus"),
-    K("*", bt::k_double, "Item_func_mul"),
-    K("/", bt::k_double, "Item_func_div"),
-    K("%", bt::k_double, "Item_func_mod"),
-    K("-", bt::k_double, "Item_func_neg"),
-    K("round", bt::k_double, "Item_func_round"),
-    K("truncate", bt::k_double, "Item_func_truncate"),
-    R("window", rule::window, "Item_func_window"),
-    K("cast_as_char", bt::k_utf8, "Item_char_typecast"),
-    K("cast_as_date", bt::k_utf8, "Item_date_typecast"),
-    K("cast_as_datetime", bt::k_utf8, "Item_datetime_typecast"),
-    K("decimal_typecast", bt::k_double, "Item_decimal_typecast"),
-    K("cast_as_signed", bt::k_double, "Item_func_signed"),
-    K("cast_as_time", bt::k_utf8, "Item_time_typecast"),
-    K("collate", bt::k_utf8, "Item_func_set_collation"),
-    K("dayOfMonth", bt::k_double, "Item_func_dayofmonth"),
-    K("month", bt::k_double, "Item_func_month"),
-    K("quarter", bt::k_double, "Item_func_quarter"),
-    K("year", bt::k_double, "Item_func_year"),
-    K("dayOfYear", bt::k_double, "Item_func_dayofyear"),
-    K("dayOfWeek", bt::k_double, "Item_func_dayofweek"),
-    K("week", bt::k_double, "Item_func_week"),
-    K("hour", bt::k_double, "Item_func_hour"),
-    K("minute", bt::k_double, "Item_func_minute"),
-    K("second", bt::k_double, "Item_func_second"),
-    K("date_format", bt::k_utf8, "Item_func_date_format"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("extract", bt::k_double, "Item_extract"),
-    K("str_to_date", bt::k_utf8, "Item_func_str_to_date"),
-    K("curdate", bt::k_utf8, "Item_func_curdate_local"),
-    K("curtime", bt::k_utf8, "Item_func_curtime_local"),
-    K("now", bt::k_utf8, "Item_func_now"),
-    K("utc_date", bt::k_utf8, "Item_func_curdate_utc"),
-    K("utc_time", bt::k_utf8, "Item_func_curtime_utc"),
-    K("utc_timestamp", bt::k_utf8, "Item_func_now_utc"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("date_add_interval", bt::k_date, "Item_date_add_interval"),
-    K("to_days", bt::k_utf8, "Item_to_days"),
-    K("timediff", bt::k_utf8, "Item_func_timediff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("timestampdiff", bt::k_double, "Item_func_timestamp_diff"),
-    K("concat", bt::k_utf8, "Item_func_concat"),
-    K("ucase", bt::k_utf8, "Item_func_ucase"),
-    K("lcase", bt::k_utf8, "Item_func_lcase"),
-    K("substr", bt::k_utf8, "Item_func_substr"),
-    K("locate", bt::k_double, "Item_func_locate"),
-    K("left", bt::k_utf8, "Item_func_left"),
-    K("right", bt::k_utf8, "Item_func_right"),
-    K("length", bt::k_int64, "Item_func_length"),
-    R("if", rule::widest_tail, "Item_func_if"),
-    R("ifnull", rule::widest, "Item_func_ifnull"),
-    K("rtrim", bt::k_utf8, "Item_func_rtrim"),
-    K("ltrim", bt::k_utf8, "Item_func_ltrim"),
-    K("trim", bt::k_utf8, "Item_func_trim"),
-    K("*", bt::k_utf8, "Item_int"),
-    R(nullptr, rule::schema, "Item_field"),
-    R(nullptr, rule::schema, "Item_ref"),
-    K(nullptr, bt::k_int64, "Item_int"),
-    K(nullptr, bt::k_bool, "Item_int"),
-    K(nullptr, bt::k_utf8, "Item_string"),
-    K(nullptr, bt::k_double, "Item_decimal/Item_float"),
-    K(nullptr, bt::k_null, "Item_null"),
-    K(nullptr, bt::k_int64, "Item_func_get_user_var"),
-    R(nullptr, rule::forbidden, "Item_func_get_system_var"),
-    R("coalesce", rule::widest, "Item_func_coalesce"),
-    R("case", rule::widest, "Item_func_case"),
-    K(" IN ", bt::k_bool, "Item_func_in"),
-    K(" IN ", bt::k_bool, "Item_func_in"),
-    K("subselect", bt::k_utf8, "Item_subselect"),
-    K("database", bt::k_utf8, "Item_func_database"),
-    K("user", bt::k_utf8, "Item_func_user"),
-    K("current_user", bt::k_utf8, "Item_func_current_user"),
-    K("connection_id", bt::k_int64, "Item_func_connection_id"),
-    K("istrue", bt::k_bool, "Item_func_istrue"),
-    K("isnottrue", bt::k_bool, "Item_func_isnottrue"),
-    K("isfalse", bt::k_bool, "Item_func_isfalse"),
-    K("isnotfalse", bt::k_bool, "Item_func_isnotfalse"),
-    K("sqrt", bt::k_double, "Item_func_sqrt"),
-}};
-
-const kind_info* info(t kind) {
+const kind_traits* info(t kind) {
     auto index = static_cast<int>(kind);
-    if (index < 0 || index >= expr::NUM_TYPES) return nullptr;
+    if (index < 0 || index >= row_count) return nullptr;
     return &kinds[index];
 }
 
 }  // namespace
 
+const kind_traits& traits(expr::type kind) {
+    const kind_traits* k = info(kind);
+    QL_CHECK(k != nullptr, "expression kind " + std::to_string(static_cast<int>(kind)) + " outside the kind table");
+    return *k;
+}
+
+const kind_traits* kind_table_begin() { return std::begin(kinds); }
+const kind_traits* kind_table_end() { return std::end(kinds); }
+
 std::string expr::func_name() const { return std::string(func_word()); }
 
 std::string_view expr::func_word() const {
-    const kind_info* k = info(_type);
+    const kind_traits* k = info(_type);
     if (!k) return "unknown";
-    if (k->func_name) return k->func_name;
+    if (k->word) return k->word;
     return _name;
 }
 
 expr::type expr::get_unknown_func_type(const std::string& name) {
-    for (int i = 0; i < NUM_TYPES; ++i) {
+    for (int i = 0; i < row_count; ++i) {
         // The kinds without an operator word (columns, literals, variables) are no functions.
-        if (kinds[i].func_name && utils::iequals(name, kinds[i].func_name)) return static_cast<type>(i);
+        if (kinds[i].word && utils::iequals(name, kinds[i].word)) return static_cast<type>(i);
     }
     LOG(INFO) << "Unknown function: " << utils::log_text(name, utils::log_name_limit);
     return type::FUNC_UNKNOWN;
@@ -215,7 +239,7 @@ bsoncxx::type expr::get_hyb_result_type(const_iterator begin, const_iterator end
 
 void expr::set_result_type() {
     if (_result_type) return;
-    const kind_info* k = info(_type);
+    const kind_traits* k = info(_type);
     if (!k) return;
     QL_CHECK(k->result != rule::forbidden, "Unknown result type for system variable");
     switch (k->result) {
@@ -262,20 +286,13 @@ bool expr::is_cast_date_type() const {
 }
 bool expr::is_constant() const {
     if (_bson) return true;
-    switch (_type) {
-        case type::INT:
-        case type::STRING:
-        case type::DOUBLE:
-        case type::NNULL:
-        case type::FUNC_USERVAR:
-        case type::FUNC_SYSVAR: return true;
-        default: return false;
-    }
+    const kind_group group = traits(_type).group;
+    return group == kind_group::constant || group == kind_group::variable;
 }
 bool expr::top_level_window() const { return _type == type::FUNC_WINDOW; }
 
 std::ostream& operator<<(std::ostream& os, const expr::type& kind) {
-    if (const kind_info* k = info(kind)) os << k->display;
+    if (const kind_traits* k = info(kind)) os << k->display;
     return os;
 }
 

@@ -8,6 +8,7 @@
 #include "exception.h"
 #include "projected.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 
 namespace tarnelsql::query {
 
@@ -62,23 +63,16 @@ bool expr::is_simple_join() const {
 }
 
 bool expr::is_query_comparison(const projected& projected) const {
-    switch (_type) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT:
+    switch (traits(_type).group) {
+        case kind_group::comparison:
             QL_CHECK(_args.size() == 2, "comparison with " + std::to_string(_args.size()) + " arguments");
             if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]))
                 return false;
             return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
+        case kind_group::range:
             QL_CHECK(_args.size() == 3, "BETWEEN with " + std::to_string(_args.size()) + " arguments");
             return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant();
-        case type::FUNC_IN:
-        case type::FUNC_NIN:
+        case kind_group::list:
             QL_CHECK(_args.size() >= 2, "IN with " + std::to_string(_args.size()) + " arguments");
             // NOT IN with a NULL in the list is never true: no query operator says so.
             if (_type == type::FUNC_NIN &&
@@ -91,16 +85,15 @@ bool expr::is_query_comparison(const projected& projected) const {
     }
 }
 
-bool expr::is_query_evaluation() const {
-    return (_type == type::FUNC_LIKE || _type == type::FUNC_NOT_LIKE) && is_simple();
-}
+bool expr::is_query_evaluation() const { return traits(_type).group == kind_group::pattern && is_simple(); }
 
 bool expr::is_query_subselect(const projected& projected) const {
     return _type == type::SUBSELECT && _args.size() == 1 && field_or_available(*_args[0], projected);
 }
 
 bool expr::is_query_operator(const projected& projected) const {
-    if (_type == type::COND_AND || _type == type::COND_OR || _type == type::FUNC_NOT)
+    const kind_group group = traits(_type).group;
+    if (group == kind_group::connective || group == kind_group::negation)
         return std::all_of(args_begin(), args_end(),
                            [&](const const_pointer& a) { return a->is_query_operator(projected); });
     return is_query_comparison(projected) || is_query_evaluation() || is_query_subselect(projected);

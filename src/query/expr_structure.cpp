@@ -2,15 +2,14 @@
 // functions, containment, join conditions, and the clause bits.
 #include "exception.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 
 namespace tarnelsql::query {
 
 namespace {
 
-bool is_comparison(expr::type t) {
-    return t == expr::type::FUNC_EQ || t == expr::type::FUNC_GE || t == expr::type::FUNC_GT ||
-           t == expr::type::FUNC_LE || t == expr::type::FUNC_LT;
-}
+// A comparison that a join can be keyed on: every one but <>.
+bool is_comparison(expr::type t) { return traits(t).group == kind_group::comparison && t != expr::type::FUNC_NE; }
 
 // The two sides are columns of exactly one table each, and the tables differ.
 bool joins_two_tables(const expr& e) {

@@ -5,6 +5,7 @@
 
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -13,18 +14,6 @@ namespace {
 
 using bsoncxx::builder::basic::kvp;
 using type = query::expr::type;
-
-bool is_group_accumulator(type kind) {
-    switch (kind) {
-        case type::AGG_COUNT:
-        case type::AGG_COUNT_DISTINCT:
-        case type::AGG_SUM:
-        case type::AGG_AVG:
-        case type::AGG_MIN:
-        case type::AGG_MAX: return true;
-        default: return false;
-    }
-}
 
 // The operator with the field on its left when the constant was written first.
 type mirrored(type kind) {
@@ -37,16 +26,8 @@ type mirrored(type kind) {
     }
 }
 
-const char* comparison_operator(type kind) {
-    switch (kind) {
-        case type::FUNC_EQ: return "$eq";
-        case type::FUNC_NE: return "$ne";
-        case type::FUNC_GE: return "$gte";
-        case type::FUNC_GT: return "$gt";
-        case type::FUNC_LE: return "$lte";
-        default: return "$lt";
-    }
-}
+// The query operator of a comparison: "$" and the kind's operator word.
+std::string comparison_operator(type kind) { return std::string("$") + query::traits(kind).word; }
 
 std::int64_t integer_value(const bsoncxx::types::value& v) {
     if (v.type() == bsoncxx::type::k_int32) return v.get_int32().value;
@@ -90,7 +71,7 @@ void stage::append_operand(sub_array arr, const query::expr& a) {
     } else if (_projected.exists(a)) {
         check_field_name(a);
         arr.append(_projected.rh(a));
-    } else if (is_group_accumulator(a.get_type())) {
+    } else if (query::traits(a.get_type()).accumulator) {
         if (_step == step::group_fact) {
             arr.append("$" + a.canonical_name());
         } else {

@@ -6,6 +6,7 @@
 #include "check.h"
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 #include "utils/date.h"
 #include "utils/text.h"
@@ -89,22 +90,6 @@ const std::map<type, const char*>& refused_operands() {
     return table;
 }
 
-// Operator words that differ from the query model's names of the kinds.
-const std::map<type, const char*>& func_name_overrides() {
-    static const std::map<type, const char*> table = {
-        {type::AGG_COUNT_DISTINCT, "countDistinct"},
-        {type::OP_ADD, "add"},
-        {type::OP_SUB, "subtract"},
-        {type::OP_MUL, "multiply"},
-        {type::OP_DIV, "divide"},
-        {type::OP_MOD, "mod"},
-        {type::DT_TIME_DIFF, "timeDiff"},
-        {type::FUNC_IN, "in"},
-        {type::FUNC_NIN, "nin"},
-    };
-    return table;
-}
-
 }  // namespace
 
 void stage::build_expr(sub_document doc, const query::expr& exp) {
@@ -138,13 +123,12 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
     }
+    if (query::traits(kind).group == query::kind_group::comparison) {
+        build_comparison(ret, exp);
+        --_build_expr_level;
+        return;
+    }
     switch (kind) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT: build_comparison(ret, exp); break;
         case type::FUNC_NOT: build_not(ret, exp); break;
         case type::ISTRUE:
         case type::ISNOTTRUE:
@@ -336,8 +320,7 @@ std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
     QL_CHECK(!e.is_constant(), "constant as a function");
     QL_CHECK(!e.is_field(), "field as a function");
-    const auto override_name = func_name_overrides().find(e.get_type());
-    if (override_name != func_name_overrides().end()) return std::string("$") + override_name->second;
+    if (const char* word = query::traits(e.get_type()).pipeline_word) return std::string("$") + word;
     return "$" + e.func_name();
 }
 

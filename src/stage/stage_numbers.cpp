@@ -1,6 +1,7 @@
 // Conditions and booleans where a number is read: MySQL reads them as 1 and 0.
 #include <cstdint>
 
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -15,47 +16,15 @@ bool is_truth_value(const query::expr& e) {
     return e.get_result_type() == bsoncxx::type::k_bool;
 }
 
-// Kinds whose every operand is read as a number.
-bool reads_numbers(type kind) {
-    switch (kind) {
-        case type::OP_ADD:
-        case type::OP_SUB:
-        case type::OP_MUL:
-        case type::OP_DIV:
-        case type::OP_MOD:
-        case type::FUNC_NEG:
-        case type::FUNC_ROUND:
-        case type::FUNC_TRUNCATE:
-        case type::FUNC_SQRT:
-        case type::AGG_SUM:
-        case type::AGG_AVG:
-        case type::AGG_MIN:
-        case type::AGG_MAX:
-        case type::AGG_STD:
-        case type::AGG_STD_SAMP:
-        case type::AGG_VARIANCE:
-        case type::AGG_VARIANCE_SAMP: return true;
-        default: return false;
-    }
-}
-
-bool is_comparison(type kind) {
-    switch (kind) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_GE:
-        case type::FUNC_GT:
-        case type::FUNC_LE:
-        case type::FUNC_LT: return true;
-        default: return false;
-    }
-}
-
 }  // namespace
 
 bool stage::reads_number(const query::expr& parent, query::expr::const_iterator it) const {
-    if (reads_numbers(parent.get_type())) return true;
-    if (!is_comparison(parent.get_type()) || parent.arg_count() != 2) return false;
+    const query::kind_traits& k = query::traits(parent.get_type());
+    if (k.reads == query::operand_reading::numbers) return true;
+    if (k.reads != query::operand_reading::compared) return false;
+    // MIN and MAX compare the values of their one operand among the rows.
+    if (k.group == query::kind_group::aggregate) return true;
+    if (k.group != query::kind_group::comparison || parent.arg_count() != 2) return false;
     // A condition against a number: (a > b) = 2 is 1 = 2, never true = 2.
     const auto other = it == parent.args_begin() ? parent.args_begin() + 1 : parent.args_begin();
     return !is_truth_value(**other);

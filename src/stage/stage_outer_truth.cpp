@@ -8,6 +8,7 @@
 
 #include "exception.h"
 #include "projected.h"
+#include "query/expr_kinds.h"
 #include "stage/picker.h"
 #include "stage/stage.h"
 
@@ -20,65 +21,26 @@ using type = query::expr::type;
 // LEFT JOINed columns by identity key.
 using columns = std::map<std::string, query::expr::const_pointer>;
 
-bool in_range(type kind, type first, type last) {
-    return static_cast<int>(kind) >= static_cast<int>(first) && static_cast<int>(kind) <= static_cast<int>(last);
-}
-
 bool is_connective(const query::expr& e) {
-    return e.get_type() == type::COND_AND || e.get_type() == type::COND_OR || e.get_type() == type::FUNC_NOT;
+    const query::kind_group group = query::traits(e.get_type()).group;
+    return group == query::kind_group::connective || group == query::kind_group::negation;
 }
 
-// Whether a NULL argument makes the node NULL. IS [NOT] NULL, <=>, IFNULL, COALESCE, CASE,
-// IF, AND and OR may answer a value for a NULL argument; kinds not known here count so too.
+// Whether a NULL argument makes the node NULL; of an aggregate the table tells the group's
+// answer instead, which is no answer per row.
 bool null_in_null_out(const query::expr& e) {
+    const query::kind_traits& k = query::traits(e.get_type());
+    if (!k.null_strict || k.group == query::kind_group::aggregate) return false;
+    if (k.type != bsoncxx::type::k_bool) return true;
+    // Of a condition: IS NULL and IS NOT NULL reach us as a comparison with NULL.
     const auto is_null = [](const query::expr::const_pointer& a) { return a->is_null(); };
-    switch (e.get_type()) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_LT:
-        case type::FUNC_LE:
-        case type::FUNC_GT:
-        case type::FUNC_GE:
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
-        case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE:
-        case type::FUNC_NOT:
-            // IS NULL and IS NOT NULL reach us as a comparison with NULL.
-            return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
-        case type::OP_ADD:
-        case type::OP_SUB:
-        case type::OP_MUL:
-        case type::OP_DIV:
-        case type::OP_MOD:
-        case type::FUNC_NEG:
-        case type::FUNC_ROUND:
-        case type::FUNC_TRUNCATE:
-        case type::FUNC_SQRT:
-        case type::CAST_CHAR:
-        case type::CAST_DATE:
-        case type::CAST_DATETIME:
-        case type::CAST_DECIMAL:
-        case type::CAST_SIGNED:
-        case type::CAST_TIME:
-        case type::FUNC_COLLATE:
-        case type::STR_RTRIM:
-        case type::STR_LTRIM:
-        case type::STR_TRIM: return true;
-        default:
-            return in_range(e.get_type(), type::DT_DAYOFMONTH, type::DT_TIMESTAMP_DIFF_YEAR) ||
-                   in_range(e.get_type(), type::STR_CONCAT, type::STR_LENGTH);
-    }
+    return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
 }
 
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
-    switch (e.get_type()) {
-        case type::AGG_MIN:
-        case type::AGG_MAX:
-        case type::AGG_AVG: return true;
-        default: return false;
-    }
+    const query::kind_traits& k = query::traits(e.get_type());
+    return k.group == query::kind_group::aggregate && k.null_strict;
 }
 
 // The LEFT JOINed columns whose NULL makes `e` NULL.
@@ -100,21 +62,15 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
 }
 
+// A condition computed from values, not from other conditions: NOT counts, since it
+// compares its operand with false.
 bool is_comparison(const query::expr& e) {
-    switch (e.get_type()) {
-        case type::FUNC_EQ:
-        case type::FUNC_NE:
-        case type::FUNC_LT:
-        case type::FUNC_LE:
-        case type::FUNC_GT:
-        case type::FUNC_GE:
-        case type::FUNC_BETWEEN:
-        case type::FUNC_NOT_BETWEEN:
-        case type::FUNC_LIKE:
-        case type::FUNC_NOT_LIKE:
-        case type::FUNC_IN:
-        case type::FUNC_NIN:
-        case type::FUNC_NOT: return true;
+    switch (query::traits(e.get_type()).group) {
+        case query::kind_group::comparison:
+        case query::kind_group::range:
+        case query::kind_group::pattern:
+        case query::kind_group::list:
+        case query::kind_group::negation: return true;
         default: return false;
     }
 }

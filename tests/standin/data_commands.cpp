@@ -24,6 +24,17 @@ document required_array(const bson_t* body, const char* name) {
     return sub_document(&iter, name);
 }
 
+// Other collections of `db` for "$join" and "$query", and the output of "$out".
+pipeline_context database_context(state& server, const std::string& db) {
+    pipeline_context context;
+    context._read = [&server, db](const std::string& collection) { return documents_of(server, db, collection); };
+    context._append = [&server, db](const std::string& collection, std::vector<document> rows) {
+        auto& target = server._collections[{db, collection}];
+        for (document& row : rows) target.push_back(std::move(row));
+    };
+    return context;
+}
+
 document write_reply(int64_t n) {
     document reply;
     BSON_APPEND_INT32(reply.get(), "n", static_cast<int32_t>(n));
@@ -73,7 +84,8 @@ replace_result replace_one(std::vector<document>& documents, const bson_t* filte
 document aggregate(command_context& context) {
     std::string name = collection_name(context);
     document pipeline = required_array(context._body, "pipeline");
-    std::vector<document> result = run_pipeline(documents_of(context._state, context._db, name), pipeline.get());
+    std::vector<document> result = run_pipeline(documents_of(context._state, context._db, name), pipeline.get(),
+                                                database_context(context._state, context._db));
     int64_t batch_size = int_field(context._body, "cursor.batchSize", -1);
     return first_batch_reply(context._state, context._db + "." + name, std::move(result), batch_size, false);
 }
@@ -95,13 +107,10 @@ document aggregation_union(command_context& context) {
         document pipeline = document_field(union_doc.get(), "pipeline");
         std::string db = string_field(union_doc.get(), "db", context._db);
         for (document& row : run_pipeline(documents_of(context._state, db, string_field(union_doc.get(), "collection")),
-                                          pipeline.get())) {
-            bool seen = distinct && std::any_of(rows.begin(), rows.end(), [&](const document& kept) {
-                            return bson_equal(kept.get(), row.get());
-                        });
-            if (!seen) rows.push_back(std::move(row));
-        }
+                                          pipeline.get(), database_context(context._state, db)))
+            rows.push_back(std::move(row));
     }
+    if (distinct) distinct_documents(rows);
     document reply;
     BSON_APPEND_INT32(reply.get(), "n", static_cast<int32_t>(rows.size()));
     context._state._collections[{context._db, out}] = std::move(rows);

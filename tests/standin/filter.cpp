@@ -102,7 +102,8 @@ bool field_matches(const bson_t* doc, const char* path, const bson_iter_t* condi
     return true;
 }
 
-bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t* operand) {
+bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t* operand,
+                     const evaluation_context& context) {
     if (!BSON_ITER_HOLDS_ARRAY(operand)) throw command_error(2, "BadValue", op + " must be an array");
     bool any = false, all = true;
     bson_iter_t item;
@@ -110,7 +111,7 @@ bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t
     while (bson_iter_next(&item)) {
         if (!BSON_ITER_HOLDS_DOCUMENT(&item)) throw command_error(2, "BadValue", op + " needs objects");
         document clause = sub_document(&item, op);
-        bool hit = matches(doc, clause.get());
+        bool hit = matches(doc, clause.get(), context);
         any = any || hit;
         all = all && hit;
     }
@@ -121,14 +122,16 @@ bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t
 
 }  // namespace
 
-bool matches(const bson_t* doc, const bson_t* filter) {
+bool matches(const bson_t* doc, const bson_t* filter, const evaluation_context& context) {
     bson_iter_t condition;
     bson_iter_init(&condition, filter);
     while (bson_iter_next(&condition)) {
         std::string key = bson_iter_key(&condition);
         bool hit;
         if (key == "$and" || key == "$or" || key == "$nor")
-            hit = logical_matches(doc, key, &condition);
+            hit = logical_matches(doc, key, &condition, context);
+        else if (key == "$expr")
+            hit = evaluate(&condition, doc, context).truthy();
         else if (key[0] == '$')
             throw bad_operator(key);
         else

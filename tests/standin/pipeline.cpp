@@ -4,47 +4,17 @@
 #include <string>
 
 #include "bson_read.h"
-#include "command_error.h"
-#include "filter.h"
-#include "projection.h"
-#include "value_compare.h"
+#include "stages.h"
 
 namespace standin {
-namespace {
 
-command_error bad_stage(const std::string& message) { return command_error(40323, "Location40323", message); }
-
-int64_t count_operand(const bson_iter_t* stage, const std::string& name) {
-    if (!BSON_ITER_HOLDS_NUMBER(stage) || bson_iter_as_int64(stage) < 0)
-        throw bad_stage(name + " needs a non-negative number");
-    return bson_iter_as_int64(stage);
-}
-
-void run_stage(std::vector<document>& documents, const bson_iter_t* stage) {
-    std::string name = bson_iter_key(stage);
-    if (name == "$match" || name == "$project" || name == "$sort") {
-        if (!BSON_ITER_HOLDS_DOCUMENT(stage)) throw bad_stage(name + " needs an object");
-        document operand = sub_document(stage, name);
-        if (name == "$match") {
-            std::vector<document> kept;
-            for (document& item : documents)
-                if (matches(item.get(), operand.get())) kept.push_back(std::move(item));
-            documents = std::move(kept);
-        } else if (name == "$project") {
-            for (document& item : documents) item = project(item.get(), operand.get());
-        } else {
-            sort_documents(documents, operand.get());
-        }
-    } else if (name == "$skip") {
-        skip_and_limit(documents, count_operand(stage, name), 0);
-    } else if (name == "$limit") {
-        skip_and_limit(documents, 0, count_operand(stage, name));
-    }
-}
-
-}  // namespace
-
-std::vector<document> run_pipeline(std::vector<document> documents, const bson_t* pipeline) {
+std::vector<document> run_pipeline(std::vector<document> documents, const bson_t* pipeline,
+                                   const pipeline_context& context) {
+    stage_context stages{context, {}};
+    if (context._read)
+        stages._evaluation.run_pipeline = [&context](const std::string& collection, const document& inner) {
+            return run_pipeline(context._read(collection), inner.get(), context);
+        };
     bson_iter_t item;
     bson_iter_init(&item, pipeline);
     while (bson_iter_next(&item)) {
@@ -52,7 +22,12 @@ std::vector<document> run_pipeline(std::vector<document> documents, const bson_t
         bson_iter_t stage;
         bson_iter_recurse(&item, &stage);
         if (!bson_iter_next(&stage)) throw bad_stage("a pipeline stage must name an operator");
-        run_stage(documents, &stage);
+        const std::string name = bson_iter_key(&stage);
+        stage_function run = find_stage(name);
+        if (!run) throw command_error(40324, "Location40324", "Unrecognized pipeline stage name: '" + name + "'");
+        bson_iter_t extra = stage;
+        if (bson_iter_next(&extra)) throw bad_stage("a pipeline stage must hold exactly one field: " + name);
+        run(documents, &stage, stages);
     }
     return documents;
 }
@@ -69,22 +44,22 @@ bool pipeline_has_stage(const bson_t* pipeline, const std::string& stage) {
 }
 
 void sort_documents(std::vector<document>& documents, const bson_t* order) {
-    auto before = [order](const document& a, const document& b) {
-        bson_iter_t key;
-        bson_iter_init(&key, order);
-        while (bson_iter_next(&key)) {
-            bson_iter_t root_a, root_b, value_a, value_b;
-            bool has_a =
-                bson_iter_init(&root_a, a.get()) && bson_iter_find_descendant(&root_a, bson_iter_key(&key), &value_a);
-            bool has_b =
-                bson_iter_init(&root_b, b.get()) && bson_iter_find_descendant(&root_b, bson_iter_key(&key), &value_b);
-            int result = compare_values(has_a ? &value_a : nullptr, has_b ? &value_b : nullptr);
-            if (bson_iter_as_int64(&key) < 0) result = -result;
-            if (result != 0) return result < 0;
-        }
-        return false;
-    };
-    std::stable_sort(documents.begin(), documents.end(), before);
+    std::vector<std::string> paths;
+    std::vector<bool> ascending;
+    bson_iter_t key;
+    bson_iter_init(&key, order);
+    while (bson_iter_next(&key)) {
+        paths.emplace_back(bson_iter_key(&key));
+        ascending.push_back(bson_iter_as_int64(&key) >= 0);
+    }
+    std::vector<std::vector<value>> keys;
+    keys.reserve(documents.size());
+    for (const document& item : documents) {
+        std::vector<value> row;
+        for (const std::string& path : paths) row.push_back(field_value(item.get(), path.c_str()));
+        keys.push_back(std::move(row));
+    }
+    sort_by_keys(documents, std::move(keys), ascending);
 }
 
 void skip_and_limit(std::vector<document>& documents, int64_t skip, int64_t limit) {

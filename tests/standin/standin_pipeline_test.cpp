@@ -117,9 +117,10 @@ TEST(pipeline, evaluates_stages_in_order) {
               (values{"-", "-", "-", "-", "-"}));
 }
 
-TEST(pipeline, passes_server_stages_through) {
-    EXPECT_EQ(run(R"([{"$join": {"x": 1}}, {"$window": {}}, {"$distinct": 2}, {"$limit": 1}])"),
-              std::vector<std::string>{"3"});
+TEST(pipeline, runs_server_stages_and_refuses_malformed_ones) {
+    EXPECT_EQ(run(R"([{"$optimizer": 0}, {"$distinct": 2}, {"$limit": 1}])"), std::vector<std::string>{"3"});
+    EXPECT_THROW(run(R"([{"$join": {"x": 1}}])"), command_error);
+    EXPECT_THROW(run(R"([{"$window": {}}])"), command_error);
 }
 
 }  // namespace

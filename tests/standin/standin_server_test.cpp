@@ -387,7 +387,7 @@ protected:
 TEST_F(standin_canned, fails_an_aggregate_with_a_configured_stage) {
     size_t rows = 0;
     EXPECT_EQ(aggregate_error("t1", R"([{"$join": {}}])", "{}", &rows), 50u);
-    EXPECT_EQ(aggregate_error("t1", R"([{"$window": {}}])", "{}", &rows), 0u);
+    EXPECT_EQ(aggregate_error("t1", R"([{"$window": {"$analyze": [{"n": {"$rowNumber": 0}}]}}])", "{}", &rows), 0u);
     EXPECT_EQ(rows, 3u);
 }
 

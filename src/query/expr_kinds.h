@@ -1,0 +1,80 @@
+#pragma once
+// The kind table: one row per expression kind with everything that follows from the kind
+// alone. The query model, the stage builders and the presence tests read these rows
+// instead of keeping their own lists of kinds.
+#include "bsoncxx/types.h"
+#include "query/expr.h"
+
+namespace tarnelsql::query {
+
+// How a kind's result type is found.
+enum class result_rule : unsigned char {
+    fixed,        // the row's type
+    none,         // no type (unknown functions and conditions)
+    schema,       // a column: the catalogue's type
+    widest,       // the widest type of all arguments
+    widest_tail,  // the widest type of all arguments but the first (IF)
+    window,       // by the window's function
+    forbidden,    // a system variable: never built
+};
+
+// Kinds that the builders treat alike.
+enum class kind_group : unsigned char {
+    comparison,   // =, <>, <, <=, >, >=
+    range,        // [NOT] BETWEEN
+    list,         // [NOT] IN (values)
+    pattern,      // [NOT] LIKE
+    negation,     // NOT
+    connective,   // AND, OR
+    null_test,    // IS [NOT] NULL
+    truth_test,   // IS [NOT] TRUE / FALSE
+    aggregate,    // aggregates and ranking functions
+    arithmetic,   // + - * / %, negation, ROUND, TRUNCATE, SQRT
+    cast,         // CAST, CONVERT, COLLATE
+    date,         // date parts, formats, current dates, date arithmetic and differences
+    text,         // text functions
+    conditional,  // IF, IFNULL, COALESCE, CASE
+    column,       // a column or a reference to a select-list item
+    constant,     // a literal
+    variable,     // a user or system variable
+    session,      // DATABASE(), USER(), CURRENT_USER(), CONNECTION_ID()
+    subquery,     // x IN (SELECT ...)
+    window,       // a window function
+    other,        // unknown functions and conditions, the star
+};
+
+// How a kind reads its arguments.
+enum class operand_reading : unsigned char {
+    as_given,    // each as it comes (conditionals, COUNT, casts, columns)
+    numbers,     // as numbers (arithmetic, SUM, AVG)
+    texts,       // as texts (text functions, LIKE)
+    dates,       // as dates or datetimes (date parts and arithmetic)
+    compared,    // with each other (comparisons, BETWEEN, IN; MIN and MAX among the rows)
+    conditions,  // as conditions (AND, OR, NOT, IS TRUE)
+};
+
+struct kind_traits {
+    expr::type kind;
+    const char* word;  // the query model's operator word; null: the node's own name
+    result_rule result;
+    bsoncxx::type type;  // the result type of a fixed rule
+    const char* display;
+    // The pipeline's operator word where it differs from `word`; null otherwise.
+    const char* pipeline_word;
+    kind_group group;
+    operand_reading reads;
+    // A NULL argument makes the result NULL. Of an aggregate: a group whose every value is
+    // NULL gives NULL (SUM gives the backend's 0, a declared difference).
+    bool null_strict;
+    // Computed as an accumulator by the group stage and read from its field there.
+    bool accumulator;
+};
+
+// The row of `kind`; a kind outside the enum is an internal fault.
+const kind_traits& traits(expr::type kind);
+
+// The whole table in enum order, for the test that checks it row by row.
+const kind_traits* kind_table_begin();
+const kind_traits* kind_table_end();
+
+}  // namespace tarnelsql::query

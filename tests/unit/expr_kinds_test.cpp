@@ -1,0 +1,100 @@
+// The kind table row by row against the enum, and the rows whose properties decide how NULL,
+// numbers, texts and dates are read.
+#include <gtest/gtest.h>
+
+#include <set>
+#include <sstream>
+
+#include "query/expr_kinds.h"
+
+namespace tarnelsql::query {
+namespace {
+
+using kind = expr::type;
+using g = kind_group;
+using rd = operand_reading;
+
+TEST(kind_table, one_row_per_kind_in_enum_order) {
+    ASSERT_EQ(kind_table_end() - kind_table_begin(), expr::NUM_TYPES);
+    for (int i = 0; i < expr::NUM_TYPES; ++i) {
+        const kind_traits& row = kind_table_begin()[i];
+        SCOPED_TRACE("row " + std::to_string(i));
+        EXPECT_EQ(static_cast<int>(row.kind), i);
+        EXPECT_EQ(&traits(row.kind), &row);
+        ASSERT_NE(row.display, nullptr);
+        std::ostringstream display;
+        display << row.kind;
+        EXPECT_EQ(display.str(), row.display);
+        // A fixed rule names its type; no other rule does.
+        EXPECT_EQ(row.result == result_rule::fixed, row.type != bsoncxx::type::k_undefined);
+        // Columns, literals and variables have no operator word: their own name stands.
+        const bool named_by_node = row.group == g::column || row.group == g::constant || row.group == g::variable;
+        EXPECT_EQ(named_by_node, row.word == nullptr);
+        EXPECT_TRUE(!row.accumulator || row.group == g::aggregate);
+    }
+}
+
+TEST(kind_table, a_kind_outside_the_enum_is_an_internal_fault) {
+    EXPECT_THROW(traits(static_cast<kind>(expr::NUM_TYPES)), std::logic_error);
+    EXPECT_THROW(traits(static_cast<kind>(-1)), std::logic_error);
+}
+
+struct row_case {
+    kind k;
+    g group;
+    rd reads;
+    bool null_strict;
+};
+
+// The rows the builders, presence tests and constant conversion rely on.
+const row_case rows[] = {
+    {kind::FUNC_EQ, g::comparison, rd::compared, true},
+    {kind::FUNC_LT, g::comparison, rd::compared, true},
+    {kind::FUNC_NOT_BETWEEN, g::range, rd::compared, true},
+    {kind::FUNC_IN, g::list, rd::compared, false},  // NULL IN (1, NULL) and 1 IN (1, NULL) differ
+    {kind::FUNC_LIKE, g::pattern, rd::texts, true},
+    {kind::FUNC_NOT, g::negation, rd::conditions, true},
+    {kind::COND_OR, g::connective, rd::conditions, false},
+    {kind::FUNC_ISNULL, g::null_test, rd::as_given, false},
+    {kind::ISNOTFALSE, g::truth_test, rd::conditions, false},
+    {kind::OP_DIV, g::arithmetic, rd::numbers, true},
+    {kind::FUNC_SQRT, g::arithmetic, rd::numbers, true},
+    {kind::AGG_SUM, g::aggregate, rd::numbers, false},  // the backend's 0 for only NULLs
+    {kind::AGG_AVG, g::aggregate, rd::numbers, true},
+    {kind::AGG_MAX, g::aggregate, rd::compared, true},
+    {kind::AGG_COUNT, g::aggregate, rd::as_given, false},
+    {kind::CAST_DATE, g::cast, rd::as_given, true},
+    {kind::DT_YEAR, g::date, rd::dates, true},
+    {kind::DT_ADD_MONTH, g::date, rd::dates, true},
+    {kind::DT_TIMESTAMP_DIFF_YEAR, g::date, rd::dates, true},
+    {kind::STR_CONCAT, g::text, rd::texts, true},
+    {kind::STR_TRIM, g::text, rd::texts, true},
+    {kind::HYB_IF, g::conditional, rd::as_given, false},
+    {kind::HYB_COALESCE, g::conditional, rd::as_given, false},
+    {kind::FIELD, g::column, rd::as_given, false},
+    {kind::STRING, g::constant, rd::as_given, false},
+    {kind::FUNC_SYSVAR, g::variable, rd::as_given, false},
+    {kind::SUBSELECT, g::subquery, rd::as_given, false},
+};
+
+TEST(kind_table, rows_read_by_the_builders) {
+    for (const auto& c : rows) {
+        const kind_traits& row = traits(c.k);
+        SCOPED_TRACE(row.display);
+        EXPECT_EQ(row.group, c.group);
+        EXPECT_EQ(row.reads, c.reads);
+        EXPECT_EQ(row.null_strict, c.null_strict);
+    }
+}
+
+TEST(kind_table, accumulators_are_the_group_stage_s_own) {
+    std::set<kind> accumulators;
+    for (auto row = kind_table_begin(); row != kind_table_end(); ++row) {
+        if (row->accumulator) accumulators.insert(row->kind);
+    }
+    EXPECT_EQ(accumulators, (std::set<kind>{kind::AGG_COUNT, kind::AGG_COUNT_DISTINCT, kind::AGG_SUM, kind::AGG_AVG,
+                                            kind::AGG_MIN, kind::AGG_MAX}));
+}
+
+}  // namespace
+}  // namespace tarnelsql::query
