@@ -33,7 +33,7 @@ mongocxx::cursor query::aggregate() {
     std::string db = read.db;
     if (is_information_schema()) {
         const std::string shown = shown_database();
-        if (!shown.empty()) _session.check_database(shown);
+        if (!shown.empty() && shown != _session.database_name()) _session.check_database(shown);
         if (!shown.empty() && !_session.database_selected()) db = shown;
     }
     mongocxx::collection backend = _session.database(db)[read.full_name()];

@@ -66,28 +66,28 @@ void expect_answers(int port, const std::vector<answer_case>& cases) {
 // A statement that reads no table answers its row, and SHOW DATABASES lists the databases,
 // whatever the current database: none, or one without an information schema.
 TEST_F(mysql_answers, statements_without_a_table_answer_in_any_database) {
-    expect_answers(port(), {
-                               {nullptr, "SELECT 1", "1\n1\n"},
-                               {nullptr, "SELECT DATABASE()", "DATABASE()\nNULL\n"},
-                               {nullptr, "SELECT 'a' AS x, NULL, 2.5, @nothing", "x\tNULL\t2.5\t@nothing\na\tNULL\t2.5\tNULL\n"},
-                               {nullptr, "SHOW DATABASES", "Database\nsales\ntest\n"},
-                               {nullptr, "SHOW TABLES FROM test", "Tables_in_test\nt1\n"},
-                               {nullptr, "SHOW COLUMNS FROM test.t1",
-                                "Field\tType\tNull\tKey\tDefault\tExtra\n_id\tint\tNO\tPRI\tNULL\t\na\tint\tYES\t\tNULL\t\n"},
-                               {"sales", "SELECT 1 AS one, DATABASE()", "one\tDATABASE()\n1\tsales\n"},
-                               {"sales", "SHOW DATABASES LIKE 'T%'", "Database (T%)\ntest\n"},
-                               {"test", "SHOW DATABASES", "Database\nsales\ntest\n"},
-                               {"test", "SELECT 1 LIMIT 0", ""},
-                               {"test", "SELECT 1 LIMIT 1, 1", ""},
-                               // A computed value needs a document of the current database.
-                               {nullptr, "SELECT 1 + 1", "ERROR 1046 (3D000) at line 1: No database selected\n"},
-                               {nullptr, "USE nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
-                               {"test", "SHOW TABLES FROM nosuchdb",
-                                "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
-                               {nullptr, "SHOW TABLES FROM nosuchdb",
-                                "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
-                               {"nosuchdb", "SELECT 1", "ERROR 1049 (42000): Unknown database 'nosuchdb'\n"},
-                           });
+    expect_answers(
+        port(),
+        {
+            {nullptr, "SELECT 1", "1\n1\n"},
+            {nullptr, "SELECT DATABASE()", "DATABASE()\nNULL\n"},
+            {nullptr, "SELECT 'a' AS x, NULL, 2.5, @nothing", "x\tNULL\t2.5\t@nothing\na\tNULL\t2.5\tNULL\n"},
+            {nullptr, "SHOW DATABASES", "Database\nsales\ntest\n"},
+            {nullptr, "SHOW TABLES FROM test", "Tables_in_test\nt1\n"},
+            {nullptr, "SHOW COLUMNS FROM test.t1",
+             "Field\tType\tNull\tKey\tDefault\tExtra\n_id\tint\tNO\tPRI\tNULL\t\na\tint\tYES\t\tNULL\t\n"},
+            {"sales", "SELECT 1 AS one, DATABASE()", "one\tDATABASE()\n1\tsales\n"},
+            {"sales", "SHOW DATABASES LIKE 'T%'", "Database (T%)\ntest\n"},
+            {"test", "SHOW DATABASES", "Database\nsales\ntest\n"},
+            {"test", "SELECT 1 LIMIT 0", ""},
+            {"test", "SELECT 1 LIMIT 1, 1", ""},
+            // A computed value needs a document of the current database.
+            {nullptr, "SELECT 1 + 1", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            {nullptr, "USE nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {"test", "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {nullptr, "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {"nosuchdb", "SELECT 1", "ERROR 1049 (42000): Unknown database 'nosuchdb'\n"},
+        });
 }
 
 // SQLAlchemy's MySQL dialect over PyMySQL: connect without a database, list and reflect.
