@@ -22,8 +22,9 @@ packages=(
   libeasyloggingpp-dev libhowardhinnant-date-dev liburiparser-dev libedit-dev
   python3-sqlalchemy python3-pymysql
 )
+# mariadb-server-core gives the differential test its private server (mariadbd).
 mariadb_packages=(libmariadbd-dev libmariadbd19 libmariadb-dev libmariadb3 mariadb-common
-                  mariadb-client mariadb-client-core)
+                  mariadb-client mariadb-client-core mariadb-server-core)
 
 installed_version() { dpkg-query -W -f='${Status} ${Version}' "$1" 2>/dev/null | sed -nE 's/^(install|hold) ok installed //p'; }
 

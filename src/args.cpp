@@ -9,10 +9,13 @@
 #include <fstream>
 #include <iostream>
 #include <limits>
+#include <optional>
+#include <sstream>
 #include <stdexcept>
 #include <thread>
 
 #include "mysql/auth.h"
+#include "utils/file_text.h"
 #include "utils/korvex_dirs.h"
 #include "utils/mask.h"
 #include "utils/text.h"
@@ -135,31 +138,39 @@ bool args::parse(int argc, const char* const argv[]) {
 
 namespace {
 
-// Stores the options of one configuration file; false when it cannot be opened.
-bool store_file(const std::string& name, const po::options_description& options, po::variables_map& vm) {
-    std::ifstream file(name);
-    if (!file) return false;
+// A configuration file is a few lines: more is a mistake, such as naming a device.
+constexpr std::size_t max_config_file_bytes = 1 << 20;
+
+// Stores the options of one configuration file; the reason when it cannot be read.
+std::optional<std::string> store_file(const std::string& name, const po::options_description& options,
+                                      po::variables_map& vm) {
+    std::istringstream file;
+    try {
+        file.str(utils::file_text(name, max_config_file_bytes));
+    } catch (const std::runtime_error& e) {
+        return std::string(e.what());
+    }
     try {
         po::store(po::parse_config_file(file, options, false), vm);
     } catch (const po::invalid_config_file_syntax&) {
         // The library's message repeats the line, which may hold a connection string's password.
         throw po::error("the configuration file " + name + " holds a line that is not 'name = value'");
     }
-    return true;
+    return std::nullopt;
 }
 
 }  // namespace
 
 bool args::parse_config_file() {
-    if (!store_file(config_file, _config, _vm)) {
+    if (const auto error = store_file(config_file, _config, _vm)) {
         // A file named on the command line must be there; the default one may be missing.
         if (!_vm["config"].defaulted()) {
-            throw std::runtime_error("cannot open the configuration file " + config_file + ": " + std::strerror(errno));
+            throw std::runtime_error("cannot open the configuration file " + config_file + ": " + *error);
         }
         std::cerr << "Cannot open config file: " << config_file << "\n";
     }
     std::string defaults_name = utils::expand(defaults_file);
-    if (!store_file(defaults_name, _config, _vm)) std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
+    if (store_file(defaults_name, _config, _vm)) std::cerr << "Cannot open defaults file: " << defaults_name << "\n";
     po::notify(_vm);
     read_values();
     expand_paths();

@@ -53,6 +53,8 @@ access_denied::access_denied(std::string username, bool password) : exception(10
     _what = "Access denied for user '" + username + "' (using password: " + (password ? "YES" : "NO") + ")";
 }
 
+packets_out_of_order::packets_out_of_order() : exception(1156, "08S01") { _what = "Got packets out of order"; }
+
 hash_not_allowed::hash_not_allowed() : exception(1132, "TLX09") {
     _what = "Password must be specified using 'IDENTIFIED BY PASSWORD' syntax";
 }

@@ -64,6 +64,11 @@ public:
     access_denied(std::string username, bool password);
 };
 
+class packets_out_of_order : public exception {
+public:
+    packets_out_of_order();
+};
+
 class hash_not_allowed : public exception {
 public:
     hash_not_allowed();

@@ -23,12 +23,12 @@ int main(int argc, char** argv) {
         }
         options.parse_config_file();
         if (!options.verify()) return 1;
+        log::init(options.log_file, options.debug, options.log_rotate, options.log_size.s);
     } catch (const std::exception& e) {
         std::cerr << "querylathe-gateway: " << e.what() << std::endl;
         return 1;
     }
 
-    log::init(options.log_file, options.debug, options.log_rotate, options.log_size.s);
     mysql::library::init(options.lc_messages_dir);
     int status = 0;
     {

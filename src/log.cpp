@@ -7,8 +7,11 @@
 #include <unistd.h>
 
 #include <atomic>
+#include <cerrno>
+#include <cstring>
 #include <filesystem>
 #include <iostream>
+#include <stdexcept>
 #include <string>
 #include <system_error>
 #include <vector>
@@ -47,8 +50,9 @@ const char* const gateway_configuration =
     "  Enabled             = false\n";
 
 // The log holds every statement: make its directory 0750 and the file itself 0640 before the
-// library opens it (the library would use 0773 and 0644 less the umask).
-void create_log_file(const char* filename) noexcept {
+// library opens it (the library would use 0773 and 0644 less the umask). False, with errno
+// set, when the file cannot be opened for writing.
+bool create_log_file(const char* filename) noexcept {
     namespace fs = std::filesystem;
     std::error_code ec;
     const fs::path parent = fs::path(filename).parent_path();
@@ -60,7 +64,9 @@ void create_log_file(const char* filename) noexcept {
         }
     }
     const int fd = open(filename, O_WRONLY | O_CREAT | O_APPEND | O_CLOEXEC | O_NOCTTY, 0640);
-    if (fd >= 0) close(fd);
+    if (fd < 0) return false;
+    close(fd);
+    return true;
 }
 
 // Moves a full log file out of the way: x.log.N goes, each x.log.k becomes x.log.k+1 and
@@ -127,7 +133,9 @@ void init(const std::string& file, bool debug, int num_rotate, std::size_t size)
     std::error_code ec;
     auto current = std::filesystem::file_size(file, ec);
     if (!ec && size > 0 && current >= size) rotate(file.c_str(), num_rotate);
-    create_log_file(file.c_str());
+    // The log is the record of every statement: no gateway runs without it.
+    if (!create_log_file(file.c_str()))
+        throw std::runtime_error("cannot open the log file " + file + ": " + std::strerror(errno));
     el::Loggers::reconfigureLogger("default", conf);
     start_lines();
     LOG(DEBUG) << "build-tag: " << tag;

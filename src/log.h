@@ -13,7 +13,7 @@ void init_console(bool debug);
 
 // The gateway's set-up: lines to `file` and standard output, debug lines only when `debug`
 // is set; a file that reaches `size` bytes moves to .log.1 (older ones one number up, at most
-// `num_rotate` kept).
+// `num_rotate` kept). Throws std::runtime_error when the file cannot be opened for writing.
 void init(const std::string& file, bool debug, int num_rotate, std::size_t size);
 
 // Writes the end line.

@@ -125,7 +125,7 @@ void projected::project_all() {
 }
 
 void projected::unproject(const std::string& name) {
-    LOG(DEBUG) << "unproject " << name;
+    LOG(DEBUG) << "unproject " << utils::shown(name);
     for (auto it = _new.begin(); it != _new.end();) {
         if (matches(name, it->second)) {
             if (_indexed) forget_name(_new_names, it->second, it->first);

@@ -56,6 +56,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
       _strand(io),
       _timer(io),
       _login_timer(io),
+      _write_timer(io),
       _read_buf(std::make_shared<mysql::buffer>()) {
     note_activity();
     _config->new_session(this);
@@ -74,6 +75,7 @@ session::session(boost::asio::io_context& io, boost::asio::ip::tcp::socket socke
       _strand(io),
       _timer(io),
       _login_timer(io),
+      _write_timer(io),
       _endpoint("UNITTEST") {
     note_activity();
     _config->new_session(this);
@@ -83,6 +85,7 @@ session::~session() {
     boost::system::error_code ignored;
     _timer.cancel(ignored);
     _login_timer.cancel(ignored);
+    _write_timer.cancel(ignored);
     _config->close_session(this);
     // The answer goes before the statement it reads from.
     _response.reset();

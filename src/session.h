@@ -46,6 +46,8 @@ public:
     static constexpr int SCHEMA_REFRESH = 600;
     // A client must complete its login within this time.
     static constexpr std::chrono::seconds LOGIN_TIMEOUT{10};
+    // A client that takes longer to accept one packet of an answer is gone: the session ends.
+    static constexpr std::chrono::seconds WRITE_TIMEOUT{60};
     // Largest packet body accepted before the login has succeeded.
     static constexpr std::size_t MAX_LOGIN_PACKET = 65536;
     // Capacity of the packet buffer that a session keeps between commands.
@@ -146,6 +148,7 @@ public:
     boost::asio::io_context::strand _strand;
     boost::asio::deadline_timer _timer;
     boost::asio::steady_timer _login_timer;
+    boost::asio::steady_timer _write_timer;
     mysql::buffer::pointer _read_buf;
     bool _authenticated = false;
     message_queue_t _write_msgs;

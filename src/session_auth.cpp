@@ -1,5 +1,7 @@
 // The login of a gateway session: the native-password challenge against the stored hash of
 // the user, then, for every user but root, the backend login as that user.
+#include <cstdint>
+
 #include "bsoncxx/builder.h"
 #include "config.h"
 #include "exception.h"
@@ -27,6 +29,13 @@ void session::do_handshake() {
 void session::handle_authentication() {
     response::pointer answer;
     try {
+        // The greeting was packet 0 and an authentication switch request packet 2: the
+        // client's answers are 1 and 3.
+        const std::uint8_t expected = _login_request ? 3 : 1;
+        if (_read_buf->read_fixlen_int(3, 1) != expected) {
+            _login_request.reset();
+            throw packets_out_of_order();
+        }
         answer = _login_request ? handle_auth_switch_response() : handle_login_request();
     } catch (const tarnelsql::exception& e) {
         answer = std::make_unique<response::error>(*this, e);
@@ -66,6 +75,8 @@ response::pointer session::handle_auth_switch_response() {
 
 response::pointer session::authenticate(const login_request& request, const auth::bytes& auth_data) {
     if (auth_data.empty()) throw access_denied(request.username, false);
+    // A native-password proof is exactly one SHA1 digest long: nothing more is ignored.
+    if (auth_data.size() != auth::SHA1_LEN) throw access_denied(request.username, true);
     check_pw(_handshake->get_salt(), auth_data, request.username);
     backend_authenticate(request.username);
     _username = request.username;

@@ -12,6 +12,8 @@
 #include "query/query.h"
 #include "response.h"
 #include "session.h"
+#include "utils/password_mask.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -153,7 +155,7 @@ response::pointer error_for(session& s, const std::exception& e) {
         return std::make_unique<response::error>(s, *own);
     if (const auto* driver = dynamic_cast<const mongocxx::exception*>(&e))
         return std::make_unique<response::error>(s, *driver);
-    LOG(ERROR) << s.client() << " unexpected error: " << e.what();
+    LOG(ERROR) << s.client() << " unexpected error: " << utils::log_text(e.what(), utils::statement_log_limit);
     return std::make_unique<response::error>(s, 1105, "HY000", std::string("Unexpected error: ") + e.what());
 }
 
@@ -280,12 +282,24 @@ void session::deliver(mysql::buffer::pointer buffer) {
 
 void session::do_write() {
     auto self = shared_from_this();
+    // While a client does not read, its answer waits here and the backend's cursor is not read
+    // further; a client that does not read for WRITE_TIMEOUT ends its session.
+    _write_timer.expires_after(WRITE_TIMEOUT);
+    std::weak_ptr<session> weak = self;
+    _write_timer.async_wait(boost::asio::bind_executor(_strand, [weak](const boost::system::error_code& ec) {
+        auto writer = weak.lock();
+        if (!writer || ec == boost::asio::error::operation_aborted || writer->_ended) return;
+        LOG(ERROR) << writer->_endpoint << " client did not read its answer in time";
+        writer->end(true);
+        writer->close_socket();
+    }));
     boost::asio::async_write(_socket, _write_msgs.front()->data(),
                              boost::asio::bind_executor(_strand, [self](const boost::system::error_code& ec,
                                                                         std::size_t) { self->on_write(ec); }));
 }
 
 void session::on_write(const boost::system::error_code& ec) {
+    _write_timer.cancel();
     if (ec) {
         if (_quitting) {
             end(false);

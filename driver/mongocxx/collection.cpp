@@ -30,6 +30,7 @@ cursor collection::aggregate(const pipeline& stages, const options::aggregate& o
     const auto command = bsoncxx::builder::basic::make_document(kvp("pipeline", stages.view_array()));
     bsoncxx::builder::basic::document options;
     if (opts.max_time()) options.append(kvp("maxTimeMS", static_cast<long long>(opts.max_time()->count())));
+    if (opts.batch_size()) options.append(kvp("batchSize", *opts.batch_size()));
     bson_t command_bson = libmongoc::borrow(command.view());
     bson_t options_bson = libmongoc::borrow(options.view());
     return cursor(

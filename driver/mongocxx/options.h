@@ -1,6 +1,7 @@
 #pragma once
 // Options of the collection operations: only those the program sets.
 #include <chrono>
+#include <cstdint>
 #include <optional>
 
 #include "bsoncxx/document.h"
@@ -17,8 +18,16 @@ public:
     }
     const std::optional<std::chrono::milliseconds>& max_time() const { return _max_time; }
 
+    // How many documents each reply of the cursor holds at most ("batchSize").
+    aggregate& batch_size(std::int32_t batch_size) {
+        _batch_size = batch_size;
+        return *this;
+    }
+    const std::optional<std::int32_t>& batch_size() const { return _batch_size; }
+
 private:
     std::optional<std::chrono::milliseconds> _max_time;
+    std::optional<std::int32_t> _batch_size;
 };
 
 class find {

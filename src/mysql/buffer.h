@@ -104,7 +104,8 @@ public:
     const std::string& get_salt() const { return _salt; }
     // Printable characters (32 to 126) from a cryptographically secure source.
     static std::string generate_salt(std::size_t length);
-    static constexpr uint32_t get_capabilities() { return 0xA03FF7DF; }
+    // Multi-statements are left out: a query holding several statements is refused.
+    static constexpr uint32_t get_capabilities() { return 0xA03EF7DF; }
 
     std::string to_string(position begin, position end) const;
     // The bytes from pos up to the first zero byte or the end of the data.

@@ -121,7 +121,7 @@ void thread_context::start_statement(const std::string& sql) {
 }
 
 std::uint64_t thread_context::parse(const std::string& sql, const std::string& db) {
-    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << utils::mask_passwords(utils::oneline(sql)) << ";";
+    if (log::enabled(el::Level::Debug)) LOG(DEBUG) << utils::log_statement(sql) << ";";
     end_statement();
     _parsed = true;
     _statement = ++last_statement;
@@ -153,7 +153,7 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
     if (ascii) set_client_charset(_thd, client_charset);
     if (refused) {
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
-        LOG(WARNING) << "Failed to create parse tree for " << utils::mask_passwords(sql);
+        LOG(WARNING) << "Failed to create parse tree for " << utils::log_statement(sql);
         throw parse_error(utils::mask_passwords(sql));
     }
     return _statement;

@@ -30,6 +30,11 @@ constexpr kind_traits F(t kind, const char* word, bt type, const char* display, 
                         const char* pipeline_word = nullptr, bool accumulator = false) {
     return {kind, word, rule::fixed, type, display, pipeline_word, group, reads, null_strict, accumulator};
 }
+// Arithmetic whose result is a whole number when its arguments are.
+constexpr kind_traits W(t kind, const char* word, const char* display, const char* pipeline_word = nullptr) {
+    return {kind,          word,        rule::fixed, bt::k_double, display, pipeline_word,
+            g::arithmetic, rd::numbers, strict,      false,        true};
+}
 // A kind whose result type follows a rule.
 constexpr kind_traits R(t kind, const char* word, rule r, const char* display, g group, rd reads, bool null_strict,
                         bool accumulator = false) {
@@ -72,12 +77,12 @@ constexpr kind_traits kinds[] = {
     F(t::AGG_PERCENT_RANK, "percentRank", bt::k_int64, "Item_sum_percent_rank", g::aggregate, rd::as_given, lenient),
     F(t::AGG_CUME_DIST, "cumeDist", bt::k_double, "Item_sum_cume_dist", g::aggregate, rd::as_given, lenient),
     F(t::AGG_NTILE, "nTile", bt::k_utf8, "Item_sum_ntile", g::aggregate, rd::as_given, lenient),
-    F(t::OP_ADD, "+", bt::k_double, "Item_func_plus", g::arithmetic, rd::numbers, strict, "add"),
-    F(t::OP_SUB, "-", bt::k_double, "Item_func_minus", g::arithmetic, rd::numbers, strict, "subtract"),
-    F(t::OP_MUL, "*", bt::k_double, "Item_func_mul", g::arithmetic, rd::numbers, strict, "multiply"),
+    W(t::OP_ADD, "+", "Item_func_plus", "add"),
+    W(t::OP_SUB, "-", "Item_func_minus", "subtract"),
+    W(t::OP_MUL, "*", "Item_func_mul", "multiply"),
     F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
-    F(t::OP_MOD, "%", bt::k_double, "Item_func_mod", g::arithmetic, rd::numbers, strict, "mod"),
-    F(t::FUNC_NEG, "-", bt::k_double, "Item_func_neg", g::arithmetic, rd::numbers, strict),
+    W(t::OP_MOD, "%", "Item_func_mod", "mod"),
+    W(t::FUNC_NEG, "-", "Item_func_neg"),
     F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict),
     F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
     R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
@@ -164,7 +169,7 @@ constexpr kind_traits kinds[] = {
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
     F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in"),
     F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin"),
-    F(t::SUBSELECT, "subselect", bt::k_utf8, "Item_subselect", g::subquery, rd::as_given, lenient),
+    F(t::SUBSELECT, "subselect", bt::k_bool, "Item_subselect", g::subquery, rd::as_given, lenient),
     F(t::DATABASE, "database", bt::k_utf8, "Item_func_database", g::session, rd::as_given, lenient),
     F(t::USER, "user", bt::k_utf8, "Item_func_user", g::session, rd::as_given, lenient),
     F(t::CURRENT_USER, "current_user", bt::k_utf8, "Item_func_current_user", g::session, rd::as_given, lenient),

@@ -68,6 +68,8 @@ struct kind_traits {
     bool null_strict;
     // Computed as an accumulator by the group stage and read from its field there.
     bool accumulator;
+    // A whole number when every argument is one (+ - * %, negation), whatever `type` says.
+    bool keeps_whole = false;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.

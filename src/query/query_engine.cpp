@@ -145,7 +145,7 @@ query::query(session& session, const std::string& sql, bool build)
     }
     if (has_out()) check_write_target();
     if (log::enabled(el::Level::Info)) {
-        LOG(INFO) << _session.client() << " " << utils::log_text(utils::mask_passwords(_sql)) << ";";
+        LOG(INFO) << _session.client() << " " << utils::log_statement(_sql) << ";";
     }
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.

@@ -1,5 +1,7 @@
 // Running a statement on the backend, and the two fixed answers.
 #include <chrono>
+#include <cstddef>
+#include <cstdint>
 #include <sstream>
 
 #include "log.h"
@@ -14,6 +16,13 @@
 
 namespace tarnelsql::query {
 
+namespace {
+// How much of a statement's pipeline its log line shows.
+constexpr std::size_t pipeline_log_limit = 16384;
+// Documents in each reply of a statement's cursor.
+constexpr std::int32_t result_batch_size = 1000;
+}  // namespace
+
 std::string collection_text(const collection& c) {
     std::ostringstream out;
     ::operator<<(out, c);
@@ -27,6 +36,8 @@ mongocxx::cursor query::aggregate() {
     prepare_union(read.name);
     mongocxx::options::aggregate options;
     options.max_time(_session.max_time_ms);
+    // The gateway holds one reply of the cursor while the client reads: a bounded one.
+    options.batch_size(result_batch_size);
     const auto start = std::chrono::steady_clock::now();
     // Every database holds the information schema; without a current one, a SHOW statement
     // reads it in the database it asks about, which must exist.
@@ -41,7 +52,7 @@ mongocxx::cursor query::aggregate() {
     // The translation of a statement that holds a password may carry it in a literal.
     const std::string translation = _holds_password
                                         ? std::string("(translation hidden: the statement holds a password)")
-                                        : utils::oneline(to_string());
+                                        : utils::log_text(utils::oneline(to_string()), pipeline_log_limit);
     const auto elapsed =
         std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - start).count();
     LOG(INFO) << _session.client() << " " << translation << " [" << elapsed << " ms]";

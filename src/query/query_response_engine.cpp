@@ -120,7 +120,7 @@ mongocxx::cursor query::get_cursor() {
         return aggregate();
     }
     if (entry.form == answer_form::unparsed) {
-        LOG(ERROR) << "Error parsing query " << utils::log_text(utils::mask_passwords(_sql));
+        LOG(ERROR) << "Error parsing query " << utils::log_statement(_sql);
         throw unknown_command(utils::mask_passwords(_sql));
     }
     if (entry.name) {
@@ -128,8 +128,7 @@ mongocxx::cursor query::get_cursor() {
         throw unknown_command(entry.name);
     }
     const std::string number = kind_text();
-    LOG(ERROR) << "Query " << utils::log_text(utils::mask_passwords(_sql)) << " parsed as command code " << number
-               << ": not supported";
+    LOG(ERROR) << "Query " << utils::log_statement(_sql) << " parsed as command code " << number << ": not supported";
     throw unknown_command(number);
 }
 

@@ -89,7 +89,7 @@ void query::show_processlist(response::documents_t& documents) {
 
 void query::show_create_table(response::documents_t& documents) {
     const collection table = get_read_collection();
-    LOG(DEBUG) << "SHOW CREATE TABLE " << table.name;
+    LOG(DEBUG) << "SHOW CREATE TABLE " << utils::log_text(table.name, utils::log_name_limit);
     // Ordered by the whole line, as the definition lists them.
     std::set<std::string> lines;
     const auto catalogue = _session.schema_of(table.db);

@@ -6,6 +6,7 @@
 #include "response/value_text.h"
 #include "schema/schema.h"
 #include "session.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace response {
@@ -41,7 +42,8 @@ void response::clear() { _buffer = _buffer->create_new(); }
 
 void response::add_column(const std::string& display_name, const std::string& projected_name, bsoncxx::type btype,
                           const std::string& table_name) {
-    LOG(DEBUG) << "Adding column " << display_name << "[" << bsoncxx::to_string(btype) << "]";
+    LOG(DEBUG) << "Adding column " << utils::log_text(display_name, utils::log_name_limit) << "["
+               << bsoncxx::to_string(btype) << "]";
     _columns.push_back(describe_column(display_name, projected_name, btype, table_name, _session.database_name()));
 }
 
@@ -62,7 +64,8 @@ void response::add_all_columns_from(const std::string& collection) {
         try {
             add_column(name, name, column.type, collection);
         } catch (const column_type_not_supported& e) {
-            LOG(DEBUG) << "Ignoring column " << name << " in response: " << e.what();
+            LOG(DEBUG) << "Ignoring column " << utils::log_text(name, utils::log_name_limit)
+                       << " in response: " << e.what();
         }
     }
 }

@@ -10,6 +10,8 @@
 #include <limits>
 #include <sstream>
 
+#include "utils/file_text.h"
+
 namespace tarnelsql {
 namespace schema {
 namespace {
@@ -20,6 +22,9 @@ const std::string stream_origin = "schema";
 
 // An empty text value as the reader holds it.
 const std::string empty_text(1, '\0');
+
+// Far beyond any catalogue's size; a bound so that a device such as /dev/zero ends in an error.
+constexpr std::size_t max_schema_file_bytes = std::size_t(64) << 20;
 
 // A schema file is three levels deep; the JSON reader recurses once per level.
 constexpr int max_depth = 16;
@@ -149,12 +154,13 @@ ptree parse(std::istream& json, const std::string& origin) {
 mock_schema::mock_schema(const std::string& filename) {
     if (filename.empty()) return;
     const std::string origin = "schema file " + quoted(filename);
-    std::ifstream file(filename);
-    if (!file.is_open()) throw file_error(origin + ": cannot be read: " + std::strerror(errno));
-    // Opening a directory succeeds; its first read fails.
-    if (file.peek() == std::ifstream::traits_type::eof() && file.bad())
-        throw file_error(origin + ": cannot be read: " + std::strerror(errno));
-    from_ptree(parse(file, origin), origin);
+    std::istringstream text;
+    try {
+        text.str(utils::file_text(filename, max_schema_file_bytes));
+    } catch (const std::runtime_error& e) {
+        throw file_error(origin + ": cannot be read: " + e.what());
+    }
+    from_ptree(parse(text, origin), origin);
 }
 
 mock_schema::mock_schema(std::istream& json) { from_ptree(parse(json, stream_origin), stream_origin); }

@@ -97,6 +97,8 @@ public:
     void build_in_list(sub_document doc, const query::expr& e);
     // The IN list after the tested value, without its NULL members, as one array.
     void append_list(sub_array arr, const query::expr& e);
+    // The tested value of an IN list.
+    void append_tested(sub_array arr, const query::expr& e);
     void build_between(sub_document doc, const query::expr& e, bool negate);
     // The "$inBetween" form of a date range; false when it does not apply.
     bool build_in_between(sub_document doc, const query::expr& e);
@@ -137,15 +139,18 @@ public:
     void build_regex_projection(sub_document doc, const query::expr& e, bool negate);
     // CASE and IF as nested "$cond".
     void build_case(sub_document doc, const query::expr& e);
+    // A condition that IF or CASE WHEN reads, true only where SQL gives TRUE (never for NULL).
+    void append_condition(sub_array arr, query::expr::const_iterator condition);
     // The "$cond" array of the WHEN at `when` and the THEN at `then`, the later branches
     // nested in its third element.
-    bsoncxx::builder::basic::array build_case_array(optional<query::expr::const_iterator> operand,
+    bsoncxx::builder::basic::array build_case_array(const query::expr& parent,
+                                                    optional<query::expr::const_iterator> operand,
                                                     optional<query::expr::const_iterator> else_result,
                                                     query::expr::const_iterator when, query::expr::const_iterator then,
                                                     query::expr::const_iterator end);
-    // IFNULL and COALESCE as nested "$ifNull" over [begin, end).
-    void build_coalesce(sub_document doc, query::expr::const_iterator begin, query::expr::const_iterator end);
-    void build_coalesce_inner(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end);
+    // IFNULL and COALESCE as nested "$ifNull" over the arguments of `e` from `begin`.
+    void build_coalesce(sub_document doc, const query::expr& e);
+    void build_coalesce_inner(sub_array arr, const query::expr& e, query::expr::const_iterator begin);
     // SUBSTR and LEFT as "$substr", LOCATE as 1 + "$instr".
     void build_substr(sub_document doc, const query::expr& e);
     void build_locate(sub_document doc, const query::expr& e);
@@ -177,6 +182,23 @@ protected:
     // as MySQL reads it ({"$cond": [condition, 1, 0]}).
     void append_number(sub_array arr, query::expr::const_iterator it);
     void append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
+    // Whether `parent` reads its arguments as texts (its position arguments aside, which
+    // its builder writes as numbers).
+    bool reads_text(const query::expr& parent) const;
+    // Whether `e` is a number, boolean, condition or date, whose text MySQL reads there.
+    bool needs_text(const query::expr& e) const;
+    // The operand at `it` where a text is read: a number, condition or date as MySQL's text
+    // of it ("3", "1", "2021-03-04 00:00:00"), a text as it is.
+    void append_text(sub_array arr, query::expr::const_iterator it);
+    void append_text_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
+    // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
+    void write_text(sub_document doc, query::expr::const_iterator it);
+    // Whether [begin, end) holds both a condition (or boolean) and another value, NULL aside:
+    // compared with each other, the conditions are read as numbers.
+    bool mixes_truth(query::expr::const_iterator begin, query::expr::const_iterator end) const;
+    // A result or argument of `parent` (CASE, IF, IFNULL, COALESCE): a condition becomes 1 or
+    // 0 unless `parent` is itself a condition.
+    void append_value(sub_array arr, query::expr::const_iterator it, const query::expr& parent);
     // Whether the argument at `it` of `parent` is read as a number (arithmetic, numeric
     // aggregates, a condition compared with a number).
     bool reads_number(const query::expr& parent, query::expr::const_iterator it) const;
@@ -191,9 +213,13 @@ private:
     // CAST(x AS SIGNED): a number is rounded first, as MySQL does.
     void build_cast_signed(sub_document ret, const query::expr& exp);
     void build_date_add_ms(sub_document ret, const query::expr& exp);
+    // The amount of a DATE_ADD or DATE_SUB node, rounded to whole units except for SECOND.
+    void append_interval_amount(sub_array arr, const query::expr& exp);
     void build_date_add_month(sub_document ret, const query::expr& exp, int factor);
     void build_date_add_year_month(sub_document ret, const query::expr& exp);
     void build_date_format(sub_document ret, const query::expr& exp);
+    // DATE_FORMAT's date under the key "date": a date constant, a date cast or "$toDateTime".
+    void append_format_date(sub_document doc, const query::expr& date);
     void build_timestamp_diff(sub_document ret, const query::expr& exp, const char* unit);
     // Writes one operand as an array element, converted to a date or datetime unless it
     // is a date cast already ("$toDate" / "$toDateTime").
@@ -207,6 +233,8 @@ private:
     // Refuses a condition of a query-form conjunction that is a bare column or value: it
     // would be written as a plain value where the server expects a query operator.
     void check_condition(const query::expr& e) const;
+    // Refuses a text where a condition is read.
+    void check_truth_operand(const query::expr& e) const;
     // A value used as a condition: true when neither NULL nor 0 nor false.
     void append_truth(sub_array arr, query::expr::const_iterator flag);
     void write_truth(sub_document doc, query::expr::const_iterator flag);
@@ -217,13 +245,21 @@ private:
     // LEFT JOINed columns by identity key; table aliases.
     using outer_columns = std::map<std::string, query::expr::const_pointer>;
     using table_aliases = std::set<std::string>;
-    // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing.
+    // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing; the
+    // "$gt" alone inside an aggregation expression.
     void append_present(sub_array arr, const outer_columns& present);
+    // Whether an aggregation expression is being written (not a query-form condition).
+    bool inside_expression() const;
+    // `e` where every column that could make it NULL is present: `e` itself for true, its
+    // negation for false.
+    void append_as_is(sub_document doc, const query::expr::const_pointer& e, bool truth);
     // The rows where `e` is `truth` (true or false, never NULL), given the `known` columns present.
     void append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth, const outer_columns& known,
                          const absent_columns& outer);
     // {"$subtract": [position, 1]}: a position counted from 1 made one counted from 0.
     void append_position(sub_array arr, query::expr::const_iterator position);
+    // SUBSTR's start in the text at `text`, counted from 0, for a position of any sign.
+    void append_start(sub_array arr, query::expr::const_iterator text, query::expr::const_iterator position);
 };
 
 }  // namespace stage

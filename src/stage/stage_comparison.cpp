@@ -104,8 +104,13 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
         build_in_list(doc, e);
         return;
     }
+    if (query::traits(e.get_type()).reads == query::operand_reading::conditions) {
+        for (const auto& member : e.args()) check_truth_operand(*member);
+    }
     const auto append_value = [&](sub_array arr, query::expr::const_iterator it) {
-        if (reads_number(e, it)) {
+        if (reads_text(e)) {
+            append_text(arr, it);
+        } else if (reads_number(e, it)) {
             append_number(arr, it);
         } else {
             append_arg(arr, it);
@@ -132,18 +137,30 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
 }
 
 void stage::append_list(sub_array arr, const query::expr& e) {
+    const bool numbers = mixes_truth(e.args_begin(), e.args_end());
     arr.append([&](sub_array list) {
         for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
-            if (!(*it)->is_null()) append_arg(list, it);
+            if ((*it)->is_null()) continue;
+            if (numbers) {
+                append_number(list, it);
+            } else {
+                append_arg(list, it);
+            }
         }
     });
+}
+
+void stage::append_tested(sub_array arr, const query::expr& e) {
+    // A condition tested against numbers is 1 or 0: (a > 1) IN (0, 3) never holds for 3.
+    if (mixes_truth(e.args_begin(), e.args_end())) return append_number(arr, e.args_begin());
+    append_arg(arr, e.args_begin());
 }
 
 void stage::build_in_list(sub_document doc, const query::expr& e) {
     const bool with_null = std::any_of(e.args_begin() + 1, e.args_end(), [](const auto& a) { return a->is_null(); });
     if (!with_null) {
         doc.append(kvp(func_name(e), [&](sub_array arr) {
-            append_arg(arr, e.args_begin());
+            append_tested(arr, e);
             append_list(arr, e);
         }));
         return;
@@ -153,7 +170,7 @@ void stage::build_in_list(sub_document doc, const query::expr& e) {
     doc.append(kvp("$cond", [&](sub_array cond) {
         cond.append([&](sub_document found) {
             found.append(kvp("$in", [&](sub_array arr) {
-                append_arg(arr, e.args_begin());
+                append_tested(arr, e);
                 append_list(arr, e);
             }));
         });
@@ -217,6 +234,7 @@ void stage::build_not(sub_document doc, const query::expr& e) {
 }
 
 void stage::append_falsity(sub_document doc, query::expr::const_iterator value) {
+    check_truth_operand(**value);
     // As in MySQL: NOT of a value is true for 0 and false only (not for 2, nor NULL).
     doc.append(kvp("$in", [&](sub_array arr) {
         append_arg(arr, value);
@@ -237,13 +255,24 @@ void stage::build_in(sub_document doc, const query::expr& e) {
         return;
     }
     const std::string key = checked_lh(*e.arg(0));
+    // A boolean column holds 1 or 0 for SQL: 1 and 0 in the list are its true and false, any
+    // other number equals neither.
+    const bool booleans = e.arg(0)->get_result_type() == bsoncxx::type::k_bool;
     // A NULL in the list equals nothing, not the documents whose field is null; NOT IN with
     // a NULL is written in aggregation form. NOT IN of a null or missing field is NULL, so
     // "$nin" lists null too.
     doc.append(kvp(key, [&](sub_document inner) {
         inner.append(kvp(func_name(e), [&](sub_array arr) {
             for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
-                if (!(*it)->is_null()) append_arg(arr, it);
+                if ((*it)->is_null()) continue;
+                const auto value = (*it)->bson();
+                if (booleans && value &&
+                    (value->type() == bsoncxx::type::k_int64 || value->type() == bsoncxx::type::k_int32)) {
+                    const std::int64_t number = integer_value(*value);
+                    if (number == 0 || number == 1) arr.append(number == 1);
+                    continue;
+                }
+                append_arg(arr, it);
             }
             if (e.get_type() == type::FUNC_NIN) arr.append(bsoncxx::types::b_null{});
         }));

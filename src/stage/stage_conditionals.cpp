@@ -5,6 +5,7 @@
 #include "exception.h"
 #include "projected.h"
 #include "stage/stage.h"
+#include "utils/text.h"
 
 namespace tarnelsql::stage {
 
@@ -14,7 +15,16 @@ using bsoncxx::builder::basic::kvp;
 
 }  // namespace
 
+void stage::check_truth_operand(const query::expr& e) const {
+    // MySQL reads a text as the number it begins with ('1x' is true, 'card' false).
+    if (e.get_result_type() == bsoncxx::type::k_utf8) {
+        const std::string name = e.is_field() ? e.get_field_name() : e.get_name();
+        throw not_supported("A text as a condition ('" + utils::oneline(name) + "')");
+    }
+}
+
 void stage::check_condition(const query::expr& e) const {
+    check_truth_operand(e);
     if (e.is_field()) throw not_supported("Column '" + e.get_name() + "' as a condition");
     if (e.is_constant() || e.bson() || _projected.exists(e)) {
         throw not_supported("A bare value as a condition");
@@ -42,6 +52,7 @@ void stage::build_truth_test(sub_document doc, const query::expr& e) {
 }
 
 void stage::write_truth(sub_document doc, query::expr::const_iterator flag) {
+    check_truth_operand(**flag);
     // As in MySQL a value is true when it is neither NULL nor 0 nor false.
     {
         doc.append(kvp("$and", [&](sub_array tests) {
@@ -75,11 +86,12 @@ void stage::build_case(sub_document doc, const query::expr& e) {
     const auto when = e.args_begin() + static_cast<std::ptrdiff_t>(first_when);
     const auto then = when + when_count;
     const auto end = then + when_count;
-    const auto arr = build_case_array(operand, else_result, when, then, end);
+    const auto arr = build_case_array(e, operand, else_result, when, then, end);
     doc.append(kvp("$cond", arr.view()));
 }
 
-bsoncxx::builder::basic::array stage::build_case_array(optional<query::expr::const_iterator> operand,
+bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent,
+                                                       optional<query::expr::const_iterator> operand,
                                                        optional<query::expr::const_iterator> else_result,
                                                        query::expr::const_iterator when,
                                                        query::expr::const_iterator then,
@@ -87,46 +99,57 @@ bsoncxx::builder::basic::array stage::build_case_array(optional<query::expr::con
     if (then == end) throw std::runtime_error("CASE expression must have at least one WHEN/THEN pair");
     bsoncxx::builder::basic::array arr;
     if (operand) {
+        const query::expr::exprs compared = {**operand, *when};
+        const bool numbers = mixes_truth(compared.begin(), compared.end());
         arr.append([&](sub_document doc) {
             doc.append(kvp("$eq", [&](sub_array operands) {
-                append_arg(operands, *operand);
-                append_arg(operands, when);
+                for (const auto it : {*operand, when}) {
+                    if (numbers) {
+                        append_number(operands, it);
+                    } else {
+                        append_arg(operands, it);
+                    }
+                }
             }));
         });
     } else if ((*when)->is_field()) {
         append_truth(arr, when);
+    } else if (!(*when)->is_constant() && (*when)->get_result_type() == bsoncxx::type::k_bool &&
+               !_projected.exists(**when)) {
+        append_condition(arr, when);
     } else {
+        check_truth_operand(**when);
         append_arg(arr, when);
     }
-    append_arg(arr, then);
+    append_value(arr, then, parent);
     if (then + 1 == end) {
         if (else_result) {
-            append_arg(arr, *else_result);
+            append_value(arr, *else_result, parent);
         } else {
             arr.append(bsoncxx::types::b_null{});
         }
     } else {
-        const auto rest = build_case_array(operand, else_result, when + 1, then + 1, end);
+        const auto rest = build_case_array(parent, operand, else_result, when + 1, then + 1, end);
         arr.append([&](sub_document doc) { doc.append(kvp("$cond", rest.view())); });
     }
     return arr;
 }
 
-void stage::build_coalesce(sub_document doc, query::expr::const_iterator begin, query::expr::const_iterator end) {
-    if (begin == end) throw std::runtime_error("COALESCE with no arguments");
-    doc.append(kvp("$ifNull", [&](sub_array arr) { build_coalesce_inner(arr, begin, end); }));
+void stage::build_coalesce(sub_document doc, const query::expr& e) {
+    if (e.arg_count() == 0) throw std::runtime_error("COALESCE with no arguments");
+    doc.append(kvp("$ifNull", [&](sub_array arr) { build_coalesce_inner(arr, e, e.args_begin()); }));
 }
 
-void stage::build_coalesce_inner(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end) {
-    append_arg(arr, begin);
+void stage::build_coalesce_inner(sub_array arr, const query::expr& e, query::expr::const_iterator begin) {
+    append_value(arr, begin, e);
     const auto next = begin + 1;
-    if (next == end) {
+    if (next == e.args_end()) {
         arr.append(bsoncxx::types::b_null{});
-    } else if (next + 1 == end) {
-        append_arg(arr, next);
+    } else if (next + 1 == e.args_end()) {
+        append_value(arr, next, e);
     } else {
         arr.append([&](sub_document doc) {
-            doc.append(kvp("$ifNull", [&](sub_array inner) { build_coalesce_inner(inner, next, end); }));
+            doc.append(kvp("$ifNull", [&](sub_array inner) { build_coalesce_inner(inner, e, next); }));
         });
     }
 }

@@ -133,6 +133,7 @@ std::vector<stage::keyed_condition> stage::group_exprs(const query::expr::exprs&
 
 void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) {
     if (exprs.empty()) return;
+    for (const auto& e : exprs) check_truth_operand(*e);
     bsoncxx::builder::basic::array arr;
     append_args(arr, exprs.begin(), exprs.end());
     const bool flatten = (is_match() || exprs.size() <= 1) && _build_expr_level == 0 && !_projection_expr &&

@@ -1,10 +1,13 @@
 // Date arithmetic, EXTRACT units, DATE_FORMAT and TIMESTAMPDIFF.
+#include <algorithm>
 #include <cctype>
+#include <cmath>
+#include <cstdint>
 #include <string>
 
 #include "exception.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
-#include "utils/date_format.h"
 
 namespace tarnelsql::stage {
 
@@ -24,7 +27,79 @@ bool all_digits(const std::string& text) {
     return true;
 }
 
+// Whether `e` is a whole number by its type: an integer column or constant, or sums,
+// differences, products and remainders of such.
+bool integral(const query::expr& e) {
+    switch (e.get_result_type()) {
+        case bsoncxx::type::k_int32:
+        case bsoncxx::type::k_int64:
+        case bsoncxx::type::k_bool: return true;
+        default: break;
+    }
+    return query::traits(e.get_type()).keeps_whole &&
+           std::all_of(e.args_begin(), e.args_end(), [](const query::expr::const_pointer& a) { return integral(*a); });
+}
+
 }  // namespace
+
+void stage::append_interval_amount(sub_array arr, const query::expr& exp) {
+    const auto amount = exp.args_begin() + 1;
+    const query::expr& e = **amount;
+    // SECOND keeps a fraction; every other unit counts whole units, as MySQL rounds them.
+    if (exp.get_type() == type::DT_ADD_SECOND || integral(e)) return append_arg(arr, amount);
+    const auto value = e.bson();
+    if (e.is_constant() && value && value->type() == bsoncxx::type::k_double) {
+        // An exact literal rounds half away from zero.
+        const double rounded = std::round(value->get_double().value);
+        constexpr double exact_limit = 9007199254740992.0;  // 2^53
+        if (std::fabs(rounded) < exact_limit) {
+            arr.append(static_cast<std::int64_t>(rounded));
+        } else {
+            arr.append(rounded);
+        }
+        return;
+    }
+    if (e.is_field() && e.get_result_type() == bsoncxx::type::k_double) {
+        // A double rounds half to even, as "$round" does.
+        arr.append([&](sub_document doc) {
+            doc.append(kvp("$round", [&](sub_array operands) {
+                append_arg(operands, amount);
+                operands.append(0);
+            }));
+        });
+        return;
+    }
+    // Any other value rounds half away from zero: sign(n) * floor(|n| + 0.5).
+    arr.append([&](sub_document doc) {
+        doc.append(kvp("$let", [&](sub_document let) {
+            let.append(kvp("vars", [&](sub_document vars) { append_kvp(vars, "amount", e); }));
+            let.append(kvp("in", [&](sub_document in) {
+                in.append(kvp("$multiply", [&](sub_array factors) {
+                    factors.append([&](sub_document sign) {
+                        sign.append(kvp("$cond", [&](sub_array branches) {
+                            branches.append([&](sub_document lt) {
+                                lt.append(kvp("$lt", [&](sub_array operands) {
+                                    operands.append("$$amount");
+                                    operands.append(0);
+                                }));
+                            });
+                            branches.append(-1);
+                            branches.append(1);
+                        }));
+                    });
+                    factors.append([&](sub_document floor) {
+                        floor.append(kvp("$floor", [&](sub_document add) {
+                            add.append(kvp("$add", [&](sub_array terms) {
+                                terms.append([&](sub_document abs) { abs.append(kvp("$abs", "$$amount")); });
+                                terms.append(0.5);
+                            }));
+                        }));
+                    });
+                }));
+            }));
+        }));
+    });
+}
 
 void stage::append_date_arg(sub_array arr, const query::expr& e, const char* conversion) {
     if (e.is_cast_date_type()) {
@@ -55,24 +130,6 @@ void stage::build_extract(sub_document ret, const query::expr& e, const std::str
     }));
 }
 
-void stage::build_date_format(sub_document ret, const query::expr& exp) {
-    const auto date = exp.arg(0);
-    const auto format = exp.arg(1);
-    // The format is translated here, once; a format read from a column cannot be.
-    if (!format->is_constant()) throw not_supported("DATE_FORMAT with a format that is not a constant");
-    ret.append(kvp("$dateToString", [&](sub_document inner) {
-        const auto value = date->bson();
-        if (date->is_constant() && value && value->type() == bsoncxx::type::k_date) {
-            inner.append(kvp("date", *value));
-        } else if (date->is_cast_date_type()) {
-            append_kvp(inner, "date", *date);
-        } else {
-            inner.append(kvp("date", [&](sub_document d) { append_kvp(d, "$toDateTime", *date); }));
-        }
-        inner.append(kvp("format", utils::date_to_mongo(format->value(0))));
-    }));
-}
-
 void stage::build_date_add_ms(sub_document ret, const query::expr& exp) {
     // Milliseconds per unit, by kind minus DT_ADD_SECOND; the month units are not used here.
     static const long long multipliers[] = {1000, 1, 1, 1, 604800000, 86400000, 3600000, 60000};
@@ -82,7 +139,7 @@ void stage::build_date_add_ms(sub_document ret, const query::expr& exp) {
         append_date_arg(outer, *exp.arg(0), "$toDateTime");
         outer.append([&](sub_document doc) {
             doc.append(kvp("$multiply", [&](sub_array arr) {
-                append_args(arr, exp.args_begin() + 1, exp.args_end() - 1);
+                append_interval_amount(arr, exp);
                 arr.append(multiplier);
             }));
         });
@@ -95,12 +152,12 @@ void stage::build_date_add_month(sub_document ret, const query::expr& exp, int f
     ret.append(kvp("$addMonth", [&](sub_array outer) {
         append_date_arg(outer, *exp.arg(0), "$toDateTime");
         if (sign >= 0 && factor == 1) {
-            append_arg(outer, exp.args_begin() + 1);
+            append_interval_amount(outer, exp);
             return;
         }
         outer.append([&](sub_document doc) {
             doc.append(kvp("$multiply", [&](sub_array arr) {
-                append_arg(arr, exp.args_begin() + 1);
+                append_interval_amount(arr, exp);
                 arr.append(factor);
             }));
         });

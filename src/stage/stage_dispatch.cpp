@@ -238,7 +238,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
         case type::STR_RIGHT:
             ret.append(kvp("$substr", [&](sub_array arr) {
-                append_arg(arr, exp.args_begin());
+                append_text(arr, exp.args_begin());
                 // A count longer than the text starts at its first character, not before it.
                 arr.append([&](sub_document start) {
                     start.append(kvp("$max", [&](sub_array candidates) {
@@ -246,7 +246,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                         candidates.append([&](sub_document sub) {
                             sub.append(kvp("$subtract", [&](sub_array operands) {
                                 operands.append(
-                                    [&](sub_document length) { append_kvp(length, "$length", *exp.arg(0)); });
+                                    [&](sub_document length) { append_text_kvp(length, "$length", exp.args_begin()); });
                                 append_arg(operands, exp.args_begin() + 1);
                             }));
                         });
@@ -259,11 +259,11 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::STR_LTRIM:
         case type::STR_TRIM:
             if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
-            append_kvp(ret,
-                       kind == type::STR_TRIM    ? "$trim"
-                       : kind == type::STR_LTRIM ? "$ltrim"
-                                                 : "$rtrim",
-                       *exp.arg(0));
+            append_text_kvp(ret,
+                            kind == type::STR_TRIM    ? "$trim"
+                            : kind == type::STR_LTRIM ? "$ltrim"
+                                                      : "$rtrim",
+                            exp.args_begin());
             break;
         case type::FUNC_IN:
         case type::FUNC_NIN: build_in(ret, exp); break;
@@ -276,7 +276,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::HYB_IF:
         case type::HYB_CASE: build_case(ret, exp); break;
         case type::HYB_IFNULL:
-        case type::HYB_COALESCE: build_coalesce(ret, exp.args_begin(), exp.args_end()); break;
+        case type::HYB_COALESCE: build_coalesce(ret, exp); break;
         default: build_by_table(ret, exp); break;
     }
     --_build_expr_level;
@@ -288,6 +288,9 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         throw std::runtime_error(refused->second);
     }
     if (const auto unary = unary_operators().find(kind); unary != unary_operators().end()) {
+        // CAST(x AS CHAR) of a number or date is MySQL's text of it.
+        if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());
+        if (reads_text(exp)) return append_text_kvp(ret, unary->second, exp.args_begin());
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);

@@ -30,6 +30,22 @@ bool stage::reads_number(const query::expr& parent, query::expr::const_iterator 
     return !is_truth_value(**other);
 }
 
+bool stage::mixes_truth(query::expr::const_iterator begin, query::expr::const_iterator end) const {
+    bool truth = false;
+    bool other = false;
+    for (auto it = begin; it != end; ++it) {
+        if ((*it)->is_null()) continue;
+        (is_truth_value(**it) ? truth : other) = true;
+    }
+    return truth && other;
+}
+
+void stage::append_value(sub_array arr, query::expr::const_iterator it, const query::expr& parent) {
+    // A condition whose value is read where the result is no condition is 1 or 0.
+    if (!is_truth_value(parent) && is_truth_value(**it)) return append_number(arr, it);
+    append_arg(arr, it);
+}
+
 void stage::append_number(sub_array arr, query::expr::const_iterator it) {
     const query::expr& e = **it;
     if (!is_truth_value(e)) {

@@ -37,6 +37,23 @@ bool null_in_null_out(const query::expr& e) {
     return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
 }
 
+// A value that IF, CASE, IFNULL or COALESCE computes may be NULL whatever columns it reads:
+// a comparison with it is tested on the value itself.
+bool is_nullable_choice(const query::expr& e) {
+    if (query::traits(e.get_type()).group != query::kind_group::conditional) return false;
+    const auto valued = [](const query::expr::const_pointer& a) { return a->is_constant() && !a->is_null(); };
+    // IFNULL and COALESCE: never NULL when the last argument is a constant other than NULL.
+    if (e.case_when_count() < 1) return e.arg_count() == 0 || !valued(e.args().back());
+    // IF and CASE: never NULL when every result, the ELSE included, is such a constant.
+    const auto else_index = e.case_else_expr_index();
+    if (!else_index) return true;
+    const std::size_t first_then = (e.case_first_expr_index() ? 1 : 0) + e.case_when_count();
+    for (std::size_t i = first_then; i < first_then + e.case_when_count(); ++i) {
+        if (!valued(e.arg(i))) return true;
+    }
+    return !valued(e.arg(*else_index));
+}
+
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
     const query::kind_traits& k = query::traits(e.get_type());
@@ -45,7 +62,7 @@ bool is_nullable_aggregate(const query::expr& e) {
 
 // The LEFT JOINed columns whose NULL makes `e` NULL.
 void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
-    if (is_nullable_aggregate(*e)) {
+    if (is_nullable_aggregate(*e) || is_nullable_choice(*e)) {
         if (outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
     }
@@ -54,7 +71,9 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
         return;
     }
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
-    if (e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN) {
+    // x IN (subquery) likewise: NULL, or false when the subquery has no row.
+    const bool list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
+    if (list || (e->get_type() == type::SUBSELECT && e->arg_count() > 0)) {
         add_strict(e->arg(0), outer, out);
         return;
     }
@@ -103,6 +122,7 @@ void add_columns(const query::expr::const_pointer& e, const projected& computed,
         out.insert(e->key());
         return;
     }
+    if (is_nullable_choice(*e)) out.insert(e->key());
     if (computed.exists(*e)) return;
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out);
 }
@@ -195,27 +215,57 @@ bool reads_absent(const query::expr::const_pointer& e, const columns& known, con
 
 }  // namespace
 
+bool stage::inside_expression() const { return _build_expr_level > 0 && _projection_expr; }
+
 void stage::append_present(sub_array arr, const outer_columns& present) {
     for (const auto& entry : present) {
-        arr.append([&](sub_document one) {
-            one.append(kvp("$expr", [&](sub_document gt) {
-                gt.append(kvp("$gt", [&](sub_array operands) {
-                    append_operand(operands, *entry.second);
-                    operands.append(bsoncxx::types::b_null{});
-                }));
+        const auto greater = [&](sub_document gt) {
+            gt.append(kvp("$gt", [&](sub_array operands) {
+                // A computed value is written in aggregation form, as the operand it is.
+                const bool was_projection = _projection_expr;
+                _projection_expr = true;
+                ++_build_expr_level;
+                append_operand(operands, *entry.second);
+                --_build_expr_level;
+                _projection_expr = was_projection;
+                operands.append(bsoncxx::types::b_null{});
             }));
-        });
+        };
+        if (inside_expression()) {
+            arr.append(greater);
+        } else {
+            arr.append([&](sub_document one) { one.append(kvp("$expr", greater)); });
+        }
+    }
+}
+
+void stage::append_condition(sub_array arr, query::expr::const_iterator condition) {
+    const auto e = spelled_out(*condition);
+    absent_columns outer;
+    add_columns(e, _projected, outer.columns);
+    arr.append([&](sub_document doc) { append_truth_of(doc, e, true, {}, outer); });
+}
+
+void stage::append_as_is(sub_document doc, const query::expr::const_pointer& e, bool truth) {
+    const auto write = [&](sub_document one) {
+        if (!inside_expression() || e->is_field() || e->is_constant() || _projected.exists(*e)) {
+            append_and(one, {e});
+        } else {
+            build_expr(one, *e);
+        }
+    };
+    if (truth) return write(doc);
+    if (inside_expression()) {
+        doc.append(kvp("$not", [&](sub_array arr) { arr.append(write); }));
+    } else {
+        doc.append(kvp("$nor", [&](sub_array arr) { arr.append(write); }));
     }
 }
 
 void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
                             const outer_columns& known, const absent_columns& outer) {
-    if (!reads_absent(e, known, outer)) {
-        if (truth) return append_and(doc, {e});
-        // Every column that could make it NULL is present: false is the negation.
-        doc.append(kvp("$nor", [&](sub_array arr) { arr.append([&](sub_document one) { append_and(one, {e}); }); }));
-        return;
-    }
+    // Every column that could make it NULL is present: false is the negation.
+    if (!reads_absent(e, known, outer)) return append_as_is(doc, e, truth);
     if (e->get_type() == type::FUNC_NOT) return append_truth_of(doc, e->arg(0), !truth, known, outer);
     const columns present = without(hoisted(e, truth, outer), known);
     columns inside = known;

@@ -59,7 +59,8 @@ void stage::build_regex_projection(sub_document doc, const query::expr& e, bool 
     const std::string pattern = utils::like_to_regex(e.arg(1)->value(0));
     auto match = [&](sub_document regex) {
         regex.append(kvp("$regex", [&](sub_array arr) {
-            append_arg(arr, e.args_begin());
+            // A number or a date matches its text.
+            append_text(arr, e.args_begin());
             arr.append(pattern);
         }));
     };

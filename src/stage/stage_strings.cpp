@@ -10,6 +10,18 @@ namespace {
 
 using bsoncxx::builder::basic::kvp;
 
+// The value of a number constant; none for anything else.
+optional<double> constant_number(const query::expr& e) {
+    const auto value = e.bson();
+    if (!e.is_constant() || !value) return {};
+    switch (value->type()) {
+        case bsoncxx::type::k_int32: return value->get_int32().value;
+        case bsoncxx::type::k_int64: return static_cast<double>(value->get_int64().value);
+        case bsoncxx::type::k_double: return value->get_double().value;
+        default: return {};
+    }
+}
+
 }  // namespace
 
 void stage::append_position(sub_array arr, query::expr::const_iterator position) {
@@ -21,19 +33,76 @@ void stage::append_position(sub_array arr, query::expr::const_iterator position)
     });
 }
 
+void stage::append_start(sub_array arr, query::expr::const_iterator text, query::expr::const_iterator position) {
+    const auto length = [&](sub_array operands) {
+        operands.append([&](sub_document doc) { append_text_kvp(doc, "$length", text); });
+    };
+    // A position of 0 or below counts from the end of the text: -1 is its last character,
+    // and one before its first gives the empty text, as the end of the text (0) does.
+    const auto from_end = [&](sub_array operands) {
+        const auto back = [&](sub_array sum) {
+            sum.append([&](sub_document add) {
+                add.append(kvp("$add", [&](sub_array terms) {
+                    length(terms);
+                    append_arg(terms, position);
+                }));
+            });
+        };
+        operands.append([&](sub_document doc) {
+            doc.append(kvp("$cond", [&](sub_array branches) {
+                branches.append([&](sub_document lt) {
+                    lt.append(kvp("$lt", [&](sub_array compared) {
+                        back(compared);
+                        compared.append(0);
+                    }));
+                });
+                length(branches);
+                back(branches);
+            }));
+        });
+    };
+    const auto value = constant_number(**position);
+    if (value && *value > 0) return append_position(arr, position);
+    if (value && *value == 0) return length(arr);
+    if (value) return from_end(arr);
+    arr.append([&](sub_document doc) {
+        doc.append(kvp("$cond", [&](sub_array branches) {
+            branches.append([&](sub_document gt) {
+                gt.append(kvp("$gt", [&](sub_array compared) {
+                    append_arg(compared, position);
+                    compared.append(0);
+                }));
+            });
+            append_position(branches, position);
+            from_end(branches);
+        }));
+    });
+}
+
 void stage::build_substr(sub_document doc, const query::expr& e) {
     if (e.arg_count() != 2 && e.arg_count() != 3) {
         throw std::runtime_error("substr with " + std::to_string(e.arg_count()) + " arguments");
     }
     doc.append(kvp("$substr", [&](sub_array arr) {
-        append_arg(arr, e.args_begin());
-        append_position(arr, e.args_begin() + 1);
-        if (e.arg_count() == 3) {
-            append_arg(arr, e.args_begin() + 2);
-        } else {
+        append_text(arr, e.args_begin());
+        append_start(arr, e.args_begin(), e.args_begin() + 1);
+        if (e.arg_count() == 2) {
             // to the end of the text
             arr.append(-1);
+            return;
         }
+        // A length of 0 or below is the empty text; the server reads a negative one as "to
+        // the end".
+        const auto length = e.args_begin() + 2;
+        const auto count = constant_number(**length);
+        if (count && *count > 0) return append_arg(arr, length);
+        if (count) return arr.append(0);
+        arr.append([&](sub_document max) {
+            max.append(kvp("$max", [&](sub_array operands) {
+                append_arg(operands, length);
+                operands.append(0);
+            }));
+        });
     }));
 }
 
@@ -47,7 +116,8 @@ void stage::build_locate(sub_document doc, const query::expr& e) {
         sum.append(1);
         sum.append([&](sub_document instr) {
             instr.append(kvp("$instr", [&](sub_array arr) {
-                append_args(arr, e.args_begin(), e.args_begin() + 2);
+                append_text(arr, e.args_begin());
+                append_text(arr, e.args_begin() + 1);
                 if (e.arg_count() == 3) {
                     append_position(arr, e.args_begin() + 2);
                 } else {

@@ -2,6 +2,7 @@
 
 #include <array>
 #include <cctype>
+#include <cstring>
 
 #include "utils/text.h"
 
@@ -44,23 +45,19 @@ size_t skip_name(std::string_view s, size_t pos) {
     return pos;
 }
 
-// The opening quote of a string literal at `pos` (after a character-set introducer such as
-// _utf8mb4 or N), or npos when no literal starts there.
-size_t literal_quote(std::string_view s, size_t pos) {
-    if (pos < s.size() && (s[pos] == 'N' || s[pos] == 'n')) {
-        ++pos;
-    } else if (pos < s.size() && s[pos] == '_') {
-        while (pos < s.size() && is_word_char(s[pos])) ++pos;
-    }
-    if (pos < s.size() && (s[pos] == '\'' || s[pos] == '"')) return pos;
-    return std::string_view::npos;
-}
+// The part of a literal that is hidden: [begin, end), with end npos for an unterminated one.
+struct secret_span {
+    size_t begin = std::string_view::npos;
+    size_t end = std::string_view::npos;
+    bool found() const { return begin != std::string_view::npos; }
+};
 
-// The position of the closing quote of the literal opened at `quote`, or npos.
+// Where the quoted text opened at `quote` ends: its closing quote, or npos. A back-quoted
+// name knows no backslash escape.
 size_t literal_end(std::string_view s, size_t quote) {
     const char q = s[quote];
     for (size_t i = quote + 1; i < s.size(); ++i) {
-        if (s[i] == '\\') {
+        if (s[i] == '\\' && q != '`') {
             ++i;
         } else if (s[i] == q) {
             if (i + 1 < s.size() && s[i + 1] == q) {
@@ -73,25 +70,76 @@ size_t literal_end(std::string_view s, size_t quote) {
     return std::string_view::npos;
 }
 
-// The first letters of both clauses, IDENTIFIED and PASSWORD, in either case: one look-up a
-// byte passes over every other position.
+bool is_quote(char c) { return c == '\'' || c == '"' || c == '`'; }
+
+// The value of a literal that starts at `pos`: a quoted text (after a character-set
+// introducer such as _utf8mb4 or N), X'..' or B'..', 0x.. or 0b.., a back-quoted or a bare
+// word. Nothing when no literal starts there.
+secret_span literal_at(std::string_view s, size_t pos) {
+    if (pos >= s.size()) return {};
+    size_t p = pos;
+    if (s[p] == '_') {
+        while (p < s.size() && is_word_char(s[p])) ++p;
+    } else if (p + 1 < s.size() && s[p + 1] == '\'' && s[p] != '\0' && std::strchr("NnXxBb", s[p])) {
+        ++p;
+    }
+    if (p < s.size() && is_quote(s[p])) return {p + 1, literal_end(s, p)};
+    if (p != pos) return {};
+    if (s[p] == '0' && p + 1 < s.size() && (s[p + 1] == 'x' || s[p + 1] == 'b')) p += 2;
+    size_t end = p;
+    while (end < s.size() && is_word_char(s[end])) ++end;
+    if (end == p) return {};
+    return {p, end};
+}
+
+// After SET PASSWORD: an optional FOR and the account (names, quotes and @), then "=".
+size_t set_password_value(std::string_view s, size_t p) {
+    if (word_at(s, p, "for")) {
+        p += 3;
+        while (p < s.size() && s[p] != '=') {
+            if (is_quote(s[p])) {
+                const size_t end = literal_end(s, p);
+                if (end == std::string_view::npos) return std::string_view::npos;
+                p = end;
+            }
+            ++p;
+        }
+    } else {
+        p = skip_space(s, p);
+    }
+    if (p >= s.size() || s[p] != '=') return std::string_view::npos;
+    return skip_space(s, p + 1);
+}
+
+// The first letters of every clause that is followed by a secret, in either case: one
+// look-up a byte passes over every other position.
 constexpr std::array<bool, 256> k_clause_start = [] {
     std::array<bool, 256> start{};
-    for (const unsigned char c : {'i', 'I', 'p', 'P'}) start[c] = true;
+    for (const unsigned char c : {'i', 'I', 'p', 'P', 's', 'S', 'm', 'M'}) start[c] = true;
     return start;
 }();
 
-// Whether a clause may begin at `pos`: its first two letters, "id" or "pa" in any case.
+// Whether a clause may begin at `pos`: its first two letters, "id", "pa", "se" or "ma" in
+// any case.
 bool may_open_clause(std::string_view s, size_t pos) {
     if (!k_clause_start[static_cast<unsigned char>(s[pos])] || pos + 1 == s.size()) return false;
     // An ASCII letter's two cases differ only in bit 0x20.
+    const char first = static_cast<char>(s[pos] | 0x20);
     const char second = static_cast<char>(s[pos + 1] | 0x20);
-    return second == ((s[pos] | 0x20) == 'i' ? 'd' : 'a');
+    switch (first) {
+        case 'i': return second == 'd';
+        case 'p': return second == 'a';
+        case 's': return second == 'e';
+        default: return second == 'a';
+    }
 }
 
-// Where the secret literal of a password clause starting at `pos` opens, or npos.
-size_t secret_at(std::string_view s, size_t pos) {
-    if (!may_open_clause(s, pos)) return std::string_view::npos;
+// The secret of a password clause starting at `pos`, if one starts there:
+// IDENTIFIED [WITH|VIA plugin] BY|AS|USING [PASSWORD] value, PASSWORD('value') (so also
+// OLD_PASSWORD), SET PASSWORD [FOR account] = value, MASTER_PASSWORD [=] value and a
+// server's OPTIONS (PASSWORD value).
+secret_span secret_at(std::string_view s, size_t pos) {
+    if (!may_open_clause(s, pos)) return {};
     if (word_at(s, pos, "identified")) {
         size_t p = skip_space(s, pos + 10);
         // WITH or VIA a plugin: its AS or USING text is a password or a stored hash.
@@ -109,18 +157,44 @@ size_t secret_at(std::string_view s, size_t pos) {
         } else if (plugin && word_at(s, p, "using")) {
             p = skip_space(s, p + 5);
         } else {
-            return std::string_view::npos;
+            return {};
         }
-        if (word_at(s, p, "password")) p = skip_space(s, p + 8);
-        return literal_quote(s, p);
+        if (word_at(s, p, "password")) {
+            const size_t after = skip_space(s, p + 8);
+            // USING PASSWORD('...') is the function form, found at its own position.
+            if (after < s.size() && s[after] == '(') return {};
+            p = after;
+        }
+        return literal_at(s, p);
+    }
+    if (word_at(s, pos, "set")) {
+        const size_t p = skip_space(s, pos + 3);
+        if (!word_at(s, p, "password")) return {};
+        const size_t value = set_password_value(s, skip_space(s, p + 8));
+        // PASSWORD('...') as the value is found at its own position.
+        if (value == std::string_view::npos || word_at(s, value, "password") || word_at(s, value, "old_password"))
+            return {};
+        return literal_at(s, value);
+    }
+    if (word_at(s, pos, "master_password")) {
+        size_t p = skip_space(s, pos + 15);
+        if (p < s.size() && s[p] == '=') p = skip_space(s, p + 1);
+        if (p >= s.size() || !(is_quote(s[p]) || s[p] == '_' || std::isdigit(static_cast<unsigned char>(s[p]))))
+            return {};
+        return literal_at(s, p);
     }
     // Also catches OLD_PASSWORD('...').
     if (word_at(s, pos, "password", false) && !(pos + 8 < s.size() && is_word_char(s[pos + 8]))) {
-        size_t p = skip_space(s, pos + 8);
-        if (p >= s.size() || s[p] != '(') return std::string_view::npos;
-        return literal_quote(s, skip_space(s, p + 1));
+        const size_t p = skip_space(s, pos + 8);
+        if (p < s.size() && s[p] == '(') {
+            const size_t value = skip_space(s, p + 1);
+            if (value < s.size() && value + 1 < s.size() && s[value] == ')') return {};
+            return literal_at(s, value);
+        }
+        // A server's option: PASSWORD followed directly by its quoted value.
+        if (p < s.size() && (s[p] == '\'' || s[p] == '"')) return literal_at(s, p);
     }
-    return std::string_view::npos;
+    return {};
 }
 
 }  // namespace
@@ -131,14 +205,13 @@ std::string mask_passwords(std::string_view sql) {
     size_t copied = 0;
     for (size_t pos = 0; pos < sql.size(); ++pos) {
         if (!may_open_clause(sql, pos)) continue;
-        const size_t quote = secret_at(sql, pos);
-        if (quote == std::string_view::npos) continue;
-        out.append(sql, copied, quote + 1 - copied);
+        const secret_span secret = secret_at(sql, pos);
+        if (!secret.found()) continue;
+        out.append(sql, copied, secret.begin - copied);
         out += secret_mask;
-        const size_t end = literal_end(sql, quote);
-        if (end == std::string_view::npos) return out;
-        copied = end;
-        pos = end;
+        if (secret.end == std::string_view::npos) return out;
+        copied = secret.end;
+        pos = secret.end;
     }
     out.append(sql, copied, std::string_view::npos);
     return out;
@@ -147,10 +220,16 @@ std::string mask_passwords(std::string_view sql) {
 bool holds_password(std::string_view sql) {
     // Without a password clause nothing is masked; most statements end the test here.
     for (size_t pos = 0; pos < sql.size(); ++pos) {
-        if (may_open_clause(sql, pos) && secret_at(sql, pos) != std::string_view::npos)
-            return mask_passwords(sql) != sql;
+        if (may_open_clause(sql, pos) && secret_at(sql, pos).found()) return mask_passwords(sql) != sql;
     }
     return false;
+}
+
+std::string log_statement(std::string_view sql) {
+    // Masked first, so a secret is never split by the cut.
+    std::string shown = log_text(mask_passwords(sql), statement_log_limit);
+    if (sql.size() > statement_log_limit) shown += " (" + std::to_string(sql.size()) + " bytes)";
+    return shown;
 }
 
 }  // namespace tarnelsql::utils

@@ -17,7 +17,8 @@ private:
     bool _counted;
 };
 
-// `text`, or a placeholder while a secret_scope is active on this thread.
+// `text` fit for one log line (utils::log_text), or a placeholder while a secret_scope is
+// active on this thread.
 std::string shown(const std::string& text);
 
 }  // namespace tarnelsql::utils

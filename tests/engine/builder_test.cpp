@@ -189,7 +189,7 @@ const text_case item_cases[] = {
     {"SELECT TIMESTAMPDIFF(MINUTE, dt, dt) FROM f", R"({ "$timestampDiff" : [ "MINUTE", "$dt", "$dt" ] })"},
     {"SELECT TIMESTAMPDIFF(MONTH, dt, dt) FROM f", R"({ "$timestampDiff" : [ "MONTH", "$dt", "$dt" ] })"},
     {"SELECT DATE_FORMAT(dt, '%Y-%m-%d') FROM f",
-     R"({ "$dateToString" : { "date" : { "$toDateTime" : "$dt" }, "format" : "%Y-%m-%d" } })"},
+     R"({ "$dateToString" : { "date" : { "$toDateTime" : "$dt" }, "format" : { "$literal" : "%Y-%m-%d" } } })"},
     {"SELECT STR_TO_DATE(s, '%d/%m/%Y') FROM f", R"({ "$stringToDate" : { "format" : "%d/%m/%Y", "date" : "$s" } })"},
     {"SELECT UTC_TIMESTAMP() FROM f", R"({ "$now" : 0 })"},
     {"SELECT UTC_DATE() FROM f", R"({ "$currentDateString" : 0 })"},

@@ -5,6 +5,7 @@
 #include <cstdint>
 #include <random>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace tarnelsql::test {
@@ -26,6 +27,18 @@ public:
     // conditions read as numbers, texts that begin with "$", NOT and IS TRUE of values,
     // comparisons with NULL and casts, each in one of the places an expression may stand.
     std::string conversion_statement();
+    // A statement over the differential test's fixture (sales, customers, products, stores
+    // and the scratch table) that MariaDB accepts and answers with rows that do not depend on
+    // the order a server reads them in: typed expressions and functions, conversions, every
+    // comparison, joins, groups, windows, unions, subqueries, derived tables, INSERT ... SELECT.
+    std::string fixture_statement();
+
+    // A fixture table and its columns, each with its type: i integer, f double, t text,
+    // d date, b boolean.
+    struct typed_table {
+        std::string name, alias;
+        std::vector<std::pair<std::string, char>> columns;
+    };
 
 private:
     struct table {
@@ -76,6 +89,22 @@ private:
     std::string truth_of_value();
     std::string null_comparison();
     std::string cast_form();
+
+    // fixture_statement's parts (statement_fixture_forms.cpp)
+    using scope_t = std::vector<const typed_table*>;
+    std::string fixture_from(scope_t& tables);
+    std::string typed_column(const scope_t& tables, char type);
+    std::string typed_literal(char type);
+    std::string typed_expression(const scope_t& tables, char type, int depth);
+    std::string fixture_condition(const scope_t& tables, int depth);
+    std::string fixture_aggregate(const scope_t& tables);
+    std::string total_order(std::size_t columns);
+    std::string fixture_select(bool distinct);
+    std::string fixture_grouped();
+    std::string fixture_window();
+    std::string fixture_union();
+    std::string fixture_derived();
+    std::string fixture_insert();
 
     std::mt19937 _random;
     static const std::vector<table> _tables;

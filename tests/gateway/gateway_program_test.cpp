@@ -80,6 +80,17 @@ TEST(gateway_program, start_up_refusals_are_one_line_and_a_failure_status) {
         {{"--generate-password-hash"},
          "",
          "querylathe-gateway: no password on standard input: type it, or give it as a line\n"},
+        // Paths that are not files: the configuration is not read as empty, the gateway does
+        // not run without its log.
+        {{"-c", base.path.string()},
+         "",
+         "querylathe-gateway: cannot open the configuration file " + base.path.string() + ": Is a directory\n"},
+        {{"-c", "/dev/null", "--log-file", base.path.string()},
+         "",
+         "querylathe-gateway: cannot open the log file " + base.path.string() + ": Is a directory\n"},
+        {{"-c", "/dev/null", "--log-file", "/proc/version/x.log"},
+         "",
+         "querylathe-gateway: cannot open the log file /proc/version/x.log: Not a directory\n"},
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = {gateway};

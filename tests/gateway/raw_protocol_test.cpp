@@ -143,6 +143,50 @@ TEST_F(raw_protocol, failed_logins_end_the_session) {
     }
 }
 
+// A login that is right but for its framing: a proof longer than the 20 bytes of a SHA1
+// digest, or a packet number other than the one that follows the server's.
+TEST_F(raw_protocol, a_login_is_refused_unless_proof_and_packet_number_are_exact) {
+    struct login_case {
+        const char* name;
+        std::string extra_proof;  // appended to the right 20-byte proof
+        uint8_t seq;
+        uint16_t error;
+    };
+    const login_case cases[] = {
+        {"proof of 21 bytes", "\0"s, 1, 1045},
+        {"proof of 40 bytes", std::string(20, 'x'), 1, 1045},
+        {"packet 0", "", 0, 1156},
+        {"packet 2", "", 2, 1156},
+        {"packet 7", "", 7, 1156},
+        {"packet 255", "", 255, 1156},
+    };
+    for (const auto& c : cases) {
+        raw_client client(port());
+        client.read_handshake();
+        std::string body = client.login_body("alice", "secret");
+        const std::string proof = raw_client::native_response(client.scramble(), "secret");
+        const auto at = body.find(proof);
+        ASSERT_NE(at, std::string::npos);
+        body[at - 1] = static_cast<char>(proof.size() + c.extra_proof.size());
+        body.insert(at + proof.size(), c.extra_proof);
+        client.send_packet(c.seq, body);
+        const auto answer = client.read_packet();
+        ASSERT_TRUE(answer) << c.name;
+        EXPECT_EQ(answer->error_code(), c.error) << c.name;
+        EXPECT_TRUE(client.closed_by_server()) << c.name;
+    }
+    // The answer to an authentication switch request is packet 3.
+    raw_client client(port());
+    client.read_handshake();
+    client.send_login("alice", "secret", "mysql_old_password");
+    ASSERT_TRUE(client.read_packet());
+    client.send_packet(5, raw_client::native_response(client.scramble(), "secret"));
+    const auto answer = client.read_packet();
+    ASSERT_TRUE(answer);
+    EXPECT_EQ(answer->error_code(), 1156);
+    EXPECT_TRUE(client.closed_by_server());
+}
+
 TEST_F(raw_protocol, a_large_packet_before_login_ends_the_connection_unread) {
     raw_client client(port());
     client.read_handshake();

@@ -248,23 +248,22 @@ std::vector<std::pair<size_t, size_t>> frames(const partition& rows, const windo
         size_t last = spec._end._unbounded ? total : runs[i].second;
         const value& key = rows._keys[i].empty() ? value() : rows._keys[i][0];
         if (offsets && key.is_number()) {
-            // Rows whose key lies within [key + start, key + end], in the order's direction.
+            // The rows whose key lies within [key + start, key + end] in the order's direction:
+            // a run of the numeric keys, which sort together; other keys are never in it.
             const double sign = spec._ascending[0] ? 1 : -1;
-            auto within = [&](size_t j, int64_t offset, bool below) {
-                const value& other = rows._keys[j][0];
-                if (!other.is_number()) return false;
-                const double distance = sign * (other.as_double() - key.as_double());
-                return below ? distance >= static_cast<double>(offset) : distance <= static_cast<double>(offset);
-            };
+            auto numeric = [&](size_t j) { return rows._keys[j][0].is_number(); };
+            auto distance = [&](size_t j) { return sign * (rows._keys[j][0].as_double() - key.as_double()); };
             if (!spec._start._unbounded) {
+                const double offset = static_cast<double>(spec._start._offset);
                 first = i;
-                while (first > 0 && within(first - 1, spec._start._offset, true)) --first;
-                while (first < total && !within(first, spec._start._offset, true)) ++first;
+                while (first > 0 && numeric(first - 1) && distance(first - 1) >= offset) --first;
+                while (first < total && numeric(first) && distance(first) < offset) ++first;
             }
             if (!spec._end._unbounded) {
-                last = i;
-                while (last > 0 && !within(last - 1, spec._end._offset, false)) --last;
-                while (last < total && within(last, spec._end._offset, false)) ++last;
+                const double offset = static_cast<double>(spec._end._offset);
+                last = i + 1;
+                while (last < total && numeric(last) && distance(last) <= offset) ++last;
+                while (last > 0 && numeric(last - 1) && distance(last - 1) > offset) --last;
             }
         }
         out[i] = {first, std::max(first, last)};

@@ -160,6 +160,11 @@ INSTANTIATE_TEST_SUITE_P(
         stage_case{
             WINDOW(R"({"$sum": ["$x"]})", R"({"$orderBy": ["$o", 1], "$range": [-2, "$currentRow"]})"), windowed,
             R"([{"i": 1, "w": 10}, {"i": 2, "w": 60}, {"i": 3, "w": 60}, {"i": 4, "w": 40}, {"i": 5, "w": 90}])"},
+        // A row whose key is null is no neighbour of the numeric keys beside it.
+        stage_case{WINDOW(R"({"$sum": ["$x"]})", R"({"$orderBy": ["$o", 1], "$range": [-5, 5]})"),
+                   R"([{"_id": 1, "o": null, "x": 1}, {"_id": 2, "o": 10, "x": 2}, {"_id": 3, "o": 20, "x": 4},
+                       {"_id": 4, "o": 13, "x": 8}])",
+                   R"([{"i": 1, "w": 1}, {"i": 2, "w": 10}, {"i": 3, "w": 4}, {"i": 4, "w": 10}])"},
         stage_case{WINDOW(R"({"$count": ["$x"]})", R"({"$partitionBy": {"g": "$g"}})"), windowed,
                    R"([{"i": 1, "w": 4}, {"i": 2, "w": 4}, {"i": 3, "w": 4}, {"i": 4, "w": 0}, {"i": 5, "w": 4}])"},
         stage_case{R"([{"$window": {"$analyze": [{"w": {"$count": 1}}], "$project": {"i": "$_id", "_id": 0}}},

@@ -356,16 +356,21 @@ TEST_F(config_files, missing_files_are_reported_and_defaults_stand) {
     EXPECT_EQ(a.port, 27133);
 }
 
-TEST_F(config_files, file_named_on_the_command_line_must_exist) {
-    const std::string missing = (dir.path() / "missing.conf").string();
-    args a;
-    parse(a, {"-c", missing});
-    try {
-        a.parse_config_file();
-        FAIL() << "no error";
-    } catch (const std::runtime_error& e) {
-        EXPECT_EQ(std::string(e.what()),
-                  "cannot open the configuration file " + missing + ": No such file or directory");
+TEST_F(config_files, file_named_on_the_command_line_must_be_a_readable_file) {
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {(dir.path() / "missing.conf").string(), "No such file or directory"},
+        {dir.path().string(), "Is a directory"},
+        {"/dev/zero", "larger than 1048576 bytes"},
+    };
+    for (const auto& [name, reason] : cases) {
+        args a;
+        parse(a, {"-c", name});
+        try {
+            a.parse_config_file();
+            ADD_FAILURE() << name << ": no error";
+        } catch (const std::runtime_error& e) {
+            EXPECT_EQ(std::string(e.what()), "cannot open the configuration file " + name + ": " + reason);
+        }
     }
 }
 

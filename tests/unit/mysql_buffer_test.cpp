@@ -8,6 +8,7 @@
 
 #include "exception.h"
 #include "mysql/buffer.h"
+#include "mysql/protocol/capabilities.h"
 
 namespace tarnelsql {
 namespace mysql {
@@ -266,7 +267,7 @@ TEST(mysql_buffer, handshake_exact_bytes_around_the_scramble) {
         text_bytes("5.5.5-10.0.0.17-TarnelSQL"),
         {0x00, 0x01, 0x00, 0x00, 0x00},
         text_bytes(salt.substr(0, 8)),
-        {0x00, 0xDF, 0xF7, 0x21, 0x02, 0x00, 0x3F, 0xA0, 0x15},
+        {0x00, 0xDF, 0xF7, 0x21, 0x02, 0x00, 0x3E, 0xA0, 0x15},
         bytes(10, 0),
         text_bytes(salt.substr(8)),
         {0x00},
@@ -276,7 +277,9 @@ TEST(mysql_buffer, handshake_exact_bytes_around_the_scramble) {
     EXPECT_EQ(buf.bytes(), expected);
     EXPECT_EQ(buf.body_length(), buf.size() - buffer::header_length);
     EXPECT_EQ(buf.sequence(), 1);
-    EXPECT_EQ(buffer::get_capabilities(), 0xA03FF7DFu);
+    EXPECT_EQ(buffer::get_capabilities(), 0xA03EF7DFu);
+    // Not advertised: a query with several statements is refused.
+    EXPECT_FALSE(buffer::get_capabilities() & tarnelsql::mysql::protocol::capabilities::multi_statements);
 
     buffer other;
     other.store_handshake();

@@ -56,6 +56,31 @@ const mask_case cases[] = {
     {"SELECT password FROM users WHERE password = 'x'", "SELECT password FROM users WHERE password = 'x'"},
     {"SELECT unidentified BY 'x'", "SELECT unidentified BY 'x'"},
     {"SELECT passwords('x')", "SELECT passwords('x')"},
+    // SET PASSWORD with a plain literal, for another user or the current one.
+    {"SET PASSWORD FOR 'u1'@'%' = 'Hunter2xyz'", "SET PASSWORD FOR 'u1'@'%' = '********'"},
+    {"set password for `u1` = \"Hunter2xyz\"", "set password for `u1` = \"********\""},
+    {"SET PASSWORD = 'Hunter2xyz'", "SET PASSWORD = '********'"},
+    {"SET PASSWORD='Hunter2xyz'", "SET PASSWORD='********'"},
+    // Literals that are not plain quoted texts: hexadecimal, bit, back-quoted, bare.
+    {"CREATE USER a IDENTIFIED BY X'48756e746572'", "CREATE USER a IDENTIFIED BY X'********'"},
+    {"CREATE USER a IDENTIFIED BY 0x48756e746572", "CREATE USER a IDENTIFIED BY 0x********"},
+    {"CREATE USER a IDENTIFIED BY b'0101'", "CREATE USER a IDENTIFIED BY b'********'"},
+    {"CREATE USER a IDENTIFIED BY `Hunter2`", "CREATE USER a IDENTIFIED BY `********`"},
+    {"CREATE USER a IDENTIFIED BY Hunter2 x", "CREATE USER a IDENTIFIED BY ******** x"},
+    {"SET PASSWORD = 0x48756e746572", "SET PASSWORD = 0x********"},
+    // Replication and federated-server passwords.
+    {"CHANGE MASTER TO MASTER_HOST='h', MASTER_PASSWORD = 'Hunter2xyz'",
+     "CHANGE MASTER TO MASTER_HOST='h', MASTER_PASSWORD = '********'"},
+    {"change master to master_password='Hunter2xyz', master_user='r'",
+     "change master to master_password='********', master_user='r'"},
+    {"CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'r', PASSWORD 'Hunter2xyz', HOST 'h')",
+     "CREATE SERVER s FOREIGN DATA WRAPPER mysql OPTIONS (USER 'r', PASSWORD '********', HOST 'h')"},
+    {"ALTER SERVER s OPTIONS (password \"Hunter2xyz\")", "ALTER SERVER s OPTIONS (password \"********\")"},
+    // A column or variable named like a clause is no secret.
+    {"SELECT master_password FROM t", "SELECT master_password FROM t"},
+    {"SELECT a FROM t WHERE password = 'x' OR master_password IS NULL",
+     "SELECT a FROM t WHERE password = 'x' OR master_password IS NULL"},
+    {"SET @password = 'x'", "SET @password = 'x'"},
 };
 
 TEST(password_mask, hides_password_values) {

@@ -131,6 +131,8 @@ TEST_F(schema_file, unreadable_files_fail_with_the_reason) {
     const std::vector<std::pair<std::string, const char*>> cases = {
         {(_dir / "missing.json").string(), "cannot be read: No such file or directory"},
         {_dir.string(), "cannot be read: Is a directory"},
+        // A device that never ends is read up to a bound, not for ever.
+        {"/dev/zero", "cannot be read: larger than 67108864 bytes"},
     };
     for (const auto& [path, problem] : cases) {
         try {

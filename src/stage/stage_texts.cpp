@@ -1,0 +1,93 @@
+// Numbers, dates and conditions where a text is read (CONCAT, UPPER, LENGTH, SUBSTR, ...):
+// MySQL's text of them, since the server's text operators take texts only.
+#include <string>
+
+#include "query/expr_kinds.h"
+#include "stage/stage.h"
+
+namespace tarnelsql::stage {
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+using type = query::expr::type;
+
+// The "$dateToString" format of a date value's text; none for a value that is no date.
+const char* date_text_format(const query::expr& e) {
+    switch (e.get_type()) {
+        case type::CAST_DATE: return "%Y-%m-%d";
+        case type::CAST_TIME: return "%H:%M:%S";
+        case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
+        default: break;
+    }
+    if (e.is_constant()) {
+        const auto value = e.bson();
+        return value && value->type() == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
+    }
+    return e.get_result_type() == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
+}
+
+bool is_number_type(bsoncxx::type t) {
+    switch (t) {
+        case bsoncxx::type::k_int32:
+        case bsoncxx::type::k_int64:
+        case bsoncxx::type::k_double:
+        case bsoncxx::type::k_decimal128:
+        case bsoncxx::type::k_bool: return true;
+        default: return false;
+    }
+}
+
+// The text of an integer or boolean constant, as MySQL writes it; none for other values.
+optional<std::string> constant_text(const query::expr& e) {
+    const auto value = e.bson();
+    if (!e.is_constant() || !value) return {};
+    switch (value->type()) {
+        case bsoncxx::type::k_int32: return std::to_string(value->get_int32().value);
+        case bsoncxx::type::k_int64: return std::to_string(value->get_int64().value);
+        case bsoncxx::type::k_bool: return std::string(value->get_bool().value ? "1" : "0");
+        default: return {};
+    }
+}
+
+}  // namespace
+
+bool stage::needs_text(const query::expr& e) const {
+    if (e.is_null()) return false;
+    if (date_text_format(e)) return true;
+    if (e.is_constant()) {
+        const auto value = e.bson();
+        return value && is_number_type(value->type());
+    }
+    return is_number_type(e.get_result_type());
+}
+
+void stage::write_text(sub_document doc, query::expr::const_iterator it) {
+    const query::expr& e = **it;
+    if (const char* format = date_text_format(e)) {
+        doc.append(kvp("$dateToString", [&](sub_document inner) {
+            append_kvp(inner, "date", e);
+            inner.append(kvp("format", format));
+        }));
+        return;
+    }
+    append_number_kvp(doc, "$toString", it);
+}
+
+bool stage::reads_text(const query::expr& parent) const {
+    return query::traits(parent.get_type()).reads == query::operand_reading::texts;
+}
+
+void stage::append_text(sub_array arr, query::expr::const_iterator it) {
+    if (!needs_text(**it)) return append_arg(arr, it);
+    if (const auto text = constant_text(**it)) return arr.append(*text);
+    arr.append([&](sub_document doc) { write_text(doc, it); });
+}
+
+void stage::append_text_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it) {
+    if (!needs_text(**it)) return append_kvp(doc, key, **it);
+    if (const auto text = constant_text(**it)) return doc.append(kvp(key, *text));
+    doc.append(kvp(key, [&](sub_document inner) { write_text(inner, it); }));
+}
+
+}  // namespace tarnelsql::stage
