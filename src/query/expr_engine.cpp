@@ -212,20 +212,26 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         _collection = {};
         return;
     }
+    // Column names ignore letter case: the field is read under the table's own spelling.
+    const std::string* spelled = nullptr;
     if (!qualifier.empty()) {
         resolve_qualified(text(ident->db_name), qualifier, column, tree, in_clause);
+        spelled = tree->column_spelling(_collection, _value.substr(1), to_string(in_clause));
     } else if (tree->num_collections() < 2) {
         // Without FROM (and no outer SELECT to lend its tables) a name is no column.
         if (tree->reads_no_table() && !tree->_outer) throw unknown_column(column, to_string(in_clause));
         _collection = tree->fact();
+        spelled = tree->column_spelling(_collection, column, to_string(in_clause));
     } else {
         const auto owners = tree->find_field_owners(column);
         if (owners.count > 1) throw ambiguous_column(column, to_string(in_clause));
         if (owners.count == 0) throw unknown_column(column, to_string(in_clause));
         _collection = *owners.first;
+        spelled = owners.first_spelling;
         // The table the tree just asked knows the column's type: no second catalogue search.
         if (owners.first_type) _result_type = *owners.first_type;
     }
+    if (spelled && _value.compare(1, std::string::npos, *spelled) != 0) _value = "$" + *spelled;
     if (!_collection.alias.empty() && _collection.alias == tree->_subquery_from_alias) {
         QL_CHECK(tree->_subquery_from, "missing subquery tree");
         const auto& derived = *tree->_subquery_from;
@@ -370,6 +376,14 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
     }
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     QL_CHECK(_args.size() == 1, "Expecting at most one argument, exactly 1 window function.");
+    // COUNT(*) OVER () beside COUNT(*) of a grouping are two values: the window's runs over
+    // the groups, the other over each group's rows. Their keys tell them apart.
+    if (_args.back()->is_type_agg()) {
+        auto over = std::make_shared<expr>(*_args.back());
+        over->_detail = "over";
+        over->make_names();
+        _args.back() = over;
+    }
     _window_spec._window_function_type = _args.back()->get_type();
 }
 

@@ -157,17 +157,25 @@ tree::field_owners tree::find_field_owners(const std::string& field_name) const 
         // A catalogue table's entry for the name also gives its type: no second search.
         const schema::column* found = nullptr;
         const schema::plain_collection* columns = nullptr;
+        const std::string* spelled = nullptr;
         if (is_derived_table(c)) {
-            if (!_subquery_from->has_select(field_name)) continue;
+            const auto item = _subquery_from->ifind_in_select(field_name);
+            if (item == _subquery_from->select_end()) continue;
+            spelled = &item->alias;
         } else {
             columns = catalogue_columns(position);
             if (!columns) throw unknown_table(c.name);
-            found = columns->find_hashed(field_name);
-            if (!found) continue;
+            bool ambiguous = false;
+            spelled = columns->spelling(field_name, ambiguous);
+            // Two columns of one table that differ only by case are two owners of the name.
+            if (ambiguous) owners.count += 2;
+            if (!spelled) continue;
+            found = columns->find_hashed(*spelled);
         }
         if (owners.count++ == 0) {
             owners.first = &c;
             owners.first_position = position;
+            owners.first_spelling = spelled;
             if (found && !columns->stores_arrays) owners.first_type = found->type;
         }
     }
@@ -186,10 +194,37 @@ optional<bsoncxx::type> tree::catalogue_type(std::size_t position, const std::st
 bool tree::holds_field(std::size_t position, const std::string& field_name) const {
     const collection& c = table_at(position);
     // A derived table's columns are its select list, not a catalogue table.
-    if (is_derived_table(c)) return _subquery_from->has_select(field_name);
+    if (is_derived_table(c)) return _subquery_from->ihas_select(field_name);
     const schema::plain_collection* columns = catalogue_columns(position);
     if (!columns) throw unknown_table(c.name);
-    return columns->holds(field_name);
+    bool ambiguous = false;
+    return columns->spelling(field_name, ambiguous) || ambiguous;
+}
+
+const std::string* tree::column_spelling(const collection& c, const std::string& name,
+                                         const std::string& clause) const {
+    if (c.empty()) return nullptr;
+    if (is_derived_table(c)) {
+        const auto item = _subquery_from->ifind_in_select(name);
+        return item == _subquery_from->select_end() ? nullptr : &item->alias;
+    }
+    // A table of this SELECT has its columns at hand; one of an enclosing SELECT is asked for.
+    const schema::plain_collection* columns = nullptr;
+    std::size_t position = 0;
+    while (position < table_count() && table_at(position) != c) ++position;
+    if (position < table_count()) {
+        columns = catalogue_columns(position);
+    } else if (const auto catalogue = _session.schema()) {
+        try {
+            columns = &catalogue->columns(c);
+        } catch (const unknown_table&) {
+        }
+    }
+    if (!columns) return nullptr;
+    bool ambiguous = false;
+    const std::string* spelled = columns->spelling(name, ambiguous);
+    if (ambiguous) throw ambiguous_column(name, clause);
+    return spelled;
 }
 
 tree::collections_t tree::get_collections_for_path(const std::string& head) const {
@@ -197,7 +232,7 @@ tree::collections_t tree::get_collections_for_path(const std::string& head) cons
     if (&master() != this) return master().get_collections_for_path(head);
     collections_t result;
     const std::string prefix = head + ".";
-    const auto begins_path = [&](const std::string& name) { return name.compare(0, prefix.size(), prefix) == 0; };
+    const auto begins_path = [&](const std::string& name) { return utils::istarts_with(name, prefix); };
     const auto holds = [&](std::size_t position) {
         const collection& c = table_at(position);
         if (c.empty()) return false;

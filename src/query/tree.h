@@ -105,15 +105,22 @@ public:
         std::size_t first_position = 0;  // 0: the fact, then the dimensions
         // What catalogue_type(first_position, name) answers, found by the same lookup.
         optional<bsoncxx::type> first_type;
+        // The first owner's spelling of the name (case ignored); nullptr where it is the name.
+        const std::string* first_spelling = nullptr;
     };
     field_owners find_field_owners(const std::string& field_name) const;
     // The catalogue's type of a column of the table at `position`, answered from the columns
     // the tree keeps where the table stores no arrays (each plain path then is its stored
     // name); none for a derived table, an unknown table or column, or a table with arrays.
     optional<bsoncxx::type> catalogue_type(std::size_t position, const std::string& column) const;
-    // The fact and the dimensions with a column whose dotted path begins with `head` + ".":
+    // The fact and the dimensions with a column whose dotted path begins with `head` + "."
+    // (letter case ignored):
     // the tables where t.x can be the path "t.x" rather than the column x of a table t.
     collections_t get_collections_for_path(const std::string& head) const;
+    // The table's own spelling of a column name, letter case ignored: the catalogue's (a
+    // derived table's: its select list's); nullptr when the table has no such column or the
+    // catalogue does not know the table. Two columns differing only by case: ambiguous_column.
+    const std::string* column_spelling(const collection& c, const std::string& name, const std::string& clause) const;
     // The alias names a table of this SELECT or of a SELECT it is nested in.
     bool is_alias_in_scope(const std::string& alias) const;
     // The stored spelling of a field name met before, else `name`.

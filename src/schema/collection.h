@@ -38,6 +38,18 @@ struct plain_collection : collection {
     // Some stored name holds "[]". Without one each plain path is its own stored name, and
     // its description here is the stored column's.
     bool stores_arrays = false;
+
+    // The column's own spelling of `name`, letter case ignored as SQL ignores it in column
+    // names: nullptr when no column has it. `ambiguous` tells that two columns differ only
+    // by case (nullptr then too).
+    const std::string* spelling(const std::string& name, bool& ambiguous) const;
+    // Records a plain path in `folded`; whoever adds a column calls it.
+    void fold(const std::string& name);
+
+private:
+    // The plain paths by their lower-case form; a form two paths share maps to the empty text.
+    std::unordered_map<std::string, std::string> _folded;
+    bool _has_case_twins = false;
 };
 
 // Plain dotted paths, the answer of the array lookups.

@@ -3,6 +3,7 @@
 #include <boost/algorithm/string/erase.hpp>
 
 #include "exception.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 namespace schema {
@@ -36,7 +37,33 @@ std::string stored_name(const collection& table, const std::string& column) {
     return result;
 }
 
+std::string lower(const std::string& name) {
+    std::string result(name);
+    for (char& c : result) c = utils::ascii_lower(c);
+    return result;
+}
+
 }  // namespace
+
+const std::string* plain_collection::spelling(const std::string& name, bool& ambiguous) const {
+    ambiguous = false;
+    // Most names are written as the catalogue spells them.
+    if (!_has_case_twins) {
+        const auto exact = hashed.find(name);
+        if (exact != hashed.end()) return &exact->first;
+    }
+    const auto found = _folded.find(lower(name));
+    if (found == _folded.end()) return nullptr;
+    ambiguous = found->second.empty();
+    return ambiguous ? nullptr : &found->second;
+}
+
+void plain_collection::fold(const std::string& name) {
+    auto [entry, fresh] = _folded.emplace(lower(name), name);
+    if (fresh || entry->second == name) return;
+    entry->second.clear();
+    _has_case_twins = true;
+}
 
 bsoncxx::type schema::get_type(const std::string& db, const std::string& table, const std::string& column) const {
     const stored_table* known = find_table(db, table);
@@ -108,6 +135,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     source->second = column_name;
     entry.plain[plain] = stored;
     entry.plain.hashed[plain] = stored;
+    entry.plain.fold(plain);
 }
 
 void schema::set_collection_size(const std::string& db, const std::string& table, std::size_t size) {

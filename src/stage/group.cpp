@@ -1,6 +1,7 @@
 #include "stage/group.h"
 
-#include <algorithm>
+#include <string_view>
+#include <unordered_set>
 
 #include "check.h"
 #include "exception.h"
@@ -19,13 +20,14 @@ group::group(step step, const query::tree& tree, picker& picker, projected& proj
     : stage(step, tree, picker, projected) {}
 
 std::vector<query::group_key> group::distinct_keys(const std::vector<query::group_key>& keys) {
-    // GROUP BY a, a groups as GROUP BY a, and "_id" must not hold one member twice.
-    // GROUP BY lists are short: the keys kept so far are searched one by one.
+    // GROUP BY a, a groups as GROUP BY a, and "_id" must not hold one member twice. The
+    // identity keys are viewed in the nodes, which the key list keeps alive.
     std::vector<query::group_key> result;
     result.reserve(keys.size());
+    std::unordered_set<std::string_view> seen;
+    seen.reserve(keys.size());
     for (const auto& k : keys) {
-        const auto same = [&k](const query::group_key& kept) { return kept.expression->key() == k.expression->key(); };
-        if (std::none_of(result.begin(), result.end(), same)) result.push_back(k);
+        if (seen.insert(k.expression->key()).second) result.push_back(k);
     }
     return result;
 }

@@ -153,6 +153,9 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
         const auto& e = item.expression;
         if (e->key() == expr->key() || e->contains(expr, exclude_agg)) {
             insert(default_step, expr);
+            // An item that computes with a window function (b + MIN(a) OVER ()) reads its
+            // other values after the window stage: the stage carries them.
+            if (_contains_window && e->is_window() && !e->top_level_window()) insert(step::project, expr);
             break;
         }
         // The field occurs in this item only inside an aggregate.

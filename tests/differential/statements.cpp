@@ -51,12 +51,16 @@ statement read_case(const fs::path& file, const std::string& origin) {
     return out;
 }
 
-// A statement that only reads: SELECT, WITH or a parenthesised SELECT, writing into nothing.
+// A statement that only reads the fixture: SELECT, WITH or a parenthesised SELECT, writing
+// into nothing.
 // MariaDB runs it on the fixture, which must stay as loaded.
-bool reads_only(const std::string& sql) {
+bool reads_fixture(const std::string& sql) {
     std::string upper = sql;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     if (upper.rfind("SELECT", 0) != 0 && upper.rfind("WITH", 0) != 0 && upper.rfind("(", 0) != 0) return false;
+    // The servers' own catalogues are not the fixture.
+    if (upper.find("INFORMATION_SCHEMA") != std::string::npos || upper.find("MYSQL.") != std::string::npos)
+        return false;
     for (std::size_t at = upper.find("INTO"); at != std::string::npos; at = upper.find("INTO", at + 1)) {
         const bool starts = at == 0 || !std::isalnum(static_cast<unsigned char>(upper[at - 1]));
         const bool ends = at + 4 == upper.size() || !std::isalnum(static_cast<unsigned char>(upper[at + 4]));
@@ -78,7 +82,7 @@ std::vector<statement> golden_statements(const std::string& golden_directory) {
     std::vector<statement> out;
     for (const fs::path& file : files) {
         statement s = read_case(file, fs::relative(file, golden_directory).string());
-        if (reads_only(s._sql)) out.push_back(s);
+        if (reads_fixture(s._sql)) out.push_back(s);
     }
     return out;
 }

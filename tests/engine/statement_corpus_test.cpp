@@ -178,7 +178,7 @@ TEST_F(statement_corpus, long_argument_lists_give_a_pipeline_or_one_error_line) 
         "SELECT id FROM sales WHERE id NOT IN (" + list("", 20000, ", ") + ")",
         "SELECT CASE WHEN " + list("id = ", 20000, " OR ") + " THEN 1 END FROM sales",
         "SELECT id FROM sales WHERE id IN (" + list("amount + ", 5000, ", ") + ")",
-        "SELECT COUNT(*) FROM sales GROUP BY " + list("amount + ", 10000, ", "),
+        "SELECT COUNT(*) FROM sales GROUP BY " + list("amount + ", 40000, ", "),
         "SELECT " + list("IF(id = 1, 1, ", 300, " ") + "0" + std::string(300, ')') + " FROM sales",
         // Beyond what the engine's parser reads in reasonable time, or the gateway takes.
         "SELECT id FROM sales WHERE " + list("id IN (SELECT id FROM sales) OR id = ", 20000, " OR "),

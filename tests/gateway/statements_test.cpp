@@ -278,6 +278,8 @@ TEST_F(statements, names_literals_and_variables_answer_what_mysql_answers) {
         {"SELECT _latin1'caf\xE9' AS t FROM t1 WHERE s = _latin1'h\xE9llo'", "t\ncafé\n"},
         // An unset user variable is NULL.
         {"SELECT @nosuch AS v FROM t1 WHERE i = 42", "v\nNULL\n"},
+        // Column names ignore letter case: the documents' fields are read as the catalogue spells them.
+        {"SELECT I, t1.D FROM t1 WHERE S = 'héllo'", "I\tD\n42\t2.5\n"},
     };
     for (const auto& c : cases) {
         const auto result = run(c.sql + ";\n");
