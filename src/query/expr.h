@@ -4,6 +4,7 @@
 // item (or by a plain constructor) and immutable afterwards, apart from its clause bits.
 #include <bitset>
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <iosfwd>
 #include <map>
@@ -391,8 +392,11 @@ private:
     void set_bson(double value);
     void construct_var(Item_func* item, std::string value);
     void determine_const_value();
-    // The text constants of a comparison with a date, read as dates.
-    void convert_date_texts();
+    // The text constants of a comparison read as MySQL reads them against the other operands:
+    // as dates against a date, as numbers against a number (expr_conversions.cpp).
+    void convert_compared_texts();
+    // The milliseconds written for the date text at argument `index`, read as `us`.
+    std::int64_t date_bound(std::size_t index, std::int64_t us) const;
 
     // result types
     void set_result_type();

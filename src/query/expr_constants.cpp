@@ -4,6 +4,7 @@
 #include <cmath>
 #include <cstdint>
 
+#include "mysql/temporal.h"
 #include "query/expr.h"
 #include "query/expr_kinds.h"
 #include "utils/date.h"
@@ -37,35 +38,6 @@ void expr::set_bson(long value) { _bson = bsoncxx::types::value(bsoncxx::types::
 void expr::set_bson(bool value) { _bson = bsoncxx::types::value(bsoncxx::types::b_bool{value}); }
 
 void expr::set_bson(double value) { _bson = bsoncxx::types::value(bsoncxx::types::b_double{value}); }
-
-void expr::convert_date_texts() {
-    const auto is_date = [](const const_pointer& a) {
-        return !a->is_constant() && a->get_result_type() == bsoncxx::type::k_date;
-    };
-    std::size_t first = 0, last = _args.size();
-    if (traits(_type).reads == operand_reading::compared) {
-        if (!std::any_of(_args.begin(), _args.end(), is_date)) return;
-    } else if (_type == type::HYB_CASE) {
-        // A simple CASE compares its operand with each WHEN value.
-        if (!_first_expr_num || *_first_expr_num != 0 || _args.empty() || !is_date(_args[0])) return;
-        first = 1;
-        last = 1 + static_cast<std::size_t>(_when_count);
-    } else {
-        return;
-    }
-    // A date never equals nor orders against a text: MySQL reads the text as a date, and so
-    // does the pipeline wherever the comparison is written. A text that is no date stays.
-    for (std::size_t i = first; i < last && i < _args.size(); ++i) {
-        auto& arg = _args[i];
-        if (arg->get_type() != type::STRING) continue;
-        auto cast = std::make_shared<expr>(*arg, type::CAST_DATETIME, exprs{arg});
-        if (!cast->bson()) continue;
-        // Named as the cast it stands for, not by the text it copied.
-        cast->_value.clear();
-        cast->make_names();
-        arg = cast;
-    }
-}
 
 void expr::determine_const_value() {
     if (!all_args_constant(args_begin(), args_end())) return;
@@ -109,13 +81,18 @@ void expr::determine_const_value() {
                 if (!_args.empty() && _args.front()->bson()) _bson = _args.front()->bson();
                 break;
             case type::CAST_DATE:
+            case type::CAST_DATETIME: {
                 _bson.reset();
-                if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_date(_args.front()->value()));
+                if (_args.empty()) break;
+                const auto us = mysql::read_datetime(_args.front()->value());
+                if (!us) break;
+                // Whole milliseconds, or whole days of a date, counted down also before 1970.
+                const std::int64_t unit = _type == type::CAST_DATE ? 86400000000LL : 1000;
+                const std::int64_t units = *us / unit - (*us % unit < 0 ? 1 : 0);
+                const std::int64_t ms = _type == type::CAST_DATE ? units * 86400000 : units;
+                _bson = bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(ms)});
                 break;
-            case type::CAST_DATETIME:
-                _bson.reset();
-                if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_datetime(_args.front()->value()));
-                break;
+            }
             case type::CAST_TIME:
                 _bson.reset();
                 if (!_args.empty()) _bson = bsoncxx::types::value(utils::to_b_time(_args.front()->value()));

@@ -400,8 +400,10 @@ void expr::bound::update(const tree* tree, Window_frame_bound* engine_bound) {
 void expr::construct_var(Item_func* item, std::string value) {
     _type = type::FUNC_USERVAR;
     if (!value.empty()) {
-        set_bson(value);
-        _result_type = bsoncxx::type::k_utf8;
+        // A session option: its value is a number, as MySQL's own options are.
+        set_bson(static_cast<long>(std::stoll(value)));
+        _value = value;
+        _result_type = bsoncxx::type::k_int64;
         return;
     }
     THD* thd = current_thd;

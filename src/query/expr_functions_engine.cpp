@@ -200,7 +200,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);
-    convert_date_texts();
+    convert_compared_texts();
 }
 
 void expr::check_null_comparison(Item_func* item) const {

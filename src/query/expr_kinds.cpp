@@ -28,7 +28,8 @@ constexpr bool lenient = false;
 // A kind of a fixed result type.
 constexpr kind_traits F(t kind, const char* word, bt type, const char* display, g group, rd reads, bool null_strict,
                         const char* pipeline_word = nullptr, bool accumulator = false) {
-    return {kind, word, rule::fixed, type, display, pipeline_word, group, reads, null_strict, accumulator};
+    return {kind,  word,  rule::fixed, type,        display,           pipeline_word,
+            group, reads, null_strict, accumulator, type == bt::k_date};
 }
 // Arithmetic whose result is a whole number when its arguments are.
 constexpr kind_traits W(t kind, const char* word, const char* display, const char* pipeline_word = nullptr) {
@@ -38,7 +39,12 @@ constexpr kind_traits W(t kind, const char* word, const char* display, const cha
 // A kind whose result type follows a rule.
 constexpr kind_traits R(t kind, const char* word, rule r, const char* display, g group, rd reads, bool null_strict,
                         bool accumulator = false) {
-    return {kind, word, r, bt::k_undefined, display, nullptr, group, reads, null_strict, accumulator};
+    return {kind, word, r, bt::k_undefined, display, nullptr, group, reads, null_strict, accumulator, false, false};
+}
+// A kind whose value in the pipeline is a date though the client is shown another type.
+constexpr kind_traits dated(kind_traits k) {
+    k.date_value = true;
+    return k;
 }
 
 constexpr kind_traits kinds[] = {
@@ -87,8 +93,8 @@ constexpr kind_traits kinds[] = {
     F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
     R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
     F(t::CAST_CHAR, "cast_as_char", bt::k_utf8, "Item_char_typecast", g::cast, rd::as_given, strict),
-    F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict),
-    F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict),
+    dated(F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict)),
+    dated(F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict)),
     F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
     F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
     F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict),
@@ -111,13 +117,13 @@ constexpr kind_traits kinds[] = {
     F(t::DT_HOUR_MINUTE, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
     F(t::DT_HOUR_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
     F(t::DT_MINUTE_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
-    F(t::DT_STR_TO_DATE, "str_to_date", bt::k_utf8, "Item_func_str_to_date", g::date, rd::texts, strict),
+    dated(F(t::DT_STR_TO_DATE, "str_to_date", bt::k_utf8, "Item_func_str_to_date", g::date, rd::texts, strict)),
     F(t::DT_CURDATE, "curdate", bt::k_utf8, "Item_func_curdate_local", g::date, rd::as_given, strict),
     F(t::DT_CURTIME, "curtime", bt::k_utf8, "Item_func_curtime_local", g::date, rd::as_given, strict),
-    F(t::DT_NOW, "now", bt::k_utf8, "Item_func_now", g::date, rd::as_given, strict),
+    dated(F(t::DT_NOW, "now", bt::k_utf8, "Item_func_now", g::date, rd::as_given, strict)),
     F(t::DT_UTC_DATE, "utc_date", bt::k_utf8, "Item_func_curdate_utc", g::date, rd::as_given, strict),
     F(t::DT_UTC_TIME, "utc_time", bt::k_utf8, "Item_func_curtime_utc", g::date, rd::as_given, strict),
-    F(t::DT_UTC_TIMESTAMP, "utc_timestamp", bt::k_utf8, "Item_func_now_utc", g::date, rd::as_given, strict),
+    dated(F(t::DT_UTC_TIMESTAMP, "utc_timestamp", bt::k_utf8, "Item_func_now_utc", g::date, rd::as_given, strict)),
     F(t::DT_ADD_SECOND, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_ADD_YEAR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_ADD_QUARTER, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
@@ -127,7 +133,7 @@ constexpr kind_traits kinds[] = {
     F(t::DT_ADD_HOUR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_ADD_MINUTE, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_ADD_YEAR_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_TO_DAYS, "to_days", bt::k_utf8, "Item_to_days", g::date, rd::dates, strict),
+    F(t::DT_TO_DAYS, "to_days", bt::k_int64, "Item_to_days", g::date, rd::dates, strict),
     F(t::DT_TIME_DIFF, "timediff", bt::k_utf8, "Item_func_timediff", g::date, rd::dates, strict, "timeDiff"),
     F(t::DT_TIMESTAMP_DIFF_SECOND, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
       strict),

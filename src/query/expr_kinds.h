@@ -70,6 +70,9 @@ struct kind_traits {
     bool accumulator;
     // A whole number when every argument is one (+ - * %, negation), whatever `type` says.
     bool keeps_whole = false;
+    // Its value inside a pipeline is a date, whatever type the client is shown (a date
+    // cast is shown as text): a text compared with it is read as a date.
+    bool date_value = false;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.

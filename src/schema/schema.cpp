@@ -74,6 +74,13 @@ bsoncxx::type schema::get_type(const std::string& db, const std::string& table, 
     return stored == columns.end() ? bsoncxx::type::k_utf8 : stored->second.type;
 }
 
+bool schema::has_column(const std::string& db, const std::string& table, const std::string& column) const {
+    const stored_table* known = find_table(db, table);
+    if (known == nullptr) return false;
+    const collection& columns = known->stored;
+    return (known->has_arrays() ? columns.find(stored_name(columns, column)) : columns.find(column)) != columns.end();
+}
+
 void schema::ensure_collection(const std::string& db, const std::string& table) const {
     if (!has_collection(db, table)) throw unknown_table(table);
 }

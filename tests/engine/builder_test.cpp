@@ -74,7 +74,7 @@ const text_case where_cases[] = {
      R"({ "a" : { "$in" : [ 1, 2 ] }, "$and" : [ { "a" : { "$gt" : 0 } } ] })"},
     // Constants read as the field's type.
     {"SELECT a FROM f WHERE dt = '2020-01-02 03:04:05'", R"({ "dt" : { "$date" : 1577934245000 } })"},
-    {"SELECT a FROM f WHERE dt > 'yesterday'", R"({ "dt" : { "$gt" : "yesterday" } })"},
+    {"SELECT a FROM f WHERE dt > '20200102'", R"({ "dt" : { "$gt" : { "$date" : 1577923200000 } } })"},
     {"SELECT a FROM f WHERE flag = 0", R"({ "flag" : false })"},
     {"SELECT a FROM f WHERE flag = 5", R"({ "$expr" : { "$eq" : [ { "$cond" : [ "$flag", 1, 0 ] }, 5 ] } })"},
     // The engine reads NOT of a column as a comparison with 0.

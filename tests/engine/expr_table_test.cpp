@@ -84,7 +84,7 @@ const expr_case cases[] = {
     {"amount % 2", kind::OP_MOD, "%(amount,2)", "%(amount,2)", bt::k_double, "none"},
     {"MOD(amount, 2)", kind::OP_MOD, "%(amount,2)", "%(amount,2)", bt::k_double, "none"},
     {"-amount", kind::FUNC_NEG, "-(amount)", "-(amount)", bt::k_double, "none"},
-    {"-(@maxTimeMS)", kind::FUNC_NEG, "-(100000)", "-(100000)", bt::k_double, "none"},
+    {"-(@maxTimeMS)", kind::FUNC_NEG, "-(100000)", "-(100000)", bt::k_double, "int64:-100000"},
     {"ROUND(amount, 2)", kind::FUNC_ROUND, "round(amount,2)", "round(amount,2)", bt::k_double, "none"},
     {"TRUNCATE(amount, 1)", kind::FUNC_TRUNCATE, "truncate(amount,1)", "truncate(amount,1)", bt::k_double, "none"},
     {"SQRT(16)", kind::FUNC_SQRT, "sqrt(16)", "sqrt(16)", bt::k_double, "double:4"},
@@ -175,7 +175,7 @@ const expr_case cases[] = {
      bt::k_date, "none"},
     {"date + INTERVAL 1 SECOND", kind::DT_ADD_SECOND, "date_add_interval(date,1,1)", "date_add_interval(date,1,1)",
      bt::k_date, "none"},
-    {"TO_DAYS(date)", kind::DT_TO_DAYS, "to_days(date)", "to_days(date)", bt::k_utf8, "none"},
+    {"TO_DAYS(date)", kind::DT_TO_DAYS, "to_days(date)", "to_days(date)", bt::k_int64, "none"},
     {"TIMEDIFF(date, date)", kind::DT_TIME_DIFF, "timediff(date,date)", "timediff(date,date)", bt::k_utf8, "none"},
     {"TIMESTAMPDIFF(MONTH, date, date)", kind::DT_TIMESTAMP_DIFF_MONTH, "timestampdiff(date,date)",
      "timestampdiff(date,date)", bt::k_double, "none"},
@@ -231,7 +231,7 @@ const expr_case cases[] = {
     {"DATABASE()", kind::DATABASE, "test", "test", bt::k_utf8, "utf8:test"},
     {"USER()", kind::USER, "user", "user", bt::k_utf8, "utf8:"},
     {"CURRENT_USER()", kind::CURRENT_USER, "current_user", "current_user", bt::k_utf8, "utf8:"},
-    {"@maxTimeMS", kind::FUNC_USERVAR, "100000", "100000", bt::k_utf8, "utf8:100000"},
+    {"@maxTimeMS", kind::FUNC_USERVAR, "100000", "100000", bt::k_int64, "int64:100000"},
     // Not a session option in this letter case: an unset user variable, which is NULL.
     {"@maxtimems", kind::NNULL, "@maxtimems", "@maxtimems", bt::k_null, "null"},
     // unknown functions

@@ -1,2 +1,2 @@
 -- A text beginning with "$" compared inside "$expr" is a literal, not a second field.
-SELECT id FROM customers WHERE name = '$b' OR id = city
+SELECT id FROM customers WHERE name = '$b' OR email = city

@@ -1,2 +1,2 @@
 -- A text holding a NUL inside a computed key: the key shows the NUL as \0.
-SELECT SUM(store_id > 'a\0b') FROM sales
+SELECT SUM(payment.method > 'a\0b') FROM sales

@@ -1,0 +1,2 @@
+-- a quoted number against a number column compares as the number MySQL reads
+SELECT id FROM sales WHERE quantity = '3'

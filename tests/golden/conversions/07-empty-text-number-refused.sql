@@ -1,0 +1,2 @@
+-- an empty text against a number is refused
+SELECT id FROM sales WHERE quantity = ''

@@ -1,0 +1,2 @@
+-- a session option read as a value is a number
+SELECT id FROM sales WHERE quantity < @maxTimeMS
