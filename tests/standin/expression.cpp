@@ -47,19 +47,33 @@ value follow_path(const value& start, std::string_view path) {
     return value();
 }
 
+// follow_path from a whole document, reading it in place until an array needs the general walk.
+value path_in(const bson_t* root, std::string_view path) {
+    bson_iter_t iter;
+    if (!bson_iter_init(&iter, root)) return value();
+    while (true) {
+        size_t dot = path.find('.');
+        std::string_view head = path.substr(0, dot);
+        if (!bson_iter_find_w_len(&iter, head.data(), static_cast<int>(head.size()))) return value();
+        if (dot == std::string_view::npos) return value(&iter);
+        path = path.substr(dot + 1);
+        if (BSON_ITER_HOLDS_ARRAY(&iter)) return follow_path(value(&iter), path);
+        if (!BSON_ITER_HOLDS_DOCUMENT(&iter)) return value();
+        bson_iter_t child;
+        bson_iter_recurse(&iter, &child);
+        iter = child;
+    }
+}
+
 value variable(std::string_view name, const bson_t* root, const evaluation_context& context) {
     size_t dot = name.find('.');
     std::string_view head = name.substr(0, dot);
     std::string_view rest = dot == std::string_view::npos ? std::string_view() : name.substr(dot + 1);
-    value start;
     auto bound = context.variables.find(head);
-    if (bound != context.variables.end())
-        start = bound->second;
-    else if (head == "ROOT" || head == "CURRENT")
-        start = value::of_document(root);
-    else
+    if (bound != context.variables.end()) return follow_path(bound->second, rest);
+    if (head != "ROOT" && head != "CURRENT")
         throw command_error(17276, "Location17276", "Use of undefined variable: " + std::string(head));
-    return follow_path(start, rest);
+    return rest.empty() ? value::of_document(root) : path_in(root, rest);
 }
 
 value evaluate_object(const value& expression, const bson_t* root, const evaluation_context& context) {
@@ -107,7 +121,7 @@ value evaluate(const value& expression, const bson_t* root, const evaluation_con
     if (expression.is_string()) {
         std::string_view text = expression.text();
         if (text.rfind("$$", 0) == 0) return variable(text.substr(2), root, context);
-        if (!text.empty() && text[0] == '$') return follow_path(value::of_document(root), text.substr(1));
+        if (!text.empty() && text[0] == '$') return path_in(root, text.substr(1));
         return expression;
     }
     if (expression.is_document()) {

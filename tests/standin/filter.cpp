@@ -1,12 +1,14 @@
 #include "filter.h"
 
-#include <regex.h>
-
+#include <algorithm>
+#include <iterator>
 #include <string>
+#include <vector>
 
 #include "bson_read.h"
 #include "command_error.h"
-#include "value_compare.h"
+#include "expression_operators.h"
+#include "text_util.h"
 
 namespace standin {
 namespace {
@@ -15,89 +17,170 @@ command_error bad_operator(const std::string& name) {
     return command_error(2, "BadValue", "unknown operator: " + name);
 }
 
-bool is_operator_document(const bson_iter_t* condition) {
-    if (!BSON_ITER_HOLDS_DOCUMENT(condition)) return false;
-    document inner = sub_document(condition, "");
+// Field operators, then the top-level ones; "$options" goes with "$regex".
+const std::string_view query_operators[] = {
+    "$eq",  "$ne",    "$gt",      "$gte",       "$lt",        "$lte", "$in", "$nin", "$exists",
+    "$not", "$regex", "$options", "$elemMatch", "$inBetween", "$and", "$or", "$nor", "$expr",
+};
+
+// The values a dotted path reaches: through arrays of documents, each element's member; a
+// leaf array stands for itself and for each of its elements. A single missing value when
+// nothing is reached.
+void reach(const value& start, std::string_view path, std::vector<value>& out) {
+    if (start.is_array()) {
+        for (const value& element : array_elements(start))
+            if (element.is_document() || element.is_array()) reach(element, path, out);
+        return;
+    }
+    if (!start.is_document()) return;
+    size_t dot = path.find('.');
+    std::string head(path.substr(0, dot));
+    document doc = start.as_document();
+    bson_iter_t found;
+    if (!bson_iter_init_find(&found, doc.get(), head.c_str())) return;
+    value member(&found);
+    if (dot != std::string_view::npos) {
+        reach(member, path.substr(dot + 1), out);
+        return;
+    }
+    out.push_back(member);
+    if (member.is_array())
+        for (const value& element : array_elements(member)) out.push_back(element);
+}
+
+std::vector<value> candidates(const bson_t* doc, const std::string& path) {
+    std::vector<value> out;
+    reach(value::of_document(doc), path, out);
+    if (out.empty()) out.emplace_back();
+    return out;
+}
+
+// Query equality: null matches null and missing alike.
+bool query_equal(const value& field, const value& operand) {
+    if (operand.nullish()) return field.nullish();
+    return compare(field, operand) == 0;
+}
+
+bool is_operator_document(const value& condition) {
+    if (!condition.is_document()) return false;
+    document inner = condition.as_document();
     std::string key = first_key(inner.get());
     return !key.empty() && key[0] == '$';
 }
 
-bool in_list(const bson_iter_t* field, const bson_iter_t* list) {
-    if (!BSON_ITER_HOLDS_ARRAY(list)) throw command_error(2, "BadValue", "$in needs an array");
-    bson_iter_t item;
-    bson_iter_recurse(list, &item);
-    while (bson_iter_next(&item))
-        if (compare_values(field, &item) == 0) return true;
-    return false;
+std::vector<value> in_list(const value& operand, const evaluation_context& context, const std::string& op) {
+    if (operand.is_document()) {
+        // The subquery form {"$ns", "$q", "$p"}.
+        document wrap;
+        operand.append_to(wrap.get(), "q");
+        bson_iter_t description;
+        bson_iter_init_find(&description, wrap.get(), "q");
+        return array_elements(subquery_values(&description, context));
+    }
+    if (!operand.is_array()) throw command_error(2, "BadValue", op + " needs an array");
+    return array_elements(operand);
 }
 
-bool operator_holds(const std::string& op, const bson_iter_t* field, const bson_iter_t* operand) {
-    if (op == "$eq") return compare_values(field, operand) == 0;
-    if (op == "$ne") return compare_values(field, operand) != 0;
-    if (op == "$in") return in_list(field, operand);
-    if (op == "$nin") return !in_list(field, operand);
-    if (op == "$exists") return (field != nullptr) == bson_iter_as_bool(operand);
-    bool comparable = same_bracket(field, operand);
-    if (op == "$gt") return comparable && compare_values(field, operand) > 0;
-    if (op == "$gte") return comparable && compare_values(field, operand) >= 0;
-    if (op == "$lt") return comparable && compare_values(field, operand) < 0;
-    if (op == "$lte") return comparable && compare_values(field, operand) <= 0;
+bool regex_holds(const value& field, std::string_view pattern, std::string_view options) {
+    return field.is_string() && regex_search(field.text(), pattern, options);
+}
+
+bool field_matches(const std::vector<value>& fields, const value& condition, const evaluation_context& context);
+
+// One operator of {field: {op: operand, ...}} over the values the field's path reaches.
+bool operator_holds(const std::string& op, const std::vector<value>& fields, const value& operand,
+                    const value& condition, const evaluation_context& context) {
+    auto any = [&](auto holds) {
+        for (const value& field : fields)
+            if (holds(field)) return true;
+        return false;
+    };
+    if (!is_query_operator(op)) throw bad_operator(op);
+    if (op == "$eq") return any([&](const value& f) { return query_equal(f, operand); });
+    if (op == "$ne") return !any([&](const value& f) { return query_equal(f, operand); });
+    if (op == "$in" || op == "$nin") {
+        std::vector<value> list = in_list(operand, context, op);
+        bool found = any([&](const value& f) {
+            for (const value& item : list)
+                if (item.type() == BSON_TYPE_REGEX
+                        ? regex_holds(f, item.raw().value.v_regex.regex, item.raw().value.v_regex.options)
+                        : query_equal(f, item))
+                    return true;
+            return false;
+        });
+        return op == "$in" ? found : !found;
+    }
+    if (op == "$exists") return any([](const value& f) { return !f.missing(); }) == operand.truthy();
+    if (op == "$not") {
+        if (operand.type() != BSON_TYPE_REGEX && !is_operator_document(operand))
+            throw command_error(2, "BadValue", "$not needs a regex or a document");
+        return !field_matches(fields, operand, context);
+    }
+    if (op == "$regex") {
+        document spec = condition.as_document();
+        std::string options = string_field(spec.get(), "$options");
+        if (operand.type() == BSON_TYPE_REGEX) {
+            if (options.empty()) options = operand.raw().value.v_regex.options;
+            return any([&](const value& f) { return regex_holds(f, operand.raw().value.v_regex.regex, options); });
+        }
+        if (!operand.is_string()) throw command_error(2, "BadValue", "$regex has to be a string");
+        return any([&](const value& f) { return regex_holds(f, operand.text(), options); });
+    }
+    if (op == "$elemMatch") {
+        if (!operand.is_document()) throw command_error(2, "BadValue", "$elemMatch needs an Object");
+        document sub = operand.as_document();
+        const bool on_values = is_operator_document(operand);
+        return any([&](const value& f) {
+            if (!f.is_array()) return false;
+            for (const value& element : array_elements(f)) {
+                if (on_values ? field_matches({element}, operand, context)
+                              : element.is_document() && matches(element.as_document().get(), sub.get(), context))
+                    return true;
+            }
+            return false;
+        });
+    }
+    if (op == "$inBetween") {
+        std::vector<value> bounds = operand.is_array() ? array_elements(operand) : std::vector<value>();
+        if (bounds.size() != 2) throw command_error(2, "BadValue", "$inBetween needs [low, high]");
+        return any([&](const value& f) {
+            return type_bracket(f) == type_bracket(bounds[0]) && type_bracket(f) == type_bracket(bounds[1]) &&
+                   compare(bounds[0], f) <= 0 && compare(f, bounds[1]) <= 0;
+        });
+    }
+    // Ranges hold only within one type bracket; null and missing count as one.
+    auto ranged = [&](auto holds) {
+        return any([&](const value& f) {
+            if (f.nullish() && operand.nullish()) return holds(0);
+            return type_bracket(f) == type_bracket(operand) && holds(compare(f, operand));
+        });
+    };
+    if (op == "$gt") return ranged([](int c) { return c > 0; });
+    if (op == "$gte") return ranged([](int c) { return c >= 0; });
+    if (op == "$lt") return ranged([](int c) { return c < 0; });
+    if (op == "$lte") return ranged([](int c) { return c <= 0; });
     throw bad_operator(op);
 }
 
-// Whether the string field holds a match of `pattern` (POSIX extended syntax); `options`
-// may only ask for "i".
-bool regex_search(const bson_iter_t* field, const char* pattern, const char* options) {
-    int flags = REG_EXTENDED | REG_NOSUB;
-    for (const char* c = options ? options : ""; *c; ++c) {
-        if (*c != 'i') throw command_error(2, "BadValue", std::string("unsupported regular expression flag ") + *c);
-        flags |= REG_ICASE;
+bool field_matches(const std::vector<value>& fields, const value& condition, const evaluation_context& context) {
+    if (condition.type() == BSON_TYPE_REGEX) {
+        const auto& raw = condition.raw().value.v_regex;
+        for (const value& field : fields)
+            if (regex_holds(field, raw.regex, raw.options)) return true;
+        return false;
     }
-    regex_t expression;
-    if (regcomp(&expression, pattern, flags) != 0)
-        throw command_error(2, "BadValue", std::string("bad regular expression: ") + pattern);
-    const bool found = field && BSON_ITER_HOLDS_UTF8(field) &&
-                       regexec(&expression, bson_iter_utf8(field, nullptr), 0, nullptr, 0) == 0;
-    regfree(&expression);
-    return found;
-}
-
-// {"$regex": pattern, "$options": flags} with both as strings.
-bool regex_operator_holds(const bson_iter_t* field, const bson_iter_t* condition) {
-    bson_iter_t pattern, options;
-    bson_iter_recurse(condition, &pattern);
-    if (!bson_iter_find(&pattern, "$regex") || !BSON_ITER_HOLDS_UTF8(&pattern))
-        throw command_error(2, "BadValue", "$regex has to be a string");
-    const char* flags = nullptr;
-    bson_iter_recurse(condition, &options);
-    if (bson_iter_find(&options, "$options")) {
-        if (!BSON_ITER_HOLDS_UTF8(&options)) throw command_error(2, "BadValue", "$options has to be a string");
-        flags = bson_iter_utf8(&options, nullptr);
+    if (!is_operator_document(condition)) {
+        for (const value& field : fields)
+            if (query_equal(field, condition)) return true;
+        return false;
     }
-    return regex_search(field, bson_iter_utf8(&pattern, nullptr), flags);
-}
-
-bool field_matches(const bson_t* doc, const char* path, const bson_iter_t* condition) {
-    bson_iter_t root, found;
-    const bson_iter_t* field = nullptr;
-    if (bson_iter_init(&root, doc) && bson_iter_find_descendant(&root, path, &found)) field = &found;
-
-    if (BSON_ITER_HOLDS_REGEX(condition)) {
-        const char* options = nullptr;
-        const char* pattern = bson_iter_regex(condition, &options);
-        return regex_search(field, pattern, options);
-    }
-    if (!is_operator_document(condition)) return compare_values(field, condition) == 0;
+    document spec = condition.as_document();
     bson_iter_t op;
-    bson_iter_recurse(condition, &op);
+    bson_iter_init(&op, spec.get());
     while (bson_iter_next(&op)) {
         const std::string name = bson_iter_key(&op);
         if (name == "$options") continue;
-        if (name == "$regex") {
-            if (!regex_operator_holds(field, condition)) return false;
-        } else if (!operator_holds(name, field, &op)) {
-            return false;
-        }
+        if (!operator_holds(name, fields, value(&op), condition, context)) return false;
     }
     return true;
 }
@@ -122,6 +205,10 @@ bool logical_matches(const bson_t* doc, const std::string& op, const bson_iter_t
 
 }  // namespace
 
+bool is_query_operator(std::string_view name) {
+    return std::find(std::begin(query_operators), std::end(query_operators), name) != std::end(query_operators);
+}
+
 bool matches(const bson_t* doc, const bson_t* filter, const evaluation_context& context) {
     bson_iter_t condition;
     bson_iter_init(&condition, filter);
@@ -135,7 +222,7 @@ bool matches(const bson_t* doc, const bson_t* filter, const evaluation_context& 
         else if (key[0] == '$')
             throw bad_operator(key);
         else
-            hit = field_matches(doc, key.c_str(), &condition);
+            hit = field_matches(candidates(doc, key), value(&condition), context);
         if (!hit) return false;
     }
     return true;

@@ -49,7 +49,7 @@ INSTANTIATE_TEST_SUITE_P(
 TEST(filter, refuses_operators_it_cannot_evaluate) {
     document doc = document::from_json(sample);
     for (const char* filter : {R"({"b": {"$regex": "x", "$options": "s"}})", R"({"b": {"$regex": "("}})",
-                               R"({"$where": "1"})", R"({"a": {"$inBetween": [1, 2]}})"}) {
+                               R"({"$where": "1"})", R"({"a": {"$noSuchOperator": [1, 2]}})"}) {
         document parsed = document::from_json(filter);
         EXPECT_THROW(matches(doc.get(), parsed.get()), command_error) << filter;
     }
@@ -84,7 +84,7 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(projection, refuses_expressions_it_cannot_evaluate) {
     document doc = document::from_json(R"({"a": 1})");
-    document projection_doc = document::from_json(R"({"x": {"$concat": ["$a", "b"]}})");
+    document projection_doc = document::from_json(R"({"x": {"$noSuchOperator": ["$a", "b"]}})");
     EXPECT_THROW(project(doc.get(), projection_doc.get()), command_error);
 }
 

@@ -1,6 +1,7 @@
 #include "value.h"
 
 #include <cmath>
+#include <cstdint>
 #include <cstdlib>
 #include <cstring>
 #include <utility>
@@ -36,6 +37,14 @@ long double number_as_long_double(const bson_value_t& raw) {
         case BSON_TYPE_DECIMAL128: return decimal_as_long_double(raw.value.v_decimal128);
         default: return 0;
     }
+}
+
+// Truncated toward zero, NaN as 0, beyond the range of a long its nearest end.
+int64_t saturated(long double number) {
+    if (std::isnan(number)) return 0;
+    if (number <= -9223372036854775808.0L) return INT64_MIN;
+    if (number >= 9223372036854775807.0L) return INT64_MAX;
+    return static_cast<int64_t>(number);
 }
 
 int compare_numbers(const value& a, const value& b) {
@@ -178,8 +187,8 @@ int64_t value::as_int64() const {
     switch (type()) {
         case BSON_TYPE_INT32: return _value.value.v_int32;
         case BSON_TYPE_INT64: return _value.value.v_int64;
-        case BSON_TYPE_DOUBLE: return static_cast<int64_t>(_value.value.v_double);
-        case BSON_TYPE_DECIMAL128: return static_cast<int64_t>(decimal_as_long_double(_value.value.v_decimal128));
+        case BSON_TYPE_DOUBLE: return saturated(_value.value.v_double);
+        case BSON_TYPE_DECIMAL128: return saturated(decimal_as_long_double(_value.value.v_decimal128));
         case BSON_TYPE_BOOL: return _value.value.v_bool ? 1 : 0;
         case BSON_TYPE_DATE_TIME: return _value.value.v_datetime;
         default: return 0;

@@ -44,7 +44,7 @@ public:
     const bson_value_t& raw() const { return _value; }
 
     // Readers for a value already known to be of a fitting type.
-    int64_t as_int64() const;  // numbers (doubles truncated), booleans, dates
+    int64_t as_int64() const;  // numbers (truncated, saturated at the ends), booleans, dates
     double as_double() const;  // numbers (decimals rounded), booleans, dates
     std::string_view text() const;
     int64_t date() const { return _value.value.v_datetime; }

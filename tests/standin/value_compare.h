@@ -1,7 +1,5 @@
 #pragma once
-// Orders BSON values the way the server does for the types tests use: values of different
-// type brackets (null, numbers, strings, objects, arrays, ...) order by bracket, numbers
-// compare by value whatever their width.
+// The server's order of values (value.h) over libbson iterators, as sorts and "find" use it.
 #include <bson/bson.h>
 
 namespace standin {
