@@ -20,6 +20,7 @@ packages=(
   libboost-dev libboost-program-options-dev libboost-filesystem-dev libboost-system-dev
   libboost-date-time-dev
   libeasyloggingpp-dev libhowardhinnant-date-dev liburiparser-dev libedit-dev
+  python3-sqlalchemy python3-pymysql
 )
 # mariadb-server-core gives the differential test its private server (mariadbd).
 mariadb_packages=(libmariadbd-dev libmariadbd19 libmariadb-dev libmariadb3 mariadb-common

@@ -82,6 +82,10 @@ unknown_table::unknown_table(std::string table) : exception(1051, "TLX14") { _wh
 
 no_database_selected::no_database_selected() : exception(1046, "3D000") { _what = "No database selected"; }
 
+unknown_database::unknown_database(const std::string& db) : exception(1049, "42000") {
+    _what = "Unknown database '" + db + "'";
+}
+
 incorrect_database_name::incorrect_database_name(const std::string& db) : exception(1102, "42000") {
     _what = "Incorrect database name '" + db + "'";
 }

@@ -105,6 +105,11 @@ public:
     no_database_selected();
 };
 
+class unknown_database : public exception {
+public:
+    explicit unknown_database(const std::string& db);
+};
+
 class incorrect_database_name : public exception {
 public:
     explicit incorrect_database_name(const std::string& db);

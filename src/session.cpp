@@ -104,7 +104,7 @@ void session::end(bool error) {
 }
 
 void session::use(const std::string& db) {
-    check_database_name(db);
+    check_database(db);
     // The catalogue is loaded first: a failed load leaves database, catalogue and timer as they were.
     _schema->initialize(_client.database(db));
     _db = db;

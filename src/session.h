@@ -13,6 +13,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <vector>
 
 #include "bsoncxx/document.h"
 #include "bsoncxx/types.h"
@@ -76,8 +77,15 @@ public:
     bool ended() const { return _ended; }
 
     // Makes `db` current, reloads the catalogue and restarts the refresh period. A name the
-    // backend cannot hold, or a failed load, raises and changes nothing.
+    // backend cannot hold or does not list, or a failed load, raises and changes nothing.
     void use(const std::string& db);
+    // The client databases the backend lists, in byte order.
+    std::vector<std::string> backend_databases();
+    // MySQL's error for a name the backend cannot hold or does not list.
+    void check_database(const std::string& db);
+    // The catalogue that describes the tables of `db`: the session's own, or without a
+    // current database one loaded from `db`'s information schema.
+    std::shared_ptr<const schema::schema> schema_of(const std::string& db);
     void refresh_schema();
     // Checks the backend's version until one check has succeeded.
     void verify_backend_version();

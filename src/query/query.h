@@ -111,6 +111,9 @@ public:
     std::string get_schema(const std::string& table, st_select_lex* select = nullptr) const;
     std::string get_schema_db() const;
     std::string get_schema_table() const;
+    // The database a SHOW statement asks about (SHOW TABLES FROM db, SHOW COLUMNS FROM db.t);
+    // empty for every other statement.
+    std::string shown_database() const;
     // The information-schema matches, or {"$limit": 1} for a SELECT that reads no table.
     void build_information_schema(pipeline& p, st_select_lex* select = nullptr);
     // The stages the statement puts before a member's own: the optimizer switch, then
@@ -139,6 +142,10 @@ public:
     // For a SELECT whose items are only aggregates and constants, without GROUP BY or
     // HAVING: the row SQL answers over no rows, by positional names. Nothing otherwise.
     std::optional<bsoncxx::document::value> default_row() const;
+    // For a SELECT that reads no table and whose items are all values known before any
+    // pipeline runs (literals, variables, DATABASE()), without WHERE, HAVING, GROUP BY or
+    // OFFSET: its one row, by positional names. Nothing otherwise.
+    std::optional<bsoncxx::document::value> constant_row() const;
     std::unique_ptr<response::response> ok();
     std::unique_ptr<response::response> empty();
     // SET: applies each session-option assignment of the statement, in order, and answers OK.
@@ -157,6 +164,7 @@ public:
 
     // SHOW handlers, KILL, CREATE USER and the single-document answers
     // Each SHOW handler appends one document per row.
+    void show_databases(response::documents_t& documents);
     void show_variables(response::documents_t& documents);
     void show_status(response::documents_t& documents);
     void show_collations(response::documents_t& documents);

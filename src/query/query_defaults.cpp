@@ -1,5 +1,6 @@
-// The row an aggregate over no rows answers: COUNT gives 0, the other aggregates NULL, and
-// the constants beside them their values.
+// The rows the gateway knows without the backend: an aggregate over no rows (COUNT gives 0,
+// the other aggregates NULL, the constants beside them their values), and a SELECT of values
+// known before any pipeline runs.
 #include <cstdint>
 
 #include "bsoncxx/builder.h"
@@ -42,6 +43,21 @@ std::optional<bsoncxx::document::value> query::default_row() const {
         }
     }
     if (!aggregate) return {};
+    return row.extract();
+}
+
+std::optional<bsoncxx::document::value> query::constant_row() const {
+    using bsoncxx::builder::basic::kvp;
+    if (_tree.is_union() || _tree._skip.value_or(0) > 0) return {};
+    const tree& t = _tree.master();
+    if (!t._filters.empty() || !t._group_key_list.empty() || t._skip.value_or(0) > 0 || t.has_window) return {};
+    bsoncxx::builder::basic::document row;
+    int position = 0;
+    for (const auto& item : t._select_list) {
+        const expr& e = *item.expression;
+        if (!e.is_constant() || !e.bson()) return {};
+        row.append(kvp(utils::get_field_name(position++), *e.bson()));
+    }
     return row.extract();
 }
 

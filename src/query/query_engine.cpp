@@ -327,6 +327,13 @@ std::string query::get_schema_table() const {
     return get_table(list->db, list->table_name);
 }
 
+std::string query::shown_database() const {
+    if (schema_table(_lex)) return get_schema_db();
+    const st_select_lex* first = _lex.first_select_lex();
+    if (_lex.sql_command != SQLCOM_SELECT && first->db.str && first->db.length) return get_db(text(first->db));
+    return {};
+}
+
 void query::build_information_schema(pipeline& p, st_select_lex* select) {
     if (is_information_schema(select)) {
         st_select_lex* first = _lex.first_select_lex();

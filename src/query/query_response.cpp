@@ -39,7 +39,15 @@ mongocxx::cursor query::aggregate() {
     // The gateway holds one reply of the cursor while the client reads: a bounded one.
     options.batch_size(result_batch_size);
     const auto start = std::chrono::steady_clock::now();
-    mongocxx::collection backend = _session.database(read.db)[read.full_name()];
+    // Every database holds the information schema; without a current one, a SHOW statement
+    // reads it in the database it asks about, which must exist.
+    std::string db = read.db;
+    if (is_information_schema()) {
+        const std::string shown = shown_database();
+        if (!shown.empty() && shown != _session.database_name()) _session.check_database(shown);
+        if (!shown.empty() && !_session.database_selected()) db = shown;
+    }
+    mongocxx::collection backend = _session.database(db)[read.full_name()];
     mongocxx::cursor cursor = backend.aggregate(main_pipeline().built_pipeline(), options);
     // The translation of a statement that holds a password may carry it in a literal.
     const std::string translation = _holds_password

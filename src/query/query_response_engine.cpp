@@ -41,6 +41,17 @@ response::pointer query::get_response() {
         if (!documents.empty()) return std::make_unique<response::internal_documents>(_session, std::move(documents));
         if (_tree._limit && *_tree._limit == 0) return empty();
         if (is_mysql_schema()) return empty();
+        if (kind().form == answer_form::aggregation && _lex.sql_command == SQLCOM_SELECT && !is_union() && is_dual()) {
+            // Values known here need no backend: the row stands whatever the current database.
+            if (auto row = constant_row()) {
+                build_pipeline();  // the result's columns are described from it
+                return std::make_unique<response::cursored>(
+                    _session, std::make_unique<response::defaults_source>(nullptr, std::move(*row)));
+            }
+            // Computed values are computed on a document of the current database's
+            // information schema: without a database there is none.
+            if (!_session.database_selected()) throw no_database_selected();
+        }
         switch (kind().form) {
             case answer_form::set_option: return set_option();
             case answer_form::change_db: {
@@ -88,6 +99,7 @@ response::documents_t query::try_internal() {
             // Only a table the catalogue knows is asked for its keys.
             _session.schema()->ensure_collection(_session.database_name(), get_schema_table());
             break;
+        case internal_answer::show_databases: show_databases(documents); break;
         case internal_answer::show_variables: show_variables(documents); break;
         case internal_answer::show_status: show_status(documents); break;
         case internal_answer::show_processlist: show_processlist(documents); break;

@@ -51,6 +51,17 @@ void query::show_collations(response::documents_t& documents) {
     documents.push_back(build_collation("binary", "binary", 63, true));
 }
 
+void query::show_databases(response::documents_t& documents) {
+    const auto accept = show_predicate();
+    const std::string column = append_wild("Database");
+    for (const std::string& name : _session.backend_databases()) {
+        if (!accept(name.c_str())) continue;
+        bsoncxx::builder::basic::document row;
+        row.append(kvp(column, name));
+        documents.push_back(row.extract());
+    }
+}
+
 void query::show_processlist(response::documents_t& documents) {
     const auto reply = _session.database()["$cmd.sys.inprog"].find_one(bsoncxx::document::view());
     if (!reply) return;
@@ -81,7 +92,8 @@ void query::show_create_table(response::documents_t& documents) {
     LOG(DEBUG) << "SHOW CREATE TABLE " << utils::log_text(table.name, utils::log_name_limit);
     // Ordered by the whole line, as the definition lists them.
     std::set<std::string> lines;
-    for (const auto& [name, column] : _session.schema()->columns(table)) {
+    const auto catalogue = _session.schema_of(table.db);
+    for (const auto& [name, column] : catalogue->columns(table)) {
         lines.insert("  `" + name + "` " + mysql::utils::to_mysql_type(column.type) + " DEFAULT NULL");
     }
     std::ostringstream definition;

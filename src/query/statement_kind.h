@@ -10,6 +10,7 @@ namespace tarnelsql::query {
 enum class internal_answer {
     none,
     known_table,  // no row: only a table the catalogue knows may be asked about
+    show_databases,
     show_variables,
     show_status,
     show_processlist,
@@ -33,9 +34,11 @@ enum class answer_form {
 };
 
 struct statement_kind {
-    unsigned command;   // the engine's command number
-    const char* name;   // the kind as a refusal names it; null: its number names it
-    bool translatable;  // turned into pipelines: printed by the translator, run by the gateway
+    unsigned command;  // the engine's command number
+    const char* name;  // the kind as a refusal names it; null: its number names it
+    // Turned into pipelines: printed by the translator, run by the gateway unless the gateway
+    // answers it from the backend's own list (SHOW DATABASES).
+    bool translatable;
     internal_answer internal;
     answer_form form;
 };

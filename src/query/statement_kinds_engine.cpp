@@ -23,7 +23,8 @@ const std::vector<statement_kind>& statement_kinds() {
         // Reads: pipelines in the translator, aggregations in the gateway. SHOW forms are
         // information-schema reads; SHOW KEYS answers for a table the catalogue knows.
         row(SQLCOM_SELECT, nullptr, true, i::none, a::aggregation),
-        row(SQLCOM_SHOW_DATABASES, nullptr, true, i::none, a::aggregation),
+        // The backend lists its databases whatever the current one.
+        row(SQLCOM_SHOW_DATABASES, "SHOW DATABASES", true, i::show_databases, a::empty),
         row(SQLCOM_SHOW_TABLES, nullptr, true, i::none, a::aggregation),
         row(SQLCOM_SHOW_FIELDS, nullptr, true, i::none, a::aggregation),
         row(SQLCOM_SHOW_TABLE_STATUS, nullptr, true, i::none, a::aggregation),

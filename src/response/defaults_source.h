@@ -15,7 +15,8 @@ public:
     defaults_source(std::unique_ptr<document_source> source, bsoncxx::document::value defaults)
         : _source(std::move(source)), _defaults(std::move(defaults)) {}
 
-    // The wrapped source's documents; `defaults` once when the first call finds none.
+    // The wrapped source's documents; `defaults` once when the first call finds none. Without
+    // a source (null), `defaults` alone.
     std::optional<bsoncxx::document::view> next() override;
 
 private:

@@ -35,7 +35,10 @@ void open_list::ran(const std::string& key, bool differed) {
 std::vector<std::string> open_list::stale(bool all_ran) const {
     std::vector<std::string> out;
     for (const auto& [key, e] : _entries) {
-        if (e._ran && !e._differed) out.push_back("now passes: remove it from the list: " + e._class + " | " + key);
+        // A statement with more than one right answer matches MariaDB's in some runs only.
+        const bool unstable = e._class.rfind(unstable_class, 0) == 0;
+        if (e._ran && !e._differed && !unstable)
+            out.push_back("now passes: remove it from the list: " + e._class + " | " + key);
         if (!e._ran && all_ran)
             out.push_back("not run by the fixed seeds: remove it from the list: " + e._class + " | " + key);
     }

@@ -8,6 +8,10 @@
 
 namespace differential {
 
+// The class of statements with more than one right answer (ties under an ORDER BY, sums of
+// doubles taken in another order): listed so that either answer passes, never stale.
+inline constexpr const char unstable_class[] = "more than one right answer";
+
 class open_list {
 public:
     // Lines "class | statement"; blank lines and lines starting with '#' are skipped.

@@ -18,6 +18,12 @@ using query::internal_answer;
 
 bool runs_as_aggregation(answer_form form) { return form == answer_form::aggregation || form == answer_form::appended; }
 
+// SHOW DATABASES is an information-schema read for the translator, while the gateway answers
+// it from the backend's list of databases, whatever the current one.
+bool translated(internal_answer internal, answer_form form) {
+    return runs_as_aggregation(form) || internal == internal_answer::show_databases;
+}
+
 TEST(statement_kinds, each_command_has_one_row) {
     std::set<unsigned> seen;
     for (const auto& kind : query::statement_kinds()) EXPECT_TRUE(seen.insert(kind.command).second) << kind.command;
@@ -25,7 +31,7 @@ TEST(statement_kinds, each_command_has_one_row) {
 
 TEST(statement_kinds, a_kind_is_translatable_exactly_when_the_gateway_runs_its_aggregation) {
     for (const auto& kind : query::statement_kinds()) {
-        EXPECT_EQ(kind.translatable, runs_as_aggregation(kind.form)) << kind.command;
+        EXPECT_EQ(kind.translatable, translated(kind.internal, kind.form)) << kind.command;
     }
 }
 
@@ -71,7 +77,7 @@ TEST_P(statement_kind_of, the_translator_prints_pipelines_for_the_translatable_k
     } catch (const not_supported& e) {
         outcome = e.what();
     }
-    if (runs_as_aggregation(c.form)) {
+    if (translated(c.internal, c.form)) {
         EXPECT_NE(outcome.find(".aggregate(["), std::string::npos) << outcome;
     } else {
         EXPECT_EQ(outcome, "This statement not supported yet in TarnelSQL");
@@ -82,7 +88,7 @@ INSTANTIATE_TEST_SUITE_P(
     cases, statement_kind_of,
     ::testing::Values(
         kind_case{"SELECT id FROM sales", internal_answer::none, answer_form::aggregation},
-        kind_case{"SHOW DATABASES", internal_answer::none, answer_form::aggregation},
+        kind_case{"SHOW DATABASES", internal_answer::show_databases, answer_form::empty},
         kind_case{"SHOW TABLES", internal_answer::none, answer_form::aggregation},
         kind_case{"SHOW COLUMNS FROM sales", internal_answer::none, answer_form::aggregation},
         kind_case{"SHOW TABLE STATUS", internal_answer::none, answer_form::aggregation},

@@ -124,7 +124,8 @@ TEST(admin_interactive, client_start_up_rehash_use_and_typed_statements) {
         ASSERT_NE(at, std::string::npos) << statement << "\n" << log;
         ++at;
     }
-    EXPECT_EQ(both.commands_with(R"("_0000" : "$SCHEMA_NAME")").size(), 2u);
+    // The backend lists its databases for the login's database, both SHOW DATABASES and USE.
+    EXPECT_EQ(both.commands_with(R"("listDatabases")").size(), 4u);
     EXPECT_FALSE(
         both.commands_with(
                 R"("db" : "sales", "user" : "alice", "command" : { "aggregate" : "system.information_schema.table_names")")

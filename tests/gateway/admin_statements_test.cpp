@@ -114,7 +114,7 @@ TEST_F(admin_statements, show_forms_answer_with_their_column_layouts) {
          R"({ "createUser" : "eve", "pwd" : "********", "customData" : { "mysql_hash" : "********" } })"
          "\t0\n"},
         {"SHOW WARNINGS", ""},
-        {"SHOW DATABASES", "Database\ntest\nsales\n"},
+        {"SHOW DATABASES", "Database\nsales\ntest\n"},
         {"SHOW TABLES", "Tables_in_test\nt1\n"},
         {"SHOW TABLES LIKE 'T%'", "Tables_in_test (T%)\nt1\n"},
         {"SHOW TABLES LIKE 'x%'", ""},

@@ -22,6 +22,7 @@ const std::map<std::string, command_function>& command_table() {
         {"buildInfo", build_info},
         {"buildinfo", build_info},
         {"endSessions", end_sessions},
+        {"listDatabases", list_databases},
         {"aggregate", aggregate},
         {"aggregation_union", aggregation_union},
         {"find", find},

@@ -24,6 +24,8 @@ document hello(command_context& context);
 document ping(command_context& context);
 document build_info(command_context& context);
 document end_sessions(command_context& context);
+// The databases that hold a collection, by name.
+document list_databases(command_context& context);
 
 document aggregate(command_context& context);
 document aggregation_union(command_context& context);

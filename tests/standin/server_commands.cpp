@@ -1,5 +1,7 @@
 // The commands about the server itself: handshake, ping, buildInfo, endSessions.
 #include <ctime>
+#include <set>
+#include <string>
 
 #include "bson_read.h"
 #include "command_error.h"
@@ -48,5 +50,26 @@ document build_info(command_context& context) {
 }
 
 document end_sessions(command_context&) { return ok_reply(); }
+
+document list_databases(command_context& context) {
+    if (context._db != "admin")
+        throw command_error(13, "Unauthorized", "listDatabases may only be run against the admin database.");
+    std::set<std::string> names;
+    for (const auto& entry : context._state._collections) names.insert(entry.first.first);
+    document reply;
+    bson_t list;
+    BSON_APPEND_ARRAY_BEGIN(reply.get(), "databases", &list);
+    int i = 0;
+    for (const std::string& name : names) {
+        bson_t entry;
+        const std::string key = std::to_string(i++);
+        BSON_APPEND_DOCUMENT_BEGIN(&list, key.c_str(), &entry);
+        BSON_APPEND_UTF8(&entry, "name", name.c_str());
+        BSON_APPEND_BOOL(&entry, "empty", false);
+        bson_append_document_end(&list, &entry);
+    }
+    bson_append_array_end(reply.get(), &list);
+    return ok_reply(std::move(reply));
+}
 
 }  // namespace standin

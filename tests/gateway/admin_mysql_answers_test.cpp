@@ -1,0 +1,112 @@
+// Answers the gateway makes itself, as MySQL makes them, through the real mariadb client and
+// the clients that MySQL tools build on (SQLAlchemy over PyMySQL).
+#include <gtest/gtest.h>
+
+#include "fixture.h"
+
+namespace gateway_test {
+namespace {
+
+// Database test with its information schema (t1 as in examples/standin.json); database sales
+// with a table and no information schema.
+std::string answers_fixture() {
+    return R"js({"databases": {
+        "test": {
+          "t1": [{"_id": 1, "a": 1}, {"_id": 2, "a": 2}],
+          "system.information_schema.schemata": [{"SCHEMA_NAME": "test"}, {"SCHEMA_NAME": "sales"}],
+          "system.information_schema.table_names": [
+            {"TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "TABLE_TYPE": "BASE TABLE"}],
+          "system.information_schema.columns": [
+            {"table_schema": "test", "table_name": "t1", "raw_column_name": "_id", "raw_type": 16,
+             "TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "COLUMN_NAME": "_id", "COLUMN_TYPE": "int",
+             "IS_NULLABLE": "NO", "COLUMN_KEY": "PRI", "COLUMN_DEFAULT": null, "EXTRA": ""},
+            {"table_schema": "test", "table_name": "t1", "raw_column_name": "a", "raw_type": 16,
+             "TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "COLUMN_NAME": "a", "COLUMN_TYPE": "int",
+             "IS_NULLABLE": "YES", "COLUMN_KEY": "", "COLUMN_DEFAULT": null, "EXTRA": ""}],
+          "system.information_schema.tables": [
+            {"table_schema": "test", "table_name": "t1", "table_rows": {"$numberLong": "2"},
+             "TABLE_SCHEMA": "test", "TABLE_NAME": "t1", "ENGINE": "TarnelW", "TABLE_ROWS": 2}]},
+        "sales": {"t2": [{"b": 2}]}},
+      "buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0", "debug": false}})js";
+}
+
+class mysql_answers : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _servers = new servers(answers_fixture()); }
+    static void TearDownTestSuite() { stop_suite_servers(_servers); }
+    static int port() { return _servers->gateway.port(); }
+    static servers* _servers;
+};
+
+servers* mysql_answers::_servers = nullptr;
+
+// The client echoes a failed statement before the error line.
+std::string error_line(const std::string& err) {
+    const auto start = err.rfind("ERROR ");
+    return start == std::string::npos ? err : err.substr(start);
+}
+
+struct answer_case {
+    const char* db;  // the login's database; null for none
+    const char* sql;
+    const char* out;  // the rows in batch mode, or the error line
+};
+
+void expect_answers(int port, const std::vector<answer_case>& cases) {
+    for (const auto& c : cases) {
+        std::vector<std::string> extra;
+        if (c.db) extra = {"-D", c.db};
+        const auto result = mariadb(port, "root", "rootpw", c.sql, extra);
+        const bool error = std::string(c.out).rfind("ERROR ", 0) == 0;
+        EXPECT_EQ(result.status, error ? 1 : 0) << c.sql << ": " << result.err;
+        EXPECT_EQ(error ? error_line(result.err) : result.out, c.out) << (c.db ? c.db : "(none)") << ": " << c.sql;
+    }
+}
+
+// A statement that reads no table answers its row, and SHOW DATABASES lists the databases,
+// whatever the current database: none, or one without an information schema.
+TEST_F(mysql_answers, statements_without_a_table_answer_in_any_database) {
+    expect_answers(
+        port(),
+        {
+            {nullptr, "SELECT 1", "1\n1\n"},
+            {nullptr, "SELECT DATABASE()", "DATABASE()\nNULL\n"},
+            {nullptr, "SELECT 'a' AS x, NULL, 2.5, @nothing", "x\tNULL\t2.5\t@nothing\na\tNULL\t2.5\tNULL\n"},
+            {nullptr, "SHOW DATABASES", "Database\nsales\ntest\n"},
+            {nullptr, "SHOW TABLES FROM test", "Tables_in_test\nt1\n"},
+            {nullptr, "SHOW COLUMNS FROM test.t1",
+             "Field\tType\tNull\tKey\tDefault\tExtra\n_id\tint\tNO\tPRI\tNULL\t\na\tint\tYES\t\tNULL\t\n"},
+            {"sales", "SELECT 1 AS one, DATABASE()", "one\tDATABASE()\n1\tsales\n"},
+            {"sales", "SHOW DATABASES LIKE 'T%'", "Database (T%)\ntest\n"},
+            {"test", "SHOW DATABASES", "Database\nsales\ntest\n"},
+            {"test", "SELECT 1 LIMIT 0", ""},
+            {"test", "SELECT 1 LIMIT 1, 1", ""},
+            // A computed value needs a document of the current database.
+            {nullptr, "SELECT 1 + 1", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            {nullptr, "USE nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {"test", "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {nullptr, "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
+            {"nosuchdb", "SELECT 1", "ERROR 1049 (42000): Unknown database 'nosuchdb'\n"},
+        });
+}
+
+// SQLAlchemy's MySQL dialect over PyMySQL: connect without a database, list and reflect.
+TEST_F(mysql_answers, sqlalchemy_connects_without_a_database_and_reflects_a_table) {
+    const std::string script = R"py(
+import sys, sqlalchemy
+engine = sqlalchemy.create_engine('mysql+pymysql://root:rootpw@127.0.0.1:%s/' % sys.argv[1])
+with engine.connect() as c:
+    print(c.execute(sqlalchemy.text('SELECT 1')).scalar())
+    inspector = sqlalchemy.inspect(c)
+    print(inspector.get_schema_names())
+    print(inspector.get_table_names(schema='test'))
+    t = sqlalchemy.Table('t1', sqlalchemy.MetaData(), autoload_with=c, schema='test')
+    print([(column.name, str(column.type)) for column in t.columns])
+)py";
+    const auto result = run_command({"/usr/bin/python3", "-c", script, std::to_string(port())}, "", 60);
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out, "1\n['sales', 'test']\n['t1']\n[('_id', 'INTEGER'), ('a', 'INTEGER')]\n") << result.err;
+}
+
+}  // namespace
+}  // namespace gateway_test
