@@ -24,23 +24,15 @@ enum class value_class { other, number, text, date };
 value_class class_of(const expr& a) {
     if (a.is_constant()) return value_class::other;
     if (traits(a.get_type()).date_value) return value_class::date;
+    if (is_number_type(a.get_result_type())) return value_class::number;
     switch (a.get_result_type()) {
-        case bsoncxx::type::k_int32:
-        case bsoncxx::type::k_int64:
-        case bsoncxx::type::k_double:
-        case bsoncxx::type::k_decimal128: return value_class::number;
         case bsoncxx::type::k_utf8: return value_class::text;
         case bsoncxx::type::k_date: return value_class::date;
         default: return value_class::other;
     }
 }
 
-bool is_number_constant(const expr& a) {
-    if (!a.bson()) return false;
-    const auto t = a.bson()->type();
-    return t == bsoncxx::type::k_int32 || t == bsoncxx::type::k_int64 || t == bsoncxx::type::k_double ||
-           t == bsoncxx::type::k_decimal128;
-}
+bool is_number_constant(const expr& a) { return a.bson() && is_number_type(a.bson()->type()); }
 
 std::string quoted(const std::string& text) { return "'" + utils::log_text(utils::oneline(text), 64) + "'"; }
 

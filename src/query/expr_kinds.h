@@ -82,4 +82,10 @@ const kind_traits& traits(expr::type kind);
 const kind_traits* kind_table_begin();
 const kind_traits* kind_table_end();
 
+// Whether values of BSON type `t` are numbers in a pipeline: integers, doubles, decimals.
+inline bool is_number_type(bsoncxx::type t) {
+    return t == bsoncxx::type::k_int32 || t == bsoncxx::type::k_int64 || t == bsoncxx::type::k_double ||
+           t == bsoncxx::type::k_decimal128;
+}
+
 }  // namespace tarnelsql::query

@@ -20,23 +20,13 @@ const char* date_text_format(const query::expr& e) {
         case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
         default: break;
     }
-    if (e.is_constant()) {
-        const auto value = e.bson();
-        return value && value->type() == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
-    }
-    return e.get_result_type() == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
+    const auto value = e.bson();
+    const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
+    return t == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
 }
 
-bool is_number_type(bsoncxx::type t) {
-    switch (t) {
-        case bsoncxx::type::k_int32:
-        case bsoncxx::type::k_int64:
-        case bsoncxx::type::k_double:
-        case bsoncxx::type::k_decimal128:
-        case bsoncxx::type::k_bool: return true;
-        default: return false;
-    }
-}
+// A condition is read as 1 or 0 where a text is made of it, like a number.
+bool is_number_or_condition(bsoncxx::type t) { return query::is_number_type(t) || t == bsoncxx::type::k_bool; }
 
 // The text of an integer or boolean constant, as MySQL writes it; none for other values.
 optional<std::string> constant_text(const query::expr& e) {
@@ -57,9 +47,9 @@ bool stage::needs_text(const query::expr& e) const {
     if (date_text_format(e)) return true;
     if (e.is_constant()) {
         const auto value = e.bson();
-        return value && is_number_type(value->type());
+        return value && is_number_or_condition(value->type());
     }
-    return is_number_type(e.get_result_type());
+    return is_number_or_condition(e.get_result_type());
 }
 
 void stage::write_text(sub_document doc, query::expr::const_iterator it) {

@@ -3,11 +3,14 @@
 #include <uriparser/Uri.h>
 
 #include <algorithm>
+#include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <stdexcept>
 #include <vector>
 
 #include "mongocxx/uri.h"
+#include "utils/file_text.h"
 #include "utils/text.h"
 
 namespace tarnelsql::utils {
@@ -128,8 +131,19 @@ std::string remove_search_parameter(const parts& p, const std::string& name) {
     return p.text.substr(0, question) + (query.empty() ? "" : "?" + query) + p.text.substr(p.query_end);
 }
 
+// A password file holds a line or a few: more is a mistake, such as naming a device.
+constexpr std::size_t max_password_file_bytes = 65536;
+
 std::string read_password(const std::string& file) {
-    std::ifstream in(file);
+    // A file that cannot be read gives an empty password, silently.
+    std::error_code ec;
+    if (std::filesystem::is_directory(file, ec) || !std::ifstream(file)) return "";
+    std::istringstream in;
+    try {
+        in.str(file_text(file, max_password_file_bytes));
+    } catch (const std::runtime_error& e) {
+        throw std::runtime_error("the certfile " + file + " cannot be read: " + e.what());
+    }
     std::string password, line, separator;
     while (std::getline(in, line)) {
         password += separator + line;
@@ -167,7 +181,6 @@ std::string manipulate_uri(const std::string& uri) {
         }
     }
     if (!found) return uri;
-    // A file that cannot be read gives an empty password, silently.
     std::string with_password = set_password(p, read_password(expand(file)));
     return remove_search_parameter(parse(with_password), certfile);
 }

@@ -4,12 +4,15 @@
 // tests call directly.
 #include <gtest/gtest.h>
 
+#include <functional>
 #include <memory>
 #include <sstream>
+#include <stdexcept>
 #include <string>
 
 #include "../common/test_session.h"
 #include "bsoncxx/builder.h"
+#include "exception.h"
 #include "json.h"
 #include "projected.h"
 #include "query/query.h"
@@ -20,6 +23,24 @@
 #include "utils/text.h"
 
 namespace tarnelsql::builder_test {
+
+// A statement and the text a builder gives for it.
+struct text_case {
+    std::string sql;
+    std::string expected;
+};
+
+// The line the translator prints for a failed statement.
+inline std::string error_line(const std::function<void()>& run) {
+    try {
+        run();
+    } catch (const tarnelsql::exception& e) {
+        return e.to_string();
+    } catch (const std::exception& e) {
+        return std::string("EXCEPTION: ") + e.what();
+    }
+    return "no error";
+}
 
 // f: the fact table (most rows); d and e: dimensions; o: orders with an array of items.
 inline const char* catalogue_json = R"({

@@ -12,23 +12,6 @@ namespace {
 
 using stage::step;
 
-struct text_case {
-    std::string sql;
-    std::string expected;
-};
-
-// The line the translator prints for a failed statement.
-std::string error_line(const std::function<void()>& run) {
-    try {
-        run();
-    } catch (const tarnelsql::exception& e) {
-        return e.to_string();
-    } catch (const std::exception& e) {
-        return std::string("EXCEPTION: ") + e.what();
-    }
-    return "no error";
-}
-
 class builder : public builder_fixture {};
 
 // Conditions of one table as the first match stage writes them.

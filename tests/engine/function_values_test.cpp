@@ -11,23 +11,10 @@ namespace {
 
 using stage::step;
 
-struct text_case {
-    std::string sql;
-    std::string expected;
-};
-
 class function_values : public builder_fixture {
 protected:
     void expect_items(const std::vector<text_case>& cases) {
         for (const auto& c : cases) EXPECT_EQ(item(c.sql), c.expected) << c.sql;
-    }
-    std::string error_line(const std::string& sql) {
-        try {
-            item(sql);
-        } catch (const tarnelsql::exception& e) {
-            return e.to_string();
-        }
-        return "no error";
     }
 };
 
@@ -243,7 +230,7 @@ TEST_F(function_values, refuses_a_text_where_a_condition_is_read) {
     for (const char* sql :
          {"SELECT IF(UPPER(s), 1, 0) FROM f", "SELECT CASE WHEN s THEN 1 END FROM f", "SELECT NOT s FROM f",
           "SELECT s IS TRUE FROM f", "SELECT a > 1 AND s FROM f", "SELECT a > 1 OR CONCAT(s, 'x') FROM f"}) {
-        EXPECT_NE(error_line(sql).find("A text as a condition"), std::string::npos) << sql;
+        EXPECT_NE(error_line([&] { item(sql); }).find("A text as a condition"), std::string::npos) << sql;
     }
 }
 

@@ -1,14 +1,12 @@
 #include "statement_generator.h"
 
+#include <boost/algorithm/string/join.hpp>
+
 namespace tarnelsql::test {
 
 namespace {
 
-std::string join(const std::vector<std::string>& parts, const std::string& separator) {
-    std::string out;
-    for (std::size_t i = 0; i < parts.size(); ++i) out += (i ? separator : "") + parts[i];
-    return out;
-}
+using boost::algorithm::join;
 
 const std::vector<std::string> literals = {
     "0",

@@ -39,6 +39,10 @@ std::string big_fixture() {
 }
 
 TEST(slow_reader, a_client_that_reads_nothing_holds_no_result_in_the_gateway) {
+#if defined(__SANITIZE_ADDRESS__)
+    // AddressSanitizer keeps freed memory in quarantine: the resident size says nothing there.
+    GTEST_SKIP() << "resident size is not measured under AddressSanitizer";
+#endif
     servers both(big_fixture());
     const long before = resident_kib(both.gateway.pid());
     std::vector<std::unique_ptr<raw_client>> readers;

@@ -210,13 +210,13 @@ std::string format_date(int64_t utc_ms, std::string_view format, int64_t offset_
         }
         if (i + 1 == format.size())
             throw command_error(18535, "Location18535", "Unmatched '%' at end of format string");
-        const char spec = format[++i];
-        if ((spec == 'Y' || spec == 'G') && (t.year < 0 || t.year > 9999))
+        const char specifier = format[++i];
+        if ((specifier == 'Y' || specifier == 'G') && (t.year < 0 || t.year > 9999))
             throw command_error(18537, "Location18537",
                                 "Could not convert date to string: date component was outside the supported range "
                                 "of 0-9999: " +
                                     std::to_string(t.year));
-        switch (spec) {
+        switch (specifier) {
             case 'Y': append_number(out, t.year, 4); break;
             case 'm': append_number(out, t.month, 2); break;
             case 'd': append_number(out, t.day, 2); break;
@@ -233,7 +233,7 @@ std::string format_date(int64_t utc_ms, std::string_view format, int64_t offset_
                 int64_t year;
                 int week;
                 iso_week(local, &year, &week);
-                if (spec == 'V')
+                if (specifier == 'V')
                     append_number(out, week, 2);
                 else
                     append_number(out, year, 4);
@@ -244,7 +244,7 @@ std::string format_date(int64_t utc_ms, std::string_view format, int64_t offset_
                 int64_t minutes = offset_ms / 60000;
                 out += minutes < 0 ? '-' : '+';
                 if (minutes < 0) minutes = -minutes;
-                if (spec == 'z') {
+                if (specifier == 'z') {
                     append_number(out, minutes / 60, 2);
                     append_number(out, minutes % 60, 2);
                 } else {
@@ -257,7 +257,7 @@ std::string format_date(int64_t utc_ms, std::string_view format, int64_t offset_
             case '%': out += '%'; break;
             default:
                 throw command_error(18536, "Location18536",
-                                    std::string("Invalid format character '%") + spec + "' in format string");
+                                    std::string("Invalid format character '%") + specifier + "' in format string");
         }
     }
     return out;

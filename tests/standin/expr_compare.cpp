@@ -60,11 +60,11 @@ value query(const bson_iter_t* operand, const bson_t*, const evaluation_context&
 value subquery_values(const bson_iter_t* description, const evaluation_context& context) {
     if (!BSON_ITER_HOLDS_DOCUMENT(description))
         throw argument_error("$query", "a subquery needs {\"$ns\", \"$q\", \"$p\"}", 2);
-    document spec = sub_document(description, "$query");
-    std::string collection = string_field(spec.get(), "$ns");
-    std::string field = string_field(spec.get(), "$p");
+    document subquery = sub_document(description, "$query");
+    std::string collection = string_field(subquery.get(), "$ns");
+    std::string field = string_field(subquery.get(), "$p");
     bson_iter_t filter;
-    if (collection.empty() || field.empty() || !bson_iter_init_find(&filter, spec.get(), "$q") ||
+    if (collection.empty() || field.empty() || !bson_iter_init_find(&filter, subquery.get(), "$q") ||
         !BSON_ITER_HOLDS_DOCUMENT(&filter))
         throw argument_error("$query", "a subquery needs {\"$ns\", \"$q\", \"$p\"}", 2);
     if (!context.run_pipeline)

@@ -77,20 +77,20 @@ value variable(std::string_view name, const bson_t* root, const evaluation_conte
 }
 
 value evaluate_object(const value& expression, const bson_t* root, const evaluation_context& context) {
-    document spec = expression.as_document();
+    document object = expression.as_document();
     document out;
     bson_iter_t member;
-    bson_iter_init(&member, spec.get());
+    bson_iter_init(&member, object.get());
     while (bson_iter_next(&member)) evaluate(&member, root, context).append_to(out.get(), bson_iter_key(&member));
     return value::of_document(out.get());
 }
 
 value evaluate_array(const value& expression, const bson_t* root, const evaluation_context& context) {
-    document spec = expression.as_document();
+    document object = expression.as_document();
     document out;
     uint32_t index = 0;
     bson_iter_t item;
-    bson_iter_init(&item, spec.get());
+    bson_iter_init(&item, object.get());
     while (bson_iter_next(&item)) {
         value element = evaluate(&item, root, context);
         (element.missing() ? value::null() : element).append_to(out.get(), std::to_string(index++));
@@ -125,9 +125,9 @@ value evaluate(const value& expression, const bson_t* root, const evaluation_con
         return expression;
     }
     if (expression.is_document()) {
-        document spec = expression.as_document();
+        document object = expression.as_document();
         bson_iter_t first;
-        if (bson_iter_init(&first, spec.get()) && bson_iter_next(&first) && bson_iter_key(&first)[0] == '$') {
+        if (bson_iter_init(&first, object.get()) && bson_iter_next(&first) && bson_iter_key(&first)[0] == '$') {
             // An operator document: evaluate through the iterator form.
             document wrap;
             expression.append_to(wrap.get(), "e");

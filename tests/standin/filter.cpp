@@ -117,8 +117,8 @@ bool operator_holds(const std::string& op, const std::vector<value>& fields, con
         return !field_matches(fields, operand, context);
     }
     if (op == "$regex") {
-        document spec = condition.as_document();
-        std::string options = string_field(spec.get(), "$options");
+        document condition_doc = condition.as_document();
+        std::string options = string_field(condition_doc.get(), "$options");
         if (operand.type() == BSON_TYPE_REGEX) {
             if (options.empty()) options = operand.raw().value.v_regex.options;
             return any([&](const value& f) { return regex_holds(f, operand.raw().value.v_regex.regex, options); });
@@ -174,9 +174,9 @@ bool field_matches(const std::vector<value>& fields, const value& condition, con
             if (query_equal(field, condition)) return true;
         return false;
     }
-    document spec = condition.as_document();
+    document condition_doc = condition.as_document();
     bson_iter_t op;
-    bson_iter_init(&op, spec.get());
+    bson_iter_init(&op, condition_doc.get());
     while (bson_iter_next(&op)) {
         const std::string name = bson_iter_key(&op);
         if (name == "$options") continue;

@@ -53,8 +53,8 @@ void match_stage(std::vector<document>& documents, const bson_iter_t* operand, c
 }
 
 void project_stage(std::vector<document>& documents, const bson_iter_t* operand, const stage_context& context) {
-    document spec = stage_document(operand, "$project");
-    for (document& item : documents) item = project(item.get(), spec.get(), context._evaluation);
+    document arguments = stage_document(operand, "$project");
+    for (document& item : documents) item = project(item.get(), arguments.get(), context._evaluation);
 }
 
 void skip_stage(std::vector<document>& documents, const bson_iter_t* operand, const stage_context&) {
@@ -81,10 +81,10 @@ void optimizer_stage(std::vector<document>&, const bson_iter_t* operand, const s
 // {"$out": {"append": collection}} appends the rows to a collection of the same database
 // and returns none.
 void out_stage(std::vector<document>& documents, const bson_iter_t* operand, const stage_context& context) {
-    document spec = stage_document(operand, "$out");
+    document arguments = stage_document(operand, "$out");
     bson_iter_t target;
-    if (!bson_iter_init_find(&target, spec.get(), "append") || !BSON_ITER_HOLDS_UTF8(&target) ||
-        first_key(spec.get()) != "append" || bson_count_keys(spec.get()) != 1)
+    if (!bson_iter_init_find(&target, arguments.get(), "append") || !BSON_ITER_HOLDS_UTF8(&target) ||
+        first_key(arguments.get()) != "append" || bson_count_keys(arguments.get()) != 1)
         throw bad_stage("$out needs {\"append\": collection}");
     if (!context._pipeline._append) throw bad_stage("$out cannot write here");
     context._pipeline._append(bson_iter_utf8(&target, nullptr), std::move(documents));

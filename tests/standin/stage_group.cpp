@@ -12,7 +12,7 @@
 namespace standin {
 namespace {
 
-struct accumulator_spec {
+struct accumulator_definition {
     std::string _name;
     std::string _operator;
     value _argument;
@@ -51,16 +51,16 @@ value group_key(const bson_iter_t* key, const bson_t* row, const evaluation_cont
     return value::of_document(members.get());
 }
 
-accumulator_spec read_accumulator(const bson_iter_t* field) {
+accumulator_definition read_accumulator(const bson_iter_t* field) {
     const std::string name = bson_iter_key(field);
     bson_iter_t op;
     if (!BSON_ITER_HOLDS_DOCUMENT(field) || !bson_iter_recurse(field, &op) || !bson_iter_next(&op))
         throw bad_stage("the group field '" + name + "' must be an accumulator object");
-    accumulator_spec spec{name, bson_iter_key(&op), value(&op)};
-    if (!make_accumulator(spec._operator))
-        throw command_error(15952, "Location15952", "unknown group operator '" + spec._operator + "'");
+    accumulator_definition definition{name, bson_iter_key(&op), value(&op)};
+    if (!make_accumulator(definition._operator))
+        throw command_error(15952, "Location15952", "unknown group operator '" + definition._operator + "'");
     if (bson_iter_next(&op)) throw bad_stage("the group field '" + name + "' must hold one accumulator");
-    return spec;
+    return definition;
 }
 
 }  // namespace
@@ -72,7 +72,7 @@ void group_stage(std::vector<document>& documents, const bson_iter_t* operand, c
         throw command_error(15955, "Location15955", "a group specification must include an _id");
     document having;
     bool has_having = false;
-    std::vector<accumulator_spec> specs;
+    std::vector<accumulator_definition> definitions;
     bson_iter_t field;
     bson_iter_init(&field, body.get());
     while (bson_iter_next(&field)) {
@@ -82,7 +82,7 @@ void group_stage(std::vector<document>& documents, const bson_iter_t* operand, c
             having = stage_document(&field, "$having");
             has_having = true;
         } else {
-            specs.push_back(read_accumulator(&field));
+            definitions.push_back(read_accumulator(&field));
         }
     }
 
@@ -93,21 +93,22 @@ void group_stage(std::vector<document>& documents, const bson_iter_t* operand, c
         auto found = index.find(row_key);
         if (found == index.end()) {
             group_row fresh{row_key, {}};
-            for (const accumulator_spec& spec : specs) fresh._accumulators.push_back(make_accumulator(spec._operator));
+            for (const accumulator_definition& definition : definitions)
+                fresh._accumulators.push_back(make_accumulator(definition._operator));
             found = index.emplace(std::move(row_key), groups.size()).first;
             groups.push_back(std::move(fresh));
         }
         group_row& group = groups[found->second];
-        for (size_t i = 0; i < specs.size(); ++i)
-            group._accumulators[i]->add(evaluate(specs[i]._argument, row.get(), context._evaluation));
+        for (size_t i = 0; i < definitions.size(); ++i)
+            group._accumulators[i]->add(evaluate(definitions[i]._argument, row.get(), context._evaluation));
     }
 
     std::vector<document> out;
     for (const group_row& group : groups) {
         document grouped;
         group._key.append_to(grouped.get(), "_id");
-        for (size_t i = 0; i < specs.size(); ++i)
-            group._accumulators[i]->result().append_to(grouped.get(), specs[i]._name);
+        for (size_t i = 0; i < definitions.size(); ++i)
+            group._accumulators[i]->result().append_to(grouped.get(), definitions[i]._name);
         if (!has_having || matches(grouped.get(), having.get(), context._evaluation)) out.push_back(std::move(grouped));
     }
     documents = std::move(out);

@@ -13,7 +13,7 @@
 namespace standin {
 namespace {
 
-struct unwind_spec {
+struct unwind_options {
     std::string _path;
     document _elem_match;
     bool _has_elem_match = false;
@@ -27,11 +27,11 @@ std::string field_path(const bson_iter_t* item) {
     return text.substr(1);
 }
 
-unwind_spec read_spec(const bson_iter_t* operand) {
-    unwind_spec spec;
+unwind_options read_options(const bson_iter_t* operand) {
+    unwind_options options;
     if (!BSON_ITER_HOLDS_DOCUMENT(operand)) {
-        spec._path = field_path(operand);
-        return spec;
+        options._path = field_path(operand);
+        return options;
     }
     document body = sub_document(operand, "$unwind");
     bson_iter_t member;
@@ -39,18 +39,18 @@ unwind_spec read_spec(const bson_iter_t* operand) {
     while (bson_iter_next(&member)) {
         const std::string key = bson_iter_key(&member);
         if (key == "field" || key == "path") {
-            spec._path = field_path(&member);
+            options._path = field_path(&member);
         } else if (key == "$elemMatch" && BSON_ITER_HOLDS_DOCUMENT(&member)) {
-            spec._elem_match = sub_document(&member, key);
-            spec._has_elem_match = true;
+            options._elem_match = sub_document(&member, key);
+            options._has_elem_match = true;
         } else if (key == "preserveNullAndEmptyArrays" && BSON_ITER_HOLDS_BOOL(&member)) {
-            spec._preserve = bson_iter_bool(&member);
+            options._preserve = bson_iter_bool(&member);
         } else {
             throw bad_stage("$unwind does not take " + key);
         }
     }
-    if (spec._path.empty()) throw bad_stage("$unwind needs a field");
-    return spec;
+    if (options._path.empty()) throw bad_stage("$unwind needs a field");
+    return options;
 }
 
 // `doc` with the value at `path` replaced by `element`.
@@ -93,12 +93,12 @@ bool element_matches(const value& element, const bson_t* conditions, const stage
 }  // namespace
 
 void unwind_stage(std::vector<document>& documents, const bson_iter_t* operand, const stage_context& context) {
-    const unwind_spec spec = read_spec(operand);
+    const unwind_options options = read_options(operand);
     std::vector<document> out;
     for (document& row : documents) {
-        value field = field_value(row.get(), spec._path.c_str());
+        value field = field_value(row.get(), options._path.c_str());
         if (field.nullish() || (field.is_array() && bson_count_keys(field.as_document().get()) == 0)) {
-            if (spec._preserve) out.push_back(std::move(row));
+            if (options._preserve) out.push_back(std::move(row));
             continue;
         }
         std::vector<value> elements;
@@ -111,8 +111,8 @@ void unwind_stage(std::vector<document>& documents, const bson_iter_t* operand, 
             elements.push_back(field);
         }
         for (const value& element : elements)
-            if (!spec._has_elem_match || element_matches(element, spec._elem_match.get(), context))
-                out.push_back(with_value_at(row.get(), spec._path, element));
+            if (!options._has_elem_match || element_matches(element, options._elem_match.get(), context))
+                out.push_back(with_value_at(row.get(), options._path, element));
     }
     documents = std::move(out);
 }

@@ -26,7 +26,7 @@ struct frame_bound {
     int64_t _offset = 0;
 };
 
-struct window_spec {
+struct window_definition {
     std::string _name;
     std::string _function;
     value _argument;
@@ -44,7 +44,7 @@ struct partition {
     std::vector<std::vector<value>> _keys;  // per position in _rows
 };
 
-using ranking_function = std::vector<value> (*)(const partition& rows, const window_spec& spec);
+using ranking_function = std::vector<value> (*)(const partition& rows, const window_definition& window);
 
 int compare_keys(const std::vector<value>& a, const std::vector<value>& b, const std::vector<bool>& ascending) {
     for (size_t k = 0; k < a.size(); ++k) {
@@ -55,34 +55,34 @@ int compare_keys(const std::vector<value>& a, const std::vector<value>& b, const
 }
 
 // For each position, the first and one past the last position of its peers (rows of equal keys).
-std::vector<std::pair<size_t, size_t>> peer_runs(const partition& rows, const window_spec& spec) {
+std::vector<std::pair<size_t, size_t>> peer_runs(const partition& rows, const window_definition& window) {
     std::vector<std::pair<size_t, size_t>> runs(rows._rows.size());
     for (size_t first = 0; first < runs.size();) {
         size_t last = first + 1;
-        while (last < runs.size() && compare_keys(rows._keys[first], rows._keys[last], spec._ascending) == 0) ++last;
+        while (last < runs.size() && compare_keys(rows._keys[first], rows._keys[last], window._ascending) == 0) ++last;
         for (size_t i = first; i < last; ++i) runs[i] = {first, last};
         first = last;
     }
     return runs;
 }
 
-std::vector<value> row_number(const partition& rows, const window_spec&) {
+std::vector<value> row_number(const partition& rows, const window_definition&) {
     std::vector<value> out;
     for (size_t i = 0; i < rows._rows.size(); ++i) out.push_back(value::of_int64(static_cast<int64_t>(i + 1)));
     return out;
 }
 
-std::vector<value> rank(const partition& rows, const window_spec& spec) {
+std::vector<value> rank(const partition& rows, const window_definition& window) {
     std::vector<value> out;
-    for (const auto& run : peer_runs(rows, spec)) out.push_back(value::of_int64(static_cast<int64_t>(run.first + 1)));
+    for (const auto& run : peer_runs(rows, window)) out.push_back(value::of_int64(static_cast<int64_t>(run.first + 1)));
     return out;
 }
 
-std::vector<value> dense_rank(const partition& rows, const window_spec& spec) {
+std::vector<value> dense_rank(const partition& rows, const window_definition& window) {
     std::vector<value> out;
     int64_t rank = 0;
     size_t run_start = SIZE_MAX;
-    for (const auto& run : peer_runs(rows, spec)) {
+    for (const auto& run : peer_runs(rows, window)) {
         if (run.first != run_start) ++rank;
         run_start = run.first;
         out.push_back(value::of_int64(rank));
@@ -90,18 +90,18 @@ std::vector<value> dense_rank(const partition& rows, const window_spec& spec) {
     return out;
 }
 
-std::vector<value> percent_rank(const partition& rows, const window_spec& spec) {
+std::vector<value> percent_rank(const partition& rows, const window_definition& window) {
     std::vector<value> out;
     const double others = static_cast<double>(rows._rows.size()) - 1;
-    for (const auto& run : peer_runs(rows, spec))
+    for (const auto& run : peer_runs(rows, window))
         out.push_back(value::of_double(others > 0 ? static_cast<double>(run.first) / others : 0));
     return out;
 }
 
-std::vector<value> cume_dist(const partition& rows, const window_spec& spec) {
+std::vector<value> cume_dist(const partition& rows, const window_definition& window) {
     std::vector<value> out;
     const double total = static_cast<double>(rows._rows.size());
-    for (const auto& run : peer_runs(rows, spec))
+    for (const auto& run : peer_runs(rows, window))
         out.push_back(value::of_double(static_cast<double>(run.second) / total));
     return out;
 }
@@ -118,8 +118,8 @@ value window_argument(const value& operand) {
 }
 
 // NTILE(n): n buckets as even as can be, the first ones one row larger.
-std::vector<value> ntile(const partition& rows, const window_spec& spec) {
-    const value count = window_argument(spec._argument);
+std::vector<value> ntile(const partition& rows, const window_definition& window) {
+    const value count = window_argument(window._argument);
     if ((count.type() != BSON_TYPE_INT32 && count.type() != BSON_TYPE_INT64) || count.as_int64() <= 0)
         throw bad_stage("$nTile needs a positive number of buckets");
     const size_t buckets = static_cast<size_t>(count.as_int64());
@@ -161,7 +161,7 @@ frame_bound read_bound(const bson_iter_t* item) {
     throw bad_stage("a frame bound is \"$unbounded\", \"$currentRow\" or an integer");
 }
 
-void read_over(window_spec& spec, const bson_iter_t* over_iter) {
+void read_over(window_definition& window, const bson_iter_t* over_iter) {
     if (!BSON_ITER_HOLDS_DOCUMENT(over_iter)) throw bad_stage("$over needs an object");
     bson_iter_t member;
     bson_iter_recurse(over_iter, &member);
@@ -170,97 +170,97 @@ void read_over(window_spec& spec, const bson_iter_t* over_iter) {
         bson_iter_t inner;
         if (key == "$partitionBy" && BSON_ITER_HOLDS_DOCUMENT(&member)) {
             bson_iter_recurse(&member, &inner);
-            while (bson_iter_next(&inner)) spec._partition.emplace_back(&inner);
+            while (bson_iter_next(&inner)) window._partition.emplace_back(&inner);
         } else if (key == "$orderBy" && BSON_ITER_HOLDS_ARRAY(&member)) {
             bson_iter_recurse(&member, &inner);
             while (bson_iter_next(&inner)) {
-                spec._order.emplace_back(&inner);
+                window._order.emplace_back(&inner);
                 if (!bson_iter_next(&inner) || !BSON_ITER_HOLDS_NUMBER(&inner))
                     throw bad_stage("$orderBy pairs each expression with a direction");
-                spec._ascending.push_back(bson_iter_as_int64(&inner) >= 0);
+                window._ascending.push_back(bson_iter_as_int64(&inner) >= 0);
             }
         } else if ((key == "$rows" || key == "$range") && BSON_ITER_HOLDS_ARRAY(&member)) {
-            spec._has_frame = true;
-            spec._range = key == "$range";
+            window._has_frame = true;
+            window._range = key == "$range";
             bson_iter_recurse(&member, &inner);
             if (!bson_iter_next(&inner)) throw bad_stage(key + " needs [start, end]");
-            spec._start = read_bound(&inner);
+            window._start = read_bound(&inner);
             if (!bson_iter_next(&inner)) throw bad_stage(key + " needs [start, end]");
-            spec._end = read_bound(&inner);
+            window._end = read_bound(&inner);
         } else {
             throw bad_stage("$over does not take " + key);
         }
     }
 }
 
-window_spec read_analyze(const bson_iter_t* entry) {
+window_definition read_analyze(const bson_iter_t* entry) {
     if (!BSON_ITER_HOLDS_DOCUMENT(entry)) throw bad_stage("$analyze holds objects");
-    window_spec spec;
+    window_definition window;
     bson_iter_t member;
     bson_iter_recurse(entry, &member);
     while (bson_iter_next(&member)) {
         const std::string key = bson_iter_key(&member);
         if (key == "$over") {
-            read_over(spec, &member);
+            read_over(window, &member);
             continue;
         }
         bson_iter_t function;
-        if (!spec._name.empty() || !BSON_ITER_HOLDS_DOCUMENT(&member) || !bson_iter_recurse(&member, &function) ||
+        if (!window._name.empty() || !BSON_ITER_HOLDS_DOCUMENT(&member) || !bson_iter_recurse(&member, &function) ||
             !bson_iter_next(&function))
             throw bad_stage("$analyze names one window function");
-        spec._name = key;
-        spec._function = bson_iter_key(&function);
-        spec._argument = value(&function);
-        if (!find_ranking(spec._function) && !make_accumulator(spec._function))
+        window._name = key;
+        window._function = bson_iter_key(&function);
+        window._argument = value(&function);
+        if (!find_ranking(window._function) && !make_accumulator(window._function))
             throw command_error(168, "InvalidPipelineOperator",
-                                "Unrecognized window function '" + spec._function + "'");
+                                "Unrecognized window function '" + window._function + "'");
     }
-    if (spec._name.empty()) throw bad_stage("$analyze names one window function");
-    return spec;
+    if (window._name.empty()) throw bad_stage("$analyze names one window function");
+    return window;
 }
 
 // For each position, the frame as [first, last) positions of the partition.
-std::vector<std::pair<size_t, size_t>> frames(const partition& rows, const window_spec& spec) {
+std::vector<std::pair<size_t, size_t>> frames(const partition& rows, const window_definition& window) {
     const size_t total = rows._rows.size();
     std::vector<std::pair<size_t, size_t>> out(total);
-    if (!spec._has_frame) {
-        auto runs = peer_runs(rows, spec);
-        for (size_t i = 0; i < total; ++i) out[i] = {0, spec._order.empty() ? total : runs[i].second};
+    if (!window._has_frame) {
+        auto runs = peer_runs(rows, window);
+        for (size_t i = 0; i < total; ++i) out[i] = {0, window._order.empty() ? total : runs[i].second};
         return out;
     }
-    if (!spec._range) {
+    if (!window._range) {
         for (size_t i = 0; i < total; ++i) {
             auto clamp = [&](int64_t position) {
                 return static_cast<size_t>(std::clamp<int64_t>(position, 0, static_cast<int64_t>(total)));
             };
-            size_t first = spec._start._unbounded ? 0 : clamp(static_cast<int64_t>(i) + spec._start._offset);
-            size_t last = spec._end._unbounded ? total : clamp(static_cast<int64_t>(i) + spec._end._offset + 1);
+            size_t first = window._start._unbounded ? 0 : clamp(static_cast<int64_t>(i) + window._start._offset);
+            size_t last = window._end._unbounded ? total : clamp(static_cast<int64_t>(i) + window._end._offset + 1);
             out[i] = {first, std::max(first, last)};
         }
         return out;
     }
-    auto runs = peer_runs(rows, spec);
+    auto runs = peer_runs(rows, window);
     const bool offsets =
-        (!spec._start._unbounded && spec._start._offset) || (!spec._end._unbounded && spec._end._offset);
-    if (offsets && spec._order.size() != 1) throw bad_stage("a $range frame with offsets needs one $orderBy key");
+        (!window._start._unbounded && window._start._offset) || (!window._end._unbounded && window._end._offset);
+    if (offsets && window._order.size() != 1) throw bad_stage("a $range frame with offsets needs one $orderBy key");
     for (size_t i = 0; i < total; ++i) {
-        size_t first = spec._start._unbounded ? 0 : runs[i].first;
-        size_t last = spec._end._unbounded ? total : runs[i].second;
+        size_t first = window._start._unbounded ? 0 : runs[i].first;
+        size_t last = window._end._unbounded ? total : runs[i].second;
         const value& key = rows._keys[i].empty() ? value() : rows._keys[i][0];
         if (offsets && key.is_number()) {
             // The rows whose key lies within [key + start, key + end] in the order's direction:
             // a run of the numeric keys, which sort together; other keys are never in it.
-            const double sign = spec._ascending[0] ? 1 : -1;
+            const double sign = window._ascending[0] ? 1 : -1;
             auto numeric = [&](size_t j) { return rows._keys[j][0].is_number(); };
             auto distance = [&](size_t j) { return sign * (rows._keys[j][0].as_double() - key.as_double()); };
-            if (!spec._start._unbounded) {
-                const double offset = static_cast<double>(spec._start._offset);
+            if (!window._start._unbounded) {
+                const double offset = static_cast<double>(window._start._offset);
                 first = i;
                 while (first > 0 && numeric(first - 1) && distance(first - 1) >= offset) --first;
                 while (first < total && numeric(first) && distance(first) < offset) ++first;
             }
-            if (!spec._end._unbounded) {
-                const double offset = static_cast<double>(spec._end._offset);
+            if (!window._end._unbounded) {
+                const double offset = static_cast<double>(window._end._offset);
                 last = i + 1;
                 while (last < total && numeric(last) && distance(last) <= offset) ++last;
                 while (last > 0 && numeric(last - 1) && distance(last - 1) > offset) --last;
@@ -273,27 +273,27 @@ std::vector<std::pair<size_t, size_t>> frames(const partition& rows, const windo
 
 // The aggregate over each row's frame. A frame that starts (or ends) with the partition is
 // accumulated as it grows, so the work stays linear; other frames are bounded by offsets.
-std::vector<value> aggregate_frames(const partition& rows, const window_spec& spec,
+std::vector<value> aggregate_frames(const partition& rows, const window_definition& window,
                                     const std::vector<value>& arguments) {
-    const auto bounds = frames(rows, spec);
+    const auto bounds = frames(rows, window);
     const size_t total = bounds.size();
     std::vector<value> out(total);
     auto over = [&](size_t first, size_t last) {
-        accumulator_pointer sum = make_accumulator(spec._function);
+        accumulator_pointer sum = make_accumulator(window._function);
         for (size_t j = first; j < last; ++j) sum->add(arguments[j]);
         return sum->result();
     };
     const bool from_start = std::all_of(bounds.begin(), bounds.end(), [](const auto& b) { return b.first == 0; });
     const bool to_end = std::all_of(bounds.begin(), bounds.end(), [&](const auto& b) { return b.second == total; });
     if (from_start) {
-        accumulator_pointer running = make_accumulator(spec._function);
+        accumulator_pointer running = make_accumulator(window._function);
         size_t added = 0;
         for (size_t i = 0; i < total; ++i) {
             for (; added < bounds[i].second; ++added) running->add(arguments[added]);
             out[i] = added == 0 ? over(0, 0) : running->result();
         }
     } else if (to_end) {
-        accumulator_pointer running = make_accumulator(spec._function);
+        accumulator_pointer running = make_accumulator(window._function);
         size_t first = total;
         for (size_t i = total; i-- > 0;) {
             for (; first > bounds[i].first; --first) running->add(arguments[first - 1]);
@@ -314,20 +314,20 @@ struct keys_less {
 };
 
 // The function's value for every row, by index into `documents`.
-std::vector<value> analyse(const std::vector<document>& documents, const window_spec& spec,
+std::vector<value> analyse(const std::vector<document>& documents, const window_definition& window,
                            const evaluation_context& context) {
     std::map<std::vector<value>, partition, keys_less> partitions;
     std::vector<value> arguments(documents.size());
-    const ranking_function ranking = find_ranking(spec._function);
-    const value argument = ranking ? value() : window_argument(spec._argument);
+    const ranking_function ranking = find_ranking(window._function);
+    const value argument = ranking ? value() : window_argument(window._argument);
     for (size_t i = 0; i < documents.size(); ++i) {
         const bson_t* row = documents[i].get();
         std::vector<value> partition_key;
-        for (const value& member : spec._partition) partition_key.push_back(evaluate(member, row, context));
+        for (const value& member : window._partition) partition_key.push_back(evaluate(member, row, context));
         partition& rows = partitions[partition_key];
         rows._rows.push_back(i);
         std::vector<value> order_key;
-        for (const value& member : spec._order) order_key.push_back(evaluate(member, row, context));
+        for (const value& member : window._order) order_key.push_back(evaluate(member, row, context));
         rows._keys.push_back(std::move(order_key));
         if (!ranking) arguments[i] = evaluate(argument, row, context);
     }
@@ -337,7 +337,7 @@ std::vector<value> analyse(const std::vector<document>& documents, const window_
         std::vector<size_t> order(rows._rows.size());
         std::iota(order.begin(), order.end(), 0);
         std::stable_sort(order.begin(), order.end(), [&](size_t a, size_t b) {
-            return compare_keys(rows._keys[a], rows._keys[b], spec._ascending) < 0;
+            return compare_keys(rows._keys[a], rows._keys[b], window._ascending) < 0;
         });
         partition sorted;
         std::vector<value> sorted_arguments;
@@ -346,7 +346,8 @@ std::vector<value> analyse(const std::vector<document>& documents, const window_
             sorted._keys.push_back(rows._keys[position]);
             sorted_arguments.push_back(arguments[rows._rows[position]]);
         }
-        std::vector<value> results = ranking ? ranking(sorted, spec) : aggregate_frames(sorted, spec, sorted_arguments);
+        std::vector<value> results =
+            ranking ? ranking(sorted, window) : aggregate_frames(sorted, window, sorted_arguments);
         for (size_t position = 0; position < sorted._rows.size(); ++position)
             out[sorted._rows[position]] = results[position];
     }
@@ -357,7 +358,7 @@ std::vector<value> analyse(const std::vector<document>& documents, const window_
 
 void window_stage(std::vector<document>& documents, const bson_iter_t* operand, const stage_context& context) {
     document body = stage_document(operand, "$window");
-    std::vector<window_spec> specs;
+    std::vector<window_definition> windows;
     document projection;
     bool has_projection = false;
     bson_iter_t member;
@@ -367,7 +368,7 @@ void window_stage(std::vector<document>& documents, const bson_iter_t* operand, 
         if (key == "$analyze" && BSON_ITER_HOLDS_ARRAY(&member)) {
             bson_iter_t entry;
             bson_iter_recurse(&member, &entry);
-            while (bson_iter_next(&entry)) specs.push_back(read_analyze(&entry));
+            while (bson_iter_next(&entry)) windows.push_back(read_analyze(&entry));
         } else if (key == "$project") {
             projection = stage_document(&member, "$project");
             has_projection = true;
@@ -375,14 +376,14 @@ void window_stage(std::vector<document>& documents, const bson_iter_t* operand, 
             throw bad_stage("$window does not take " + key);
         }
     }
-    if (specs.empty()) throw bad_stage("$window needs an $analyze array");
+    if (windows.empty()) throw bad_stage("$window needs an $analyze array");
 
     std::vector<std::vector<value>> results;
-    for (const window_spec& spec : specs) results.push_back(analyse(documents, spec, context._evaluation));
+    for (const window_definition& window : windows) results.push_back(analyse(documents, window, context._evaluation));
     for (size_t i = 0; i < documents.size(); ++i) {
         document row =
             has_projection ? project(documents[i].get(), projection.get(), context._evaluation) : documents[i];
-        for (size_t s = 0; s < specs.size(); ++s) results[s][i].append_to(row.get(), specs[s]._name);
+        for (size_t s = 0; s < windows.size(); ++s) results[s][i].append_to(row.get(), windows[s]._name);
         documents[i] = std::move(row);
     }
 }

@@ -52,6 +52,13 @@ TEST(uri, manipulate_uri_reads_certfile_into_the_password) {
     }
 }
 
+// A file that cannot be read gives an empty password; one that never ends is an error, not
+// an endless read.
+TEST(uri, a_certfile_is_read_up_to_a_bound) {
+    EXPECT_EQ(manipulate_uri("mongodb://bob@h/?certfile=/tmp"), "mongodb://bob@h/");
+    EXPECT_THROW(manipulate_uri("mongodb://bob@h/?certfile=/dev/zero"), std::runtime_error);
+}
+
 TEST(uri, strings_the_driver_accepts_are_accepted_and_only_the_password_is_rewritten) {
     const std::vector<rewrite_case> cases = {
         {"braces and blanks in the password", "x", "mongodb://bob:p{a s}w@h:1/db?a=1",
