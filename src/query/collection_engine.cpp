@@ -4,6 +4,7 @@
 #include "check.h"
 #include "mysql/engine_text.h"
 #include "query/collection.h"
+#include "utils/names.h"
 
 namespace tarnelsql::query {
 
@@ -20,6 +21,9 @@ std::string text(const LEX_CSTRING& s, const char* what) {
 
 collection::collection(const TABLE_LIST* cursor)
     : collection(cursor->db.str ? text(cursor->db, "database") : std::string(), text(cursor->table_name, "table name"),
-                 text(cursor->alias, "alias")) {}
+                 text(cursor->alias, "alias")) {
+    // A derived table's name is only its alias: no collection of that name is read.
+    if (!cursor->derived) utils::check_table_name(name);
+}
 
 }  // namespace tarnelsql::query

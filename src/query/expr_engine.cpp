@@ -18,6 +18,7 @@
 #include "query/tree.h"
 #include "session.h"
 #include "utils/password_mask.h"
+#include "utils/text.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -67,8 +68,8 @@ std::string utf8_text(const String& literal) {
     CHARSET_INFO* utf8 = &my_charset_utf8mb4_bin;
     if (!well_formed(from, literal) || converted.copy(literal.ptr(), literal.length(), from, utf8, &errors) || errors)
         throw refuse(from);
-    // A binary literal is copied as it is.
-    if (!well_formed(utf8, converted)) throw refuse(utf8);
+    // A binary literal is copied as it is. The engine's own test lets encoded surrogates pass.
+    if (!utils::is_utf8(std::string_view(converted.ptr(), converted.length()))) throw refuse(utf8);
     return std::string(converted.ptr(), converted.length());
 }
 

@@ -20,6 +20,7 @@
 #include "query/union_type.h"
 #include "schema/schema.h"
 #include "session.h"
+#include "utils/names.h"
 #include "utils/password_mask.h"
 #include "utils/secret_scope.h"
 
@@ -296,7 +297,9 @@ void tree::process_select_list(List<Item>& item_list) {
                 clause = expr::WINDOW;
             }
             auto node = std::make_shared<expr>(_session, item, c, this, clause);
-            _select_list.emplace_back(text(item->name), node, false);
+            std::string alias = text(item->name);
+            utils::check_utf8(alias);
+            _select_list.emplace_back(std::move(alias), node, false);
             continue;
         }
         if (_mysql_schema) continue;

@@ -1,36 +1,15 @@
 #include "stage/stage.h"
 
-#include "exception.h"
 #include "projected.h"
 #include "query/tree.h"
+#include "utils/names.h"
 #include "utils/text.h"
 
 namespace tarnelsql::stage {
 
-// A name that would become a key or a "$" reference must not read as an operator or a
-// system variable ($where, $ROOT), nor be cut short by a NUL; an empty key is no field.
-void stage::check_name(std::string_view word) {
-    if (word.empty()) throw not_supported("An empty column name");
-    if (word.find('\0') != std::string_view::npos) {
-        std::string shown;
-        for (char c : word) shown += c == '\0' ? std::string("\\0") : std::string(1, c);
-        throw not_supported("Name '" + shown + "' holding a NUL character");
-    }
-    if (word[0] == '$') throw not_supported("Name '" + std::string(word) + "' beginning with '$'");
-}
+void stage::check_name(std::string_view word) { utils::check_name(word); }
 
-void stage::check_path(std::string_view path) {
-    if (path.empty()) throw not_supported("An empty column name");
-    std::size_t start = 0;
-    for (;;) {
-        const std::size_t dot = path.find('.', start);
-        const std::string_view part = path.substr(start, dot == std::string_view::npos ? dot : dot - start);
-        if (part.empty()) throw not_supported("Name '" + std::string(path) + "' with an empty part");
-        check_name(part);
-        if (dot == std::string_view::npos) return;
-        start = dot + 1;
-    }
-}
+void stage::check_path(std::string_view path) { utils::check_path(path); }
 
 stage::stage(step step, const query::tree& tree, picker& picker, projected& projected)
     : _step(step), _tree(tree), _picker(picker), _projected(projected) {}

@@ -54,7 +54,8 @@ public:
     bool is_query() const;
 
     // Refuses a name that would become a key or a "$" reference when it begins with "$"
-    // (it would read as an operator or a system variable), holds a NUL or is empty.
+    // (it would read as an operator or a system variable), holds a NUL, is empty or is no
+    // UTF-8 (utils/names.h).
     static void check_name(std::string_view name);
     // check_name for each dotted part of a key or path a stage writes.
     static void check_path(std::string_view path);

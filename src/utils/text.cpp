@@ -1,6 +1,7 @@
 #include "utils/text.h"
 
 #include <algorithm>
+#include <boost/locale/utf.hpp>
 #include <cctype>
 #include <stdexcept>
 
@@ -80,36 +81,20 @@ std::string expand(const std::string& text) {
 
 namespace {
 
-// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates), or 0.
-std::size_t utf8_length(const std::string& text, std::size_t at) {
-    const auto byte = [&](std::size_t i) { return static_cast<unsigned char>(text[i]); };
-    const unsigned char lead = byte(at);
-    std::size_t length = 0;
-    unsigned char low = 0x80, high = 0xBF;
-    if (lead >= 0xC2 && lead <= 0xDF) {
-        length = 2;
-    } else if (lead >= 0xE0 && lead <= 0xEF) {
-        length = 3;
-        if (lead == 0xE0) low = 0xA0;
-        if (lead == 0xED) high = 0x9F;
-    } else if (lead >= 0xF0 && lead <= 0xF4) {
-        length = 4;
-        if (lead == 0xF0) low = 0x90;
-        if (lead == 0xF4) high = 0x8F;
-    } else {
-        return 0;
-    }
-    if (at + length > text.size()) return 0;
-    if (byte(at + 1) < low || byte(at + 1) > high) return 0;
-    for (std::size_t i = 2; i < length; ++i) {
-        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF) return 0;
-    }
-    return length;
+// The length of the well-formed UTF-8 sequence at `at` (shortest form, no surrogates, nothing
+// above U+10FFFF), or 0.
+std::size_t utf8_length(std::string_view text, std::size_t at) {
+    using traits = boost::locale::utf::utf_traits<char>;
+    const char* const begin = text.data() + at;
+    const char* p = begin;
+    const boost::locale::utf::code_point c = traits::decode(p, text.data() + text.size());
+    if (c == boost::locale::utf::illegal || c == boost::locale::utf::incomplete) return 0;
+    return static_cast<std::size_t>(p - begin);
 }
 
 }  // namespace
 
-bool is_utf8(const std::string& text) {
+bool is_utf8(std::string_view text) {
     for (std::size_t i = 0; i < text.size();) {
         if (static_cast<unsigned char>(text[i]) < 0x80) {
             ++i;

@@ -22,7 +22,7 @@ std::string expand(const std::string& text);
 std::string log_text(const std::string& text, std::size_t limit = std::string::npos);
 
 // Whether `text` is well-formed UTF-8 (shortest forms, no surrogates).
-bool is_utf8(const std::string& text);
+bool is_utf8(std::string_view text);
 
 // The length log lines cut a client-supplied name (user, database, plug-in) to.
 constexpr std::size_t log_name_limit = 128;

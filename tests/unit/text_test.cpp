@@ -129,6 +129,9 @@ TEST(is_utf8, accepts_well_formed_text_only) {
         {"\xc3", false},
         {"\xc0\xaf", false},
         {"\xed\xa0\x80", false},
+        {"\xe0\x80\xaf", false},
+        {"\xf4\x90\x80\x80", false},
+        {"\xe2\x82", false},
         {"a\x80"
          "b",
          false},

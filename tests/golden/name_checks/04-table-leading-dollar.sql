@@ -1,0 +1,2 @@
+-- A table name beginning with $ is no collection name.
+SELECT id FROM `$x`

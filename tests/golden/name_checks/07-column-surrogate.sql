@@ -1,0 +1,2 @@
+-- Encoded surrogates in a column name.
+SELECT `aí €` FROM sales
