@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace tarnelsql {
 
@@ -94,6 +95,8 @@ not_supported::not_supported(std::string what) : exception(1235, "TLX15") {
     _what = what + " not supported yet in TarnelSQL";
 }
 
+cannot_translate::cannot_translate(std::string message) : exception(1235, "TLX15") { _what = std::move(message); }
+
 missing_match_in_join::missing_match_in_join(std::string table) : exception(1235, "TLX16") {
     _what = "Unrestricted cross joins are unsupported in TarnelSQL. Table '" + table + "' is missing a join condition.";
 }
@@ -118,6 +121,12 @@ cannot_parse_date::cannot_parse_date(std::string date) : exception(1367, "TLX22"
 
 different_column_count::different_column_count() : exception(1222, "21000") {
     _what = "The used SELECT statements have a different number of columns";
+}
+
+empty_query::empty_query() : exception(1065, "42000") { _what = "Query was empty"; }
+
+wrong_group_field::wrong_group_field(const std::string& name) : exception(1056, "42000") {
+    _what = "Can't group on '" + name + "'";
 }
 
 column_count_mismatch::column_count_mismatch() : exception(1136, "21000") {

@@ -120,6 +120,13 @@ public:
     explicit not_supported(std::string what);
 };
 
+// A construct the pipelines cannot carry, refused with a message that stands on its own (no
+// "not supported yet" tail).
+class cannot_translate : public exception {
+public:
+    explicit cannot_translate(std::string message);
+};
+
 class missing_match_in_join : public exception {
 public:
     explicit missing_match_in_join(std::string table);
@@ -159,6 +166,18 @@ public:
 class different_column_count : public exception {
 public:
     different_column_count();
+};
+
+// MySQL's own error for a statement that holds nothing but blanks and comments.
+class empty_query : public exception {
+public:
+    empty_query();
+};
+
+// MySQL's own error for GROUP BY on a select-list item that is an aggregate.
+class wrong_group_field : public exception {
+public:
+    explicit wrong_group_field(const std::string& name);
 };
 
 // MySQL's own error for an INSERT whose values are not one per target column.

@@ -153,9 +153,13 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
     if (ascii) set_client_charset(_thd, client_charset);
     if (refused) {
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
+        if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_EMPTY_QUERY) throw empty_query();
         LOG(WARNING) << "Failed to create parse tree for " << utils::log_statement(sql);
         throw parse_error(utils::mask_passwords(sql));
     }
+    // The engine takes a statement of only comments for a statement that does nothing; it is
+    // refused as one of no text at all is.
+    if (_thd->lex->sql_command == SQLCOM_EMPTY_QUERY) throw empty_query();
     return _statement;
 }
 

@@ -121,7 +121,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
     if (kind == type::FUNC_WINDOW) {
         // A window function is computed by the window stage and read from its field; one
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
-        throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
+        throw cannot_translate("Window function cannot be built directly");
     }
     if (query::traits(kind).group == query::kind_group::comparison) {
         build_comparison(ret, exp);

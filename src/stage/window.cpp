@@ -36,7 +36,7 @@ stage& window::build() {
     if (windows.empty()) return *this;
     // The query model refuses a second window function in one select list; a derived table's
     // window column read through * beside a window of the outer query still meets one here.
-    if (windows.size() > 1) throw not_supported("More than one window function");
+    if (windows.size() > 1) throw cannot_translate("Cannot handle more than one window function");
     if (!_tree.has_window) {
         // The select list shows the items of a derived table (SELECT * FROM (...) d), whose
         // own pipeline computed the window: the final projection reads them by name.

@@ -247,9 +247,7 @@ struct refusal_case {
 
 // Statements the builder refuses, with the line the translator prints.
 const refusal_case refusals[] = {
-    {"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM f",
-     "ERROR 1235 (TLX15): Window function 'ROW_NUMBER() OVER (ORDER BY a)' outside a plain select list not supported "
-     "yet in TarnelSQL"},
+    {"SELECT ROW_NUMBER() OVER (ORDER BY a) FROM f", "ERROR 1235 (TLX15): Window function cannot be built directly"},
     {"SELECT DATE_ADD(dt, INTERVAL '1' YEAR_MONTH) FROM f",
      "ERROR 1235 (TLX15): Interval format not supported yet in TarnelSQL"},
     {"SELECT DATE_ADD(dt, INTERVAL '1-2-3' YEAR_MONTH) FROM f",

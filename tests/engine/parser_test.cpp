@@ -22,7 +22,11 @@ const std::string syntax_message =
 struct parse_case {
     std::string sql;
     bool parses;
+    // The refusal's line when it is not the syntax error.
+    std::string error = {};
 };
+
+const std::string empty_query = "ERROR 1065 (42000): Query was empty";
 
 const parse_case parse_cases[] = {
     {"SELECT a, b FROM t WHERE a > 1 ORDER BY b", true},
@@ -37,8 +41,9 @@ const parse_case parse_cases[] = {
     {"SET @x = 5", true},
     {"CREATE PROCEDURE p() BEGIN SELECT 1; END", true},
     {"SELEC a FROM t", false},
-    {"", false},
-    {";", false},
+    {"", false, empty_query},
+    {";", false, empty_query},
+    {" /* only a comment */ ", false, empty_query},
     {"SELECT 1; SELECT 2", false},  // one statement at a time
     {std::string("SELECT 1\0 garbage", 17), false},
     {"SELECT ?", false},
@@ -59,8 +64,8 @@ TEST(parser, parses_or_refuses_each_statement) {
         try {
             p.get_lex(c.sql);
             ADD_FAILURE() << "parsed: " << c.sql;
-        } catch (const tarnelsql::parse_error& e) {
-            EXPECT_EQ(e.to_string(), "ERROR 1064 (TLX13): " + syntax_message + c.sql);
+        } catch (const tarnelsql::exception& e) {
+            EXPECT_EQ(e.to_string(), c.error.empty() ? "ERROR 1064 (TLX13): " + syntax_message + c.sql : c.error);
         }
     }
 }

@@ -1,0 +1,2 @@
+-- A statement of only a semicolon holds no statement.
+;
