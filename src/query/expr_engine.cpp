@@ -17,7 +17,7 @@
 #include "query/nesting.h"
 #include "query/tree.h"
 #include "session.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
