@@ -394,6 +394,8 @@ private:
     void set_bson(double value);
     void construct_var(Item_func* item, std::string value);
     void determine_const_value();
+    // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
+    void fold_exact_arithmetic(Item* item);
     // The text constants of a comparison read as MySQL reads them against the other operands:
     // as dates against a date, as numbers against a number (expr_conversions.cpp).
     void convert_compared_texts();

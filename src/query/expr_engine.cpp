@@ -144,6 +144,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         default:
             construct_non_literal(item, tree, in_clause);
             determine_const_value();
+            fold_exact_arithmetic(item);
             break;
     }
     // A refusal names what was written, as it does for a select-list item.
