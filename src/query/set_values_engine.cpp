@@ -73,8 +73,7 @@ optional<bsoncxx::types::value> value_of(session& s, Item* item) {
     if (!v) return {};
     switch (v->type()) {
         case bsoncxx::type::k_bool: return bsoncxx::types::value(bsoncxx::types::b_int64{v->get_bool().value ? 1 : 0});
-        case bsoncxx::type::k_int32:
-            return bsoncxx::types::value(bsoncxx::types::b_int64{v->get_int32().value});
+        case bsoncxx::type::k_int32: return bsoncxx::types::value(bsoncxx::types::b_int64{v->get_int32().value});
         case bsoncxx::type::k_int64:
         case bsoncxx::type::k_double:
         case bsoncxx::type::k_utf8:
@@ -99,8 +98,7 @@ set_assignment read_value(session& s, std::string name, bool system, Item* value
 void read_user(session& s, Item_func_set_user_var* item, std::vector<set_assignment>& out) {
     Item* value = item->arguments()[0];
     set_assignment a;
-    if (value->type() == Item::FUNC_ITEM &&
-        static_cast<Item_func*>(value)->functype() == Item_func::SUSERVAR_FUNC) {
+    if (value->type() == Item::FUNC_ITEM && static_cast<Item_func*>(value)->functype() == Item_func::SUSERVAR_FUNC) {
         read_user(s, static_cast<Item_func_set_user_var*>(value), out);
         a = out.back();
         a.name = text(item->name);
