@@ -13,7 +13,7 @@
 #include "query/collection.h"
 #include "query/query.h"
 #include "schema/schema.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/server_version.h"
 #include "utils/text.h"
 

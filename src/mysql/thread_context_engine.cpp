@@ -16,7 +16,7 @@
 #include "log.h"
 #include "mysql/library.h"
 #include "mysql/thread_context.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::mysql {

@@ -17,7 +17,7 @@
 #include "query/nesting.h"
 #include "query/tree.h"
 #include "session.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -143,6 +143,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         default:
             construct_non_literal(item, tree, in_clause);
             determine_const_value();
+            fold_exact_arithmetic(item);
             break;
     }
     // A refusal names what was written, as it does for a select-list item.

@@ -11,7 +11,7 @@
 #include "json.h"
 #include "log.h"
 #include "utils/backend.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::utils {
 

@@ -82,8 +82,10 @@ TEST_F(mysql_answers, statements_without_a_table_answer_in_any_database) {
             {"test", "SHOW DATABASES", "Database\nsales\ntest\n"},
             {"test", "SELECT 1 LIMIT 0", ""},
             {"test", "SELECT 1 LIMIT 1, 1", ""},
-            // A computed value needs a document of the current database.
-            {nullptr, "SELECT 1 + 1", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            // A computed value needs a document of the current database; arithmetic of literals
+            // is computed before.
+            {nullptr, "SELECT UPPER('a')", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            {nullptr, "SELECT 1 + 1", "1 + 1\n2\n"},
             {nullptr, "USE nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
             {"test", "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
             {nullptr, "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
