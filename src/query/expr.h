@@ -392,7 +392,10 @@ private:
     void set_bson(long value);
     void set_bson(bool value);
     void set_bson(double value);
-    void construct_var(Item_func* item, std::string value);
+    // A variable: the session's value when it has one, otherwise the engine's.
+    void construct_var(Item_func* item, const optional<bsoncxx::types::value>& value);
+    // A node that stands for `value` as the literal of its type does.
+    void construct_value(const bsoncxx::types::value& value);
     void determine_const_value();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
