@@ -16,6 +16,7 @@
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "query/tree.h"
+#include "query/window_forms.h"
 #include "session.h"
 #include "utils/password_mask.h"
 
@@ -374,6 +375,7 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
     Window_spec* window = item->window_spec;
     // A named window, bare or refined, is not looked up: its keys would be lost.
     if (!window || window->window_reference()) throw operator_not_implemented("WINDOW ALIASES", "");
+    check_window_form(item);
     if (Window_frame* frame = window->window_frame) {
         if (frame->exclusion != Window_frame::EXCL_NONE) throw not_supported("Window frame EXCLUDE");
         if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);
