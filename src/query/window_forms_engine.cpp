@@ -58,8 +58,8 @@ void check_ntile(Item_sum* function) {
     // The bucket count is read per row: a column's changing value is refused as MariaDB
     // refuses it, so only a positive constant is built.
     Item* buckets = function->get_arg_count() > 0 ? function->get_arg(0) : nullptr;
-    const bool positive =
-        buckets && reads_no_row(buckets) && (!buckets->basic_const_item() || (!buckets->is_null() && buckets->val_int() > 0));
+    const bool positive = buckets && reads_no_row(buckets) &&
+                          (!buckets->basic_const_item() || (!buckets->is_null() && buckets->val_int() > 0));
     if (!positive) throw window_spec_error(invalid_ntile, "Argument of NTILE must be greater than 0");
 }
 
