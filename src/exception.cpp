@@ -133,6 +133,10 @@ wrong_group_field::wrong_group_field(const std::string& name) : exception(1056, 
     _what = "Can't group on '" + name + "'";
 }
 
+window_spec_error::window_spec_error(int32_t code, std::string message) : exception(code, "HY000") {
+    _what = std::move(message);
+}
+
 column_count_mismatch::column_count_mismatch() : exception(1136, "21000") {
     _what = "Column count doesn't match value count at row 1";
 }
