@@ -82,9 +82,10 @@ void query::show_variables(response::documents_t& documents) {
     // later), so the list needs no lock.
     for (const SHOW_VAR* var = enumerate_sys_vars(thd, true, SHOW_OPT_SESSION); var && var->name; ++var) {
         if (!accept(var->name)) continue;
-        const std::string value = mysql::utils::get_var_value(thd, var);
-        documents.push_back(variable_row(var->name, value));
-        LOG(DEBUG) << "Session variable " << var->name << ": " << value;
+        const auto value = mysql::utils::get_var_value(thd, var);
+        if (!value) continue;
+        documents.push_back(variable_row(var->name, *value));
+        LOG(DEBUG) << "Session variable " << var->name << ": " << *value;
     }
 }
 
@@ -93,9 +94,10 @@ void query::show_status(response::documents_t& documents) {
     THD* thd = _parser.get_thd();
     for (const SHOW_VAR& var : mysql::status::vars()) {
         if (!accept(var.name)) continue;
-        const std::string value = mysql::utils::get_var_value(thd, &var);
-        documents.push_back(variable_row(var.name, value));
-        LOG(DEBUG) << "STATUS " << var.name << ": " << value;
+        const auto value = mysql::utils::get_var_value(thd, &var);
+        if (!value) continue;
+        documents.push_back(variable_row(var.name, *value));
+        LOG(DEBUG) << "STATUS " << var.name << ": " << *value;
     }
 }
 

@@ -185,6 +185,7 @@ private:
     // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
+    std::string _mysql_table;  // the table of the mysql schema the SELECT names
 
     // The catalogue's columns of each table asked about while the tree is built (nullptr: a
     // table it does not know), so that each name lookup walks the tables without finding them
@@ -237,6 +238,9 @@ private:
     void process_union_insert(const std::string& collection_name);
     void set_collection(const collection& c);
     void expand_star(const collection& c);
+    // The columns of a table of the mysql schema, which is never read: only its user table's
+    // are known, as NULLs.
+    void expand_mysql_star(const collection& c);
     void finish_select_list();
     void collect_atoms(const expr::const_pointer& expr);
     void merge_atom(const expr::const_pointer& node);
