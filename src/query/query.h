@@ -170,7 +170,7 @@ public:
     void show_collations(response::documents_t& documents);
     void show_processlist(response::documents_t& documents);
     void show_create_table(response::documents_t& documents);
-    // The name filter of SHOW VARIABLES and SHOW STATUS (LIKE or WHERE Variable_name = ...).
+    // The name filter of SHOW VARIABLES, SHOW STATUS and SHOW DATABASES: their LIKE pattern.
     std::function<bool(const char*)> show_predicate() const;
     // `text` + " (" + the LIKE pattern + ")" when the statement has one.
     std::string append_wild(const std::string& text) const;

@@ -4,7 +4,6 @@
 #include <strings.h>
 
 #include "exception.h"
-#include "query/fixed_columns.h"
 #include "query/tree.h"
 #include "schema/schema.h"
 #include "session.h"
@@ -42,13 +41,6 @@ void tree::expand_star(const collection& c) {
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (columns.find(name)->second.array) node->as_string();
         _select_list.emplace_back(name, node, true);
-    }
-}
-
-void tree::expand_mysql_star(const collection& c) {
-    if (_mysql_table != "user") throw not_supported("SELECT * from mysql." + _mysql_table);
-    for (const std::string& name : mysql_user_columns()) {
-        _select_list.emplace_back(name, std::make_shared<expr>(_session, c, null{}), true);
     }
 }
 

@@ -181,11 +181,16 @@ public:
     // The tree this subquery's tree is nested in; set only while the tree is built.
     const tree* _outer = nullptr;
 
+    // Where `*` over mysql.user stands in the select list, which leaves its columns out: the
+    // schema is never read.
+    optional<std::size_t> mysql_star_at() const { return _mysql_star_at; }
+
 private:
     // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
     std::string _mysql_table;  // the table of the mysql schema the SELECT names
+    optional<std::size_t> _mysql_star_at;
 
     // The catalogue's columns of each table asked about while the tree is built (nullptr: a
     // table it does not know), so that each name lookup walks the tables without finding them
@@ -238,9 +243,6 @@ private:
     void process_union_insert(const std::string& collection_name);
     void set_collection(const collection& c);
     void expand_star(const collection& c);
-    // The columns of a table of the mysql schema, which is never read: only its user table's
-    // are known, as NULLs.
-    void expand_mysql_star(const collection& c);
     void finish_select_list();
     void collect_atoms(const expr::const_pointer& expr);
     void merge_atom(const expr::const_pointer& node);

@@ -302,7 +302,9 @@ void tree::process_select_list(List<Item>& item_list) {
             continue;
         }
         if (_mysql_schema) {
-            expand_mysql_star(c);
+            // Never read: only an answer without rows names the columns (query::empty).
+            if (_mysql_table != "user") throw not_supported("SELECT * from mysql." + _mysql_table);
+            _mysql_star_at = _select_list.size();
             continue;
         }
         // MySQL: "No tables used".
