@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "args.h"
+#include "backend_outage.h"
 #include "mongocxx/uri.h"
 #include "process.h"
 
@@ -33,6 +34,9 @@ public:
     // The database the connection string names, or the empty text.
     std::string database() const { return _database; }
     std::chrono::milliseconds default_max_time_ms() const { return std::chrono::milliseconds(_args.max_time_ms); }
+
+    // What the logins know of a backend that failed to answer one of them.
+    backend_outage& login_outage() { return _login_outage; }
 
     void new_session(session* s);
     void close_session(session* s);
@@ -66,6 +70,7 @@ private:
     std::set<session*> _sessions;
     mutable std::mutex _mutex;
     args _args;
+    backend_outage _login_outage;
 };
 
 }  // namespace tarnelsql

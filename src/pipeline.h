@@ -58,7 +58,6 @@ public:
     // A copy of the projected-name map, for naming result columns.
     tarnelsql::projected projected() const { return _projected; }
     const tarnelsql::projected& get_projected() const { return _projected; }
-    const stage::picker& get_picker() const { return _picker; }
     bool is_subquery() const { return _is_subquery; }
     bool empty() const;
     // Some stage of this SELECT's own, after its derived table's, has "$group" as its

@@ -42,6 +42,7 @@ void session::handle_authentication() {
     } catch (const mongocxx::exception& e) {
         // The backend failed, not the password: the client is told so.
         LOG(ERROR) << _endpoint << " backend failure during login: " << utils::log_text(e.what());
+        _config->login_outage().note(e);
         answer = std::make_unique<response::error>(*this, e);
     } catch (const std::exception& e) {
         LOG(ERROR) << _endpoint << " Exception while authenticating: " << utils::log_text(e.what());
@@ -77,6 +78,9 @@ response::pointer session::authenticate(const login_request& request, const auth
     if (auth_data.empty()) throw access_denied(request.username, false);
     // A native-password proof is exactly one SHA1 digest long: nothing more is ignored.
     if (auth_data.size() != auth::SHA1_LEN) throw access_denied(request.username, true);
+    // Every login asks the backend (the user, the catalogue): one that just failed to answer
+    // is not waited for again by each login queued behind it.
+    _config->login_outage().check();
     check_pw(_handshake->get_salt(), auth_data, request.username);
     backend_authenticate(request.username);
     _username = request.username;

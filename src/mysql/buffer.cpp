@@ -7,6 +7,7 @@
 #include <cstdio>
 #include <stdexcept>
 
+#include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "mysql/charset.h"
@@ -198,9 +199,9 @@ boost::asio::mutable_buffer buffer::header() { return data(0, header_length); }
 
 boost::asio::mutable_buffer buffer::body() {
     std::size_t length = body_length();
-    if (_data.size() < length + header_length)
-        throw std::logic_error("Not enough room for buffer body. Needs " + std::to_string(length + header_length) +
-                               " bytes, but has only " + std::to_string(_data.size()));
+    QL_CHECK(_data.size() >= length + header_length, "Not enough room for buffer body. Needs " +
+                                                         std::to_string(length + header_length) +
+                                                         " bytes, but has only " + std::to_string(_data.size()));
     return data(header_length, length);
 }
 

@@ -29,6 +29,13 @@ bool boolean_against_number(const expr& a, const expr& b) {
     }
 }
 
+// A pattern matches a number, a condition or a date through MySQL's text of it, which only
+// the aggregation form writes; the query form matches the stored value.
+bool matched_as_stored(const expr& e) {
+    const bsoncxx::type t = e.get_result_type();
+    return !is_number_type(t) && t != bsoncxx::type::k_bool && t != bsoncxx::type::k_date;
+}
+
 }  // namespace
 
 expr::const_iterator expr::arg_field() const {
@@ -85,7 +92,9 @@ bool expr::is_query_comparison(const projected& projected) const {
     }
 }
 
-bool expr::is_query_evaluation() const { return traits(_type).group == kind_group::pattern && is_simple(); }
+bool expr::is_query_evaluation() const {
+    return traits(_type).group == kind_group::pattern && is_simple() && matched_as_stored(**arg_field());
+}
 
 bool expr::is_query_subselect(const projected& projected) const {
     return _type == type::SUBSELECT && _args.size() == 1 && field_or_available(*_args[0], projected);

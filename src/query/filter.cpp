@@ -2,7 +2,6 @@
 
 #include <ostream>
 #include <sstream>
-#include <stdexcept>
 
 #include "check.h"
 #include "query/expr.h"
@@ -48,9 +47,7 @@ const std::shared_ptr<const expr>& filter::arg(std::size_t n) const { return _ex
 const std::shared_ptr<const expr>& filter::lhs() const { return arg(0); }
 
 const std::shared_ptr<const expr>& filter::rhs(std::size_t offset) const {
-    if (arg_count() <= offset + 1) {
-        throw std::runtime_error("Expression " + _expression->func_name() + " has no right hand side");
-    }
+    QL_CHECK(arg_count() > offset + 1, "Expression " + _expression->func_name() + " has no right hand side");
     return arg(offset + 1);
 }
 

@@ -2,9 +2,12 @@
 // upper bounds that the joined side puts on one expression of the level's side, written as
 // {"$value": x, lower operator, upper operator} documents after the level's equalities.
 #include <algorithm>
+#include <chrono>
+#include <cstdint>
 #include <limits>
 
 #include "check.h"
+#include "query/expr_kinds.h"
 #include "query/filter.h"
 #include "stage/join.h"
 
@@ -12,6 +15,7 @@ namespace tarnelsql::stage {
 
 using bsoncxx::builder::basic::kvp;
 using type = query::expr::type;
+using bsoncxx::builder::basic::sub_document;
 
 std::size_t join::range::size() const { return std::max(lower_bounds.size(), upper_bounds.size()); }
 
@@ -23,6 +27,31 @@ join::range& entry(join::range_map_t& ranges, const std::string& alias, const qu
     // A table alias holds no NUL: the join refuses one.
     const std::string key = alias + '\0' + value->key();
     return ranges.emplace(key, join::range{value, {}, {}}).first->second;
+}
+
+// The filler of a missing bound: the extreme value of the constrained value's own type, as
+// the server compares values of two types by their type alone (a date is never below a
+// double). A text has no largest value, nor has a value of no known type: the bound is
+// then left out.
+optional<bsoncxx::types::value> missing_bound(const query::expr& value, bool lower) {
+    const auto constant = value.is_constant() ? value.bson() : optional<bsoncxx::types::value>{};
+    const bsoncxx::type t = constant ? constant->type() : value.get_result_type();
+    if (t == bsoncxx::type::k_date || query::traits(value.get_type()).date_value) {
+        const std::int64_t ms =
+            lower ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
+        return bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(ms)});
+    }
+    if (query::is_number_type(t)) {
+        const double extreme = lower ? std::numeric_limits<double>::lowest() : std::numeric_limits<double>::max();
+        return bsoncxx::types::value(bsoncxx::types::b_double{extreme});
+    }
+    return {};
+}
+
+void append_missing_bound(sub_document doc, const char* key, const query::expr& value, bool lower) {
+    const auto bound = missing_bound(value, lower);
+    if (!bound) return;
+    doc.append(kvp(key, [&](sub_document literal) { literal.append(kvp("$literal", *bound)); }));
 }
 
 }  // namespace
@@ -70,21 +99,17 @@ void join::append_range(sub_document doc, const range& r, std::size_t i) {
     QL_CHECK(i < r.lower_bounds.size() || i < r.upper_bounds.size(),
              "Condition range must have either a lower bound or an upper bound");
     append_kvp(doc, "$value", *r.fact_value);
-    // A missing bound is the largest finite double, so the document always has both.
     if (i < r.lower_bounds.size()) {
         const bound& b = r.lower_bounds[i];
         append_kvp(doc, b.is_open ? "$gt" : "$gte", *b.expression);
     } else {
-        doc.append(kvp("$gte", [](sub_document literal) {
-            literal.append(kvp("$literal", std::numeric_limits<double>::lowest()));
-        }));
+        append_missing_bound(doc, "$gte", *r.fact_value, true);
     }
     if (i < r.upper_bounds.size()) {
         const bound& b = r.upper_bounds[i];
         append_kvp(doc, b.is_open ? "$lt" : "$lte", *b.expression);
     } else {
-        doc.append(kvp(
-            "$lte", [](sub_document literal) { literal.append(kvp("$literal", std::numeric_limits<double>::max())); }));
+        append_missing_bound(doc, "$lte", *r.fact_value, false);
     }
 }
 

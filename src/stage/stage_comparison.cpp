@@ -1,12 +1,11 @@
 // Operands, the generic operator form, comparisons, NOT, IS NULL, IN and BETWEEN.
-#include <algorithm>
-#include <memory>
-#include <stdexcept>
-
+#include "check.h"
 #include "exception.h"
 #include "projected.h"
 #include "query/expr_kinds.h"
 #include "stage/stage.h"
+#include <algorithm>
+#include <memory>
 
 namespace tarnelsql::stage {
 
@@ -39,7 +38,7 @@ std::int64_t integer_value(const bsoncxx::types::value& v) {
 // would not: a date text against a date field, an integer against a boolean field.
 query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
     const auto c = e.arg_const();
-    if (c == e.args_end()) throw std::runtime_error("implicit conversion with no constant value requested");
+    QL_CHECK(c != e.args_end(), "implicit conversion with no constant value requested");
     const auto f = e.arg_field();
     query::expr::const_pointer rh = *c;
     if (f != e.args_end()) {
@@ -51,7 +50,7 @@ query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
             rh = std::make_shared<query::expr>(**c, integer_value(*(*c)->bson()) != 0);
         }
     }
-    if (!rh->is_constant()) throw std::runtime_error("Implicit type conversion must return a const expression");
+    QL_CHECK(rh->is_constant(), "implicit type conversion must return a constant expression");
     return rh;
 }
 
@@ -82,9 +81,8 @@ void stage::append_operand(sub_array arr, const query::expr& a) {
         arr.append(_projected.rh(a));
     } else if (a.get_type() == type::FUNC_USERVAR || a.get_type() == type::FUNC_SYSVAR) {
         append_constant(arr, bsoncxx::types::value(bsoncxx::types::b_utf8{a.value(0)}));
-    } else if (a.is_constant()) {
-        throw std::runtime_error("constant expression cannot be handled here");
     } else {
+        QL_CHECK(!a.is_constant(), "constant expression without a value: " + a.repr());
         arr.append([&](sub_document doc) { build_expr(doc, a); });
     }
 }
@@ -182,15 +180,13 @@ void stage::build_in_list(sub_document doc, const query::expr& e) {
 void stage::build_logical(sub_document doc, const query::expr& e) { append_func_args(doc, e); }
 
 void stage::build_comparison(sub_document doc, const query::expr& e) {
-    if (e.arg_count() != 2) {
-        throw std::runtime_error("Comparison operator " + func_name(e) + " with " + std::to_string(e.arg_count()) +
-                                 " arguments");
-    }
+    QL_CHECK(e.arg_count() == 2,
+             "comparison operator " + func_name(e) + " with " + std::to_string(e.arg_count()) + " arguments");
     if (_projection_expr) {
         append_func_args(doc, e);
         return;
     }
-    if (!e.is_simple(_projected)) throw std::runtime_error("Comparison query operator must be simple " + e.repr());
+    QL_CHECK(e.is_simple(_projected), "comparison query operator must be simple: " + e.repr());
     const auto rh = implicit_type_conversion(e);
     const auto field = e.arg_field_or_projected(_projected);
     const std::string key = checked_lh(**field);
@@ -219,7 +215,7 @@ void stage::build_comparison(sub_document doc, const query::expr& e) {
 
 void stage::build_not(sub_document doc, const query::expr& e) {
     const auto argument = e.arg(0);
-    if (argument->get_type() == type::FUNC_LIKE) throw std::runtime_error("NOT LIKE should have NOT_LIKE type");
+    QL_CHECK(argument->get_type() != type::FUNC_LIKE, "NOT LIKE should have NOT_LIKE type");
     if (argument->get_type() == type::SUBSELECT) {
         build_subselect(doc, *argument, "$nin");
         return;
@@ -280,10 +276,7 @@ void stage::build_in(sub_document doc, const query::expr& e) {
 }
 
 void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
-    if (e.arg_count() != 3) {
-        throw std::runtime_error("BETWEEN expression must have exactly 3 arguments, but has " +
-                                 std::to_string(e.arg_count()));
-    }
+    QL_CHECK(e.arg_count() == 3, "BETWEEN with " + std::to_string(e.arg_count()) + " arguments");
     if (!negate && e.arg(1)->get_type() == type::CAST_DATE && e.arg(2)->get_type() == type::CAST_DATE && is_match() &&
         build_in_between(doc, e)) {
         return;

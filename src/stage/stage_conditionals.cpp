@@ -1,6 +1,4 @@
 // CASE and IF as nested "$cond", IFNULL and COALESCE as nested "$ifNull".
-#include <stdexcept>
-
 #include "check.h"
 #include "exception.h"
 #include "projected.h"
@@ -76,9 +74,8 @@ void stage::build_case(sub_document doc, const query::expr& e) {
     const auto else_index = e.case_else_expr_index();
     const int when_count = e.case_when_count();
     const std::size_t first_when = operand_index ? 1 : 0;
-    if (when_count < 1 || first_when + 2 * static_cast<std::size_t>(when_count) > e.arg_count()) {
-        throw std::runtime_error("CASE expression must have at least one WHEN/THEN pair");
-    }
+    QL_CHECK(when_count >= 1 && first_when + 2 * static_cast<std::size_t>(when_count) <= e.arg_count(),
+             "CASE without a WHEN/THEN pair for each of its " + std::to_string(when_count) + " WHENs");
     optional<query::expr::const_iterator> operand;
     optional<query::expr::const_iterator> else_result;
     if (operand_index) operand = e.args_begin() + *operand_index;
@@ -96,7 +93,7 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
                                                        query::expr::const_iterator when,
                                                        query::expr::const_iterator then,
                                                        query::expr::const_iterator end) {
-    if (then == end) throw std::runtime_error("CASE expression must have at least one WHEN/THEN pair");
+    QL_CHECK(then != end, "CASE without a WHEN/THEN pair");
     bsoncxx::builder::basic::array arr;
     if (operand) {
         const query::expr::exprs compared = {**operand, *when};
@@ -136,7 +133,7 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
 }
 
 void stage::build_coalesce(sub_document doc, const query::expr& e) {
-    if (e.arg_count() == 0) throw std::runtime_error("COALESCE with no arguments");
+    QL_CHECK(e.arg_count() != 0, func_name(e) + " with no arguments");
     doc.append(kvp("$ifNull", [&](sub_array arr) { build_coalesce_inner(arr, e, e.args_begin()); }));
 }
 

@@ -1,7 +1,6 @@
 // The expression builder's entry point and its dispatch over the expression kinds.
 #include <map>
 #include <optional>
-#include <stdexcept>
 
 #include "check.h"
 #include "exception.h"
@@ -258,7 +257,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::STR_RTRIM:
         case type::STR_LTRIM:
         case type::STR_TRIM:
-            if (exp.arg_count() == 0) throw std::runtime_error(func_name(exp) + " with no arguments");
+            QL_CHECK(exp.arg_count() != 0, func_name(exp) + " with no arguments");
             append_text_kvp(ret,
                             kind == type::STR_TRIM    ? "$trim"
                             : kind == type::STR_LTRIM ? "$ltrim"
@@ -284,9 +283,8 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
 
 void stage::build_by_table(sub_document ret, const query::expr& exp) {
     const type kind = exp.get_type();
-    if (const auto refused = refused_operands().find(kind); refused != refused_operands().end()) {
-        throw std::runtime_error(refused->second);
-    }
+    const auto refused = refused_operands().find(kind);
+    QL_CHECK(refused == refused_operands().end(), refused->second);
     if (const auto unary = unary_operators().find(kind); unary != unary_operators().end()) {
         // CAST(x AS CHAR) of a number or date is MySQL's text of it.
         if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());

@@ -1,5 +1,4 @@
 // LIKE and NOT LIKE as the server's regular-expression matches.
-#include <stdexcept>
 #include <string>
 
 #include "check.h"
@@ -18,8 +17,7 @@ using type = query::expr::type;
 // value would have to be compiled per row, which the server's matches cannot do; comparing
 // instead would treat '%' and '_' as plain characters.
 void check_pattern(const query::expr& e, const char* word) {
-    if (e.arg_count() != 2)
-        throw std::runtime_error(std::string(word) + " with " + std::to_string(e.arg_count()) + " arguments");
+    QL_CHECK(e.arg_count() == 2, std::string(word) + " with " + std::to_string(e.arg_count()) + " arguments");
     if (e.arg(1)->get_type() != type::STRING) {
         throw not_supported(std::string(word) + " with a pattern that is not a text constant");
     }

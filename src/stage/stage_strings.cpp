@@ -1,7 +1,7 @@
 // SUBSTR (and LEFT) and LOCATE: SQL counts positions from 1, the server from 0.
-#include <stdexcept>
 #include <string>
 
+#include "check.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -80,9 +80,7 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
 }
 
 void stage::build_substr(sub_document doc, const query::expr& e) {
-    if (e.arg_count() != 2 && e.arg_count() != 3) {
-        throw std::runtime_error("substr with " + std::to_string(e.arg_count()) + " arguments");
-    }
+    QL_CHECK(e.arg_count() == 2 || e.arg_count() == 3, "SUBSTR with " + std::to_string(e.arg_count()) + " arguments");
     doc.append(kvp("$substr", [&](sub_array arr) {
         append_text(arr, e.args_begin());
         append_start(arr, e.args_begin(), e.args_begin() + 1);
@@ -107,9 +105,7 @@ void stage::build_substr(sub_document doc, const query::expr& e) {
 }
 
 void stage::build_locate(sub_document doc, const query::expr& e) {
-    if (e.arg_count() != 2 && e.arg_count() != 3) {
-        throw std::runtime_error("locate with " + std::to_string(e.arg_count()) + " arguments");
-    }
+    QL_CHECK(e.arg_count() == 2 || e.arg_count() == 3, "LOCATE with " + std::to_string(e.arg_count()) + " arguments");
     // LOCATE(sub, str), POSITION(sub IN str) and INSTR(str, sub) all reach here with the
     // searched text first, and are written in that order.
     doc.append(kvp("$add", [&](sub_array sum) {

@@ -1,5 +1,4 @@
 // IN, = ANY and NOT IN subqueries as the server's subquery operand {"$ns", "$q", "$p"}.
-#include <stdexcept>
 
 #include "check.h"
 #include "exception.h"
@@ -20,7 +19,7 @@ using bsoncxx::builder::basic::kvp;
 
 void stage::check_subselect(const query::expr& e) const {
     const auto sub = e.subselect();
-    if (!sub) throw std::runtime_error("IN subquery without its query");
+    QL_CHECK(sub, "IN subquery without its query");
     const query::tree& t = *sub;
     // "$ns" holds a name only: the server looks it up in the aggregation's own database, that
     // of the table the pipeline reads (through a derived table, its innermost one).

@@ -4,9 +4,9 @@
 
 #include <memory>
 #include <sstream>
-#include <stdexcept>
 
 #include "../common/test_session.h"
+#include "check.h"
 #include "query/query.h"
 
 namespace tarnelsql::query {
@@ -87,7 +87,7 @@ TEST_F(filter_test, a_subquery_condition_has_one_side) {
     EXPECT_TRUE(f.only_on(a));
     EXPECT_FALSE(f.only_on(b));
     EXPECT_TRUE(f.involves(a));
-    EXPECT_THROW(f.rhs(0), std::runtime_error);
+    EXPECT_THROW(f.rhs(0), check::failure);
 }
 
 TEST_F(filter_test, a_condition_without_arguments_has_no_right_hand_side) {
@@ -96,7 +96,7 @@ TEST_F(filter_test, a_condition_without_arguments_has_no_right_hand_side) {
     try {
         f.only_on(a);
         FAIL() << "only_on of a constant";
-    } catch (const std::runtime_error& e) {
+    } catch (const check::failure& e) {
         EXPECT_NE(std::string(e.what()).find("has no right hand side"), std::string::npos) << e.what();
     }
 }

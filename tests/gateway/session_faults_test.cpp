@@ -9,6 +9,7 @@
 #include <chrono>
 #include <filesystem>
 #include <fstream>
+#include <memory>
 #include <stdexcept>
 #include <thread>
 
@@ -209,6 +210,38 @@ TEST(session_faults, accepting_pauses_while_descriptors_run_out_and_the_open_ses
         EXPECT_EQ(answer->kind(), 0);
     }
     ASSERT_EQ(::prlimit(s.gateway.pid(), RLIMIT_NOFILE, &old, nullptr), 0);
+    raw_client later(s.gateway.port(), 30);
+    EXPECT_TRUE(later.login("alice", "secret"));
+}
+
+TEST(session_faults, logins_queued_behind_a_stalled_backend_answer_its_failure_promptly) {
+    // Two workers and five logins: before the failure was shared, each queued login waited
+    // the whole connect timeout again (the fifth about three times).
+    servers s(user_fixture(), {"--threads", "2"});
+    auto stop = std::make_unique<stalled>(s.backend.pid());
+    std::vector<std::thread> logins;
+    std::vector<double> seconds(5);
+    std::vector<int> codes(5);
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        logins.emplace_back([&, i] {
+            const auto start = std::chrono::steady_clock::now();
+            raw_client client(s.gateway.port(), 60);
+            client.read_handshake();
+            client.send_login("alice", "secret");
+            const auto answer = client.read_packet();
+            codes[i] = answer ? answer->error_code() : -1;
+            seconds[i] = std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+        });
+    }
+    for (auto& login : logins) login.join();
+    for (std::size_t i = 0; i < seconds.size(); ++i) {
+        EXPECT_EQ(codes[i], 1105) << "login " << i;
+        // One connect timeout (5 s) and some slack, never one per queued login.
+        EXPECT_LT(seconds[i], 9.0) << "login " << i;
+    }
+    // Once the backend answers again, a login after the short pause asks it again.
+    stop.reset();
+    std::this_thread::sleep_for(std::chrono::milliseconds(2500));
     raw_client later(s.gateway.port(), 30);
     EXPECT_TRUE(later.login("alice", "secret"));
 }

@@ -1,12 +1,12 @@
 // "$join": a star or snowflake join described level by level. A level names the collections
 // joined to its own ("$joined": {alias: collection}), the conditions between them ("$match":
 // {field: "$alias.$field"}, {"$eq": [a, b]} or a range {"$value": v, "$gte"/"$gt": low,
-// "$lte"/"$lt": high}), the ones joined outer ("$outer": [alias]), conditions on a joined
+// "$lte"/"$lt": high}, either bound may be missing; a bound holds only within one type
+// bracket, as in "$match"), the ones joined outer ("$outer": [alias]), conditions on a joined
 // collection alone ("$selector": {alias: filter}) and, under an alias, that collection's own
 // level. The top level's "$project" makes the rows, "$having" filters them. Inside the join
 // the field f of the collection joined as d is read as "$d.$f"; the level's own fields have
 // no prefix. A condition with a null or missing side never holds, as in SQL.
-#include <cfloat>
 #include <map>
 #include <memory>
 #include <set>
@@ -166,11 +166,6 @@ std::unique_ptr<join_level> read_level(const bson_t* body, const stage_context& 
     return level;
 }
 
-// The largest finite double stands for a missing bound of a range.
-bool open_bound(const value& bound) {
-    return bound.type() == BSON_TYPE_DOUBLE && (bound.as_double() >= DBL_MAX || bound.as_double() <= -DBL_MAX);
-}
-
 bool range_holds(const bson_t* condition, const bson_t* combined, const evaluation_context& context) {
     bson_iter_t member;
     bson_iter_init(&member, condition);
@@ -186,7 +181,6 @@ bool range_holds(const bson_t* condition, const bson_t* combined, const evaluati
         }
         if (key != "$gt" && key != "$gte" && key != "$lt" && key != "$lte")
             throw bad_stage("unknown range member " + key);
-        if (open_bound(operand)) continue;
         if (operand.nullish() || checked.missing() || type_bracket(operand) != type_bracket(checked)) return false;
         const int order = compare(checked, operand);
         holds = holds && (key == "$gt"    ? order > 0
