@@ -87,6 +87,9 @@ public:
     void append_args(sub_array arr, query::expr::const_iterator begin, query::expr::const_iterator end);
     void append_arg(sub_array arr, query::expr::const_iterator it);
     void append_func_args(sub_document doc, const query::expr& e);
+    // An arithmetic operator over its arguments; a division or MOD by zero is NULL, as in
+    // MySQL, where the server would fail the command.
+    void build_arithmetic(sub_document doc, const query::expr& e);
     // The rounding of a CAST AS DECIMAL(m, d), clipped to the type's largest magnitude; NULL stays NULL.
     void build_decimal_cast(sub_document doc, const query::expr& e);
     void build_logical(sub_document doc, const query::expr& e);

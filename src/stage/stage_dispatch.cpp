@@ -158,7 +158,7 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
                 build_decimal_cast(ret, exp);
                 break;
             }
-            append_func_args(ret, exp);
+            build_arithmetic(ret, exp);
             break;
         case type::FUNC_TRUNCATE:
         case type::DT_TIME_DIFF:

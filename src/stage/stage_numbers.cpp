@@ -16,7 +16,39 @@ bool is_truth_value(const query::expr& e) {
     return e.get_result_type() == bsoncxx::type::k_bool;
 }
 
+// Whether `e` divides by its second argument and that argument may be zero.
+bool divides_by_zero(const query::expr& e) {
+    if (e.get_type() != type::OP_DIV && e.get_type() != type::OP_MOD) return false;
+    const query::expr& divisor = **(e.args_begin() + 1);
+    if (!divisor.is_constant() || !divisor.bson()) return true;
+    const bsoncxx::types::value v = *divisor.bson();
+    switch (v.type()) {
+        case bsoncxx::type::k_int32: return v.get_int32().value == 0;
+        case bsoncxx::type::k_int64: return v.get_int64().value == 0;
+        case bsoncxx::type::k_double: return v.get_double().value == 0;
+        case bsoncxx::type::k_null: return false;
+        default: return true;
+    }
+}
+
 }  // namespace
+
+void stage::build_arithmetic(sub_document doc, const query::expr& e) {
+    if (!divides_by_zero(e)) {
+        append_func_args(doc, e);
+        return;
+    }
+    doc.append(kvp("$cond", [&](sub_array cond) {
+        cond.append([&](sub_document test) {
+            test.append(kvp("$eq", [&](sub_array operands) {
+                append_number(operands, e.args_begin() + 1);
+                operands.append(std::int32_t{0});
+            }));
+        });
+        cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document quotient) { append_func_args(quotient, e); });
+    }));
+}
 
 bool stage::reads_number(const query::expr& parent, query::expr::const_iterator it) const {
     const query::kind_traits& k = query::traits(parent.get_type());
@@ -88,7 +120,7 @@ void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
         limit.type() == bsoncxx::type::k_int64
             ? bsoncxx::types::value(bsoncxx::types::b_int64{-limit.get_int64().value})
             : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
-    const auto rounded = [&](sub_array arr) { arr.append([&](sub_document r) { append_func_args(r, e); }); };
+    const auto rounded = [&](sub_array arr) { arr.append([&](sub_document r) { build_arithmetic(r, e); }); };
     // "$min" and "$max" pass over a null, so the null test comes first.
     doc.append(kvp("$cond", [&](sub_array cond) {
         cond.append([&](sub_document test) {

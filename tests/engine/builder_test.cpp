@@ -91,7 +91,10 @@ const text_case item_cases[] = {
     {"SELECT -a FROM f", R"({ "$mul" : [ -1, "$a" ] })"},
     {"SELECT a + b * 2 FROM f", R"({ "$add" : [ "$a", { "$multiply" : [ "$b", 2 ] } ] })"},
     {"SELECT a - b FROM f", R"({ "$subtract" : [ "$a", "$b" ] })"},
-    {"SELECT a / b FROM f", R"({ "$divide" : [ "$a", "$b" ] })"},
+    // A divisor that may be zero is tested first: MySQL answers NULL where the server fails.
+    {"SELECT a / b FROM f", R"({ "$cond" : [ { "$eq" : [ "$b", 0 ] }, null, { "$divide" : [ "$a", "$b" ] } ] })"},
+    {"SELECT a MOD b FROM f", R"({ "$cond" : [ { "$eq" : [ "$b", 0 ] }, null, { "$mod" : [ "$a", "$b" ] } ] })"},
+    {"SELECT a / 2 FROM f", R"({ "$divide" : [ "$a", 2 ] })"},
     {"SELECT a MOD 2 FROM f", R"({ "$mod" : [ "$a", 2 ] })"},
     {"SELECT ROUND(price, 2) FROM f", R"({ "$round" : [ "$price", 2 ] })"},
     {"SELECT SQRT(a) FROM f", R"({ "$sqrt" : [ "$a" ] })"},

@@ -191,6 +191,89 @@ std::optional<int64_t> parse_date_text(std::string_view text, bool time_alone) {
     return from_civil(t) - offset;
 }
 
+namespace {
+
+// A two-digit year as the SQL engine reads it: 70-99 are 1970-1999, 00-69 are 2000-2069.
+int64_t full_year(int64_t year, size_t digits) {
+    if (digits > 2) return year;
+    return year < 70 ? 2000 + year : 1900 + year;
+}
+
+bool valid(const civil_time& t) {
+    return t.year >= 1 && t.year <= 9999 && t.month >= 1 && t.month <= 12 && t.day >= 1 &&
+           t.day <= days_in_month(t.year, t.month) && t.hour <= 23 && t.minute <= 59 && t.second <= 59;
+}
+
+// Digits alone: YYMMDD, YYYYMMDD, YYMMDDhhmmss or YYYYMMDDhhmmss.
+std::optional<civil_time> read_digits_only(std::string_view text) {
+    const size_t year_digits = text.size() == 6 || text.size() == 12 ? 2 : 4;
+    if (text.size() != 6 && text.size() != 8 && text.size() != 12 && text.size() != 14) return std::nullopt;
+    reader in{text};
+    int64_t year, month, day, hour = 0, minute = 0, second = 0;
+    in.digits(year_digits, year_digits, &year);
+    in.digits(2, 2, &month);
+    in.digits(2, 2, &day);
+    if (!in.done()) {
+        in.digits(2, 2, &hour);
+        in.digits(2, 2, &minute);
+        in.digits(2, 2, &second);
+    }
+    return civil_time{full_year(year, year_digits),
+                      static_cast<int>(month),
+                      static_cast<int>(day),
+                      static_cast<int>(hour),
+                      static_cast<int>(minute),
+                      static_cast<int>(second),
+                      0};
+}
+
+// Parts separated by any one punctuation character: Y-M-D, then " " or "T" and h:m[:s[.f]].
+std::optional<civil_time> read_delimited(std::string_view text) {
+    reader in{text};
+    auto separator = [&in] {
+        if (in.done() || !std::ispunct(static_cast<unsigned char>(in.peek()))) return false;
+        ++in.at;
+        return true;
+    };
+    int64_t year, month, day, hour = 0, minute = 0, second = 0;
+    const size_t start = in.at;
+    if (!in.digits(1, 4, &year)) return std::nullopt;
+    const size_t year_digits = in.at - start;
+    if (!separator() || !in.digits(1, 2, &month) || !separator() || !in.digits(1, 2, &day)) return std::nullopt;
+    civil_time t{full_year(year, year_digits), static_cast<int>(month), static_cast<int>(day), 0, 0, 0, 0};
+    if (in.done()) return t;
+    if (!in.take('T') && !in.take(' ')) return std::nullopt;
+    while (in.take(' ')) {
+    }
+    if (!in.digits(1, 2, &hour) || !separator() || !in.digits(1, 2, &minute)) return std::nullopt;
+    if (separator() && !in.digits(1, 2, &second)) return std::nullopt;
+    if (in.take('.')) {
+        int64_t fraction = 0;
+        const size_t from = in.at;
+        if (!in.digits(1, 9, &fraction)) return std::nullopt;
+        size_t length = in.at - from;
+        for (; length < 3; ++length) fraction *= 10;
+        for (; length > 3; --length) fraction /= 10;
+        t.millisecond = static_cast<int>(fraction);
+    }
+    if (!in.done()) return std::nullopt;
+    t.hour = static_cast<int>(hour);
+    t.minute = static_cast<int>(minute);
+    t.second = static_cast<int>(second);
+    return t;
+}
+
+}  // namespace
+
+std::optional<int64_t> parse_sql_datetime(std::string_view text) {
+    while (!text.empty() && text.front() == ' ') text.remove_prefix(1);
+    while (!text.empty() && text.back() == ' ') text.remove_suffix(1);
+    const bool digits_only = !text.empty() && text.find_first_not_of("0123456789") == std::string_view::npos;
+    const std::optional<civil_time> t = digits_only ? read_digits_only(text) : read_delimited(text);
+    if (!t || !valid(*t)) return std::nullopt;
+    return from_civil(*t);
+}
+
 std::optional<int64_t> parse_zone_offset(std::string_view zone) {
     if (zone == "UTC" || zone == "GMT" || zone == "Z") return 0;
     reader in{zone};

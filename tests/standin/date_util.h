@@ -33,6 +33,12 @@ int days_in_month(int64_t year, int month);
 // "HH:MM[:SS[.fraction]]", placed on 1970-01-01. Empty when the text does not read.
 std::optional<int64_t> parse_date_text(std::string_view text, bool time_alone = false);
 
+// A date text as the SQL engine's CAST(... AS DATETIME) reads it: "YYYY-MM-DD", two-digit
+// years, any punctuation between the parts ("2021/03/04"), digits alone ("20210304"), and an
+// optional time "hh:mm[:ss[.fraction]]" after a blank or "T". Empty for anything else or for
+// a day or time that does not exist.
+std::optional<int64_t> parse_sql_datetime(std::string_view text);
+
 // A zone argument: "UTC", "GMT", "Z", "+HH", "+HH:MM", "+HHMM" (and "-"); its offset in
 // milliseconds. Empty for anything else.
 std::optional<int64_t> parse_zone_offset(std::string_view zone);

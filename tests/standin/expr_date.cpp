@@ -139,10 +139,10 @@ value cast_to_date(std::string_view op, const value& v, date_cast kind) {
     if (v.type() == BSON_TYPE_DATE_TIME) {
         ms = v.date();
     } else if (v.is_string()) {
+        // The server reads a text as the SQL engine's CAST does: NULL when it is no date.
         std::optional<int64_t> parsed = parse_date_text(v.text(), kind == date_cast::time_of_day);
-        if (!parsed)
-            throw argument_error(op, std::string(op) + ": error parsing date string '" + std::string(v.text()) + "'",
-                                 241);
+        if (!parsed) parsed = parse_sql_datetime(v.text());
+        if (!parsed) return value::null();
         ms = *parsed;
     } else if (v.type() == BSON_TYPE_INT64 || v.type() == BSON_TYPE_INT32) {
         ms = v.as_int64();
@@ -185,9 +185,11 @@ value add_month(std::vector<value>& arguments) {
     std::optional<int64_t> ms = date_or_text("$addMonth", arguments[0]);
     if (!arguments[1].is_number()) throw type_error("$addMonth", "needs a number of months", arguments[1], 2);
     double months = std::round(arguments[1].as_double());
-    // Beyond some 300,000 years a date no longer fits in milliseconds.
-    if (!(std::fabs(months) < 3600000)) throw argument_error("$addMonth", "$addMonth: date overflow", 2);
-    return value::of_date(add_months(*ms, static_cast<int64_t>(months)));
+    // As the SQL engine's DATE_ADD: a result outside the years 1 to 9999 is NULL.
+    if (!ms || !(std::fabs(months) < 120000)) return value::null();
+    const int64_t moved = add_months(*ms, static_cast<int64_t>(months));
+    const int64_t year = to_civil(moved).year;
+    return year >= 1 && year <= 9999 ? value::of_date(moved) : value::null();
 }
 
 // Whole months from `a` to `b`, as the calendar counts them: a month is complete when the day
@@ -206,7 +208,9 @@ value timestamp_diff(std::vector<value>& arguments) {
     const char* op = "$timestampDiff";
     if (!arguments[0].is_string()) throw type_error(op, "needs a unit text first", arguments[0], 2);
     if (arguments[1].nullish() || arguments[2].nullish()) return value::null();
-    int64_t from = *date_or_text(op, arguments[1]), to = *date_or_text(op, arguments[2]), span;
+    const std::optional<int64_t> first = date_or_text(op, arguments[1]), second = date_or_text(op, arguments[2]);
+    if (!first || !second) return value::null();
+    int64_t from = *first, to = *second, span;
     if (__builtin_sub_overflow(to, from, &span)) throw argument_error(op, "$timestampDiff: date overflow", 2);
     std::string_view unit = arguments[0].text();
     static const std::pair<std::string_view, int64_t> fixed[] = {
@@ -222,9 +226,11 @@ value timestamp_diff(std::vector<value>& arguments) {
 
 value time_diff(std::vector<value>& arguments) {
     if (any_nullish(arguments)) return value::null();
+    const std::optional<int64_t> first = date_or_text("$timeDiff", arguments[0]),
+                                 second = date_or_text("$timeDiff", arguments[1]);
+    if (!first || !second) return value::null();
     int64_t difference;
-    if (__builtin_sub_overflow(*date_or_text("$timeDiff", arguments[0]), *date_or_text("$timeDiff", arguments[1]),
-                               &difference))
+    if (__builtin_sub_overflow(*first, *second, &difference))
         throw argument_error("$timeDiff", "$timeDiff: date overflow", 2);
     return value::of_date(difference);
 }
