@@ -8,11 +8,6 @@
 
 namespace tarnelsql {
 namespace query {
-namespace {
-
-const std::string information_schema = "information_schema";
-
-}  // namespace
 
 collection::collection(const std::string& _db, const std::string& _name, const std::string& _alias)
     : db(_db), name(_name), alias(_alias.empty() ? _name : _alias) {

@@ -4,12 +4,16 @@
 #include <functional>
 #include <iosfwd>
 #include <string>
+#include <string_view>
 #include <unordered_set>
 
 struct TABLE_LIST;
 
 namespace tarnelsql {
 namespace query {
+
+// The database whose tables every database holds; the engine matches its name in any case.
+inline constexpr std::string_view information_schema = "information_schema";
 
 class collection {
 public:

@@ -18,7 +18,7 @@
 namespace tarnelsql::query {
 
 const collection query::empty_collection;
-const collection query::metadata_collection("information_schema", "schemata", "schemata");
+const collection query::metadata_collection(std::string(information_schema), "schemata", "schemata");
 std::atomic<std::int64_t> query::_last_id{0};
 
 tmp_collection::~tmp_collection() {

@@ -39,9 +39,8 @@ using documents_t = std::vector<bsoncxx::document::value>;
 
 namespace tarnelsql::query {
 
-// The guard of a UNION's temporary backend collection. Running the union command and
-// dropping its collection belong to statement execution; until then the drop is a hook
-// that does nothing.
+// The guard of a UNION's temporary backend collection: its destructor drops the collection,
+// so a union command that fails halfway leaves nothing behind.
 class tmp_collection {
 public:
     tmp_collection(session& session, const std::string& name) : _session(session), _name(name) {}
@@ -174,6 +173,7 @@ public:
     std::function<bool(const char*)> show_predicate() const;
     // `text` + " (" + the LIKE pattern + ")" when the statement has one.
     std::string append_wild(const std::string& text) const;
+    // Refuses KILL, as its row in the kind table does before any handler runs.
     void kill();
     void create_user();
     // The version comment or an EXPLAIN; an empty document for any other statement.

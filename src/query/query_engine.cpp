@@ -20,6 +20,7 @@
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
+#include "query/collection.h"
 #include "query/query.h"
 #include "query/statement_bounds.h"
 #include "query/statement_tables.h"
@@ -41,12 +42,12 @@ namespace {
 using tarnelsql::mysql::text;
 using tarnelsql::mysql::text_view;
 
-const char* const information_schema = "information_schema";
+using ::tarnelsql::query::information_schema;
 
 bool is_information_schema(std::string_view name) { return utils::iequals(name, information_schema); }
 
 // A database name as the catalogue spells it: information_schema in lower case.
-std::string get_db(const std::string& db) { return is_information_schema(db) ? information_schema : db; }
+std::string get_db(const std::string& db) { return is_information_schema(db) ? std::string(information_schema) : db; }
 
 // A table name as the catalogue spells it: in lower case in information_schema.
 std::string get_table(const LEX_CSTRING& db, const LEX_CSTRING& table) {
@@ -62,7 +63,8 @@ struct catalogue_name {
 };
 
 catalogue_name catalogue_name_of(const TABLE_LIST* t) {
-    if (is_information_schema(text_view(t->db))) return {information_schema, get_table(t->db, t->table_name)};
+    if (is_information_schema(text_view(t->db)))
+        return {std::string(information_schema), get_table(t->db, t->table_name)};
     return {text(t->db), text(t->table_name)};
 }
 
@@ -154,7 +156,7 @@ query::query(session& session, const std::string& sql, bool build)
 }
 
 void query::check_translatable() const {
-    if (!kind().translatable) throw not_supported("This statement");
+    if (!kind().translatable()) throw not_supported("This statement");
     // INTO a variable or a file would be answered as a plain result.
     if (_lex.sql_command == SQLCOM_SELECT && _lex.result) throw not_supported("SELECT ... INTO");
     if (_lex.sql_command == SQLCOM_INSERT_SELECT) {

@@ -60,7 +60,6 @@ response::pointer query::get_response() {
                 return ok();
             }
             case answer_form::ok: return ok();
-            case answer_form::kill: kill(); return ok();
             case answer_form::warnings: return std::make_unique<response::warnings>(_session);
             case answer_form::create_user: create_user(); return ok();
             case answer_form::empty: return empty();
@@ -126,7 +125,7 @@ response::documents_t query::try_internal() {
 
 mongocxx::cursor query::get_cursor() {
     const statement_kind& entry = kind();
-    if (entry.translatable) {
+    if (entry.translatable()) {
         if (entry.form == answer_form::appended) {
             LOG(INFO) << "Insert from " << collection_text(get_read_collection()) << " to "
                       << collection_text(get_write_collection());
@@ -137,6 +136,7 @@ mongocxx::cursor query::get_cursor() {
         LOG(ERROR) << "Error parsing query " << utils::log_statement(_sql);
         throw unknown_command(utils::mask_passwords(_sql));
     }
+    if (entry.form == answer_form::refused && entry.name) throw not_supported(entry.name);
     if (entry.name) {
         LOG(ERROR) << entry.name << " should be handled internally, not here";
         throw unknown_command(entry.name);

@@ -20,13 +20,12 @@ enum class internal_answer {
 
 // The answer when the gateway made no row of its own.
 enum class answer_form {
-    refused,      // unknown_command with the kind's name, or else its number
+    refused,      // not_supported with the kind's name, or else unknown_command with its number
     unparsed,     // unknown_command with the statement's text: the engine made no statement
     aggregation,  // the rows of the statement's aggregation, streamed
     appended,     // the aggregation runs to its end (its "$out" appends the rows), then OK
     set_option,   // the session options the statement assigns, then OK
     change_db,    // the session moves to the database the statement names, then OK
-    kill,
     create_user,
     warnings,  // the columns of a warning list and no row
     ok,        // OK and nothing else
@@ -36,11 +35,15 @@ enum class answer_form {
 struct statement_kind {
     unsigned command;  // the engine's command number
     const char* name;  // the kind as a refusal names it; null: its number names it
-    // Turned into pipelines: printed by the translator, run by the gateway unless the gateway
-    // answers it from the backend's own list (SHOW DATABASES).
-    bool translatable;
     internal_answer internal;
     answer_form form;
+
+    // Turned into pipelines: printed by the translator, run by the gateway as an aggregation
+    // unless the gateway answers it from the backend's own list (SHOW DATABASES).
+    bool translatable() const {
+        return form == answer_form::aggregation || form == answer_form::appended ||
+               internal == internal_answer::show_databases;
+    }
 };
 
 // Every listed kind; a kind not listed is refused.

@@ -29,12 +29,6 @@ TEST(statement_kinds, each_command_has_one_row) {
     for (const auto& kind : query::statement_kinds()) EXPECT_TRUE(seen.insert(kind.command).second) << kind.command;
 }
 
-TEST(statement_kinds, a_kind_is_translatable_exactly_when_the_gateway_runs_its_aggregation) {
-    for (const auto& kind : query::statement_kinds()) {
-        EXPECT_EQ(kind.translatable, translated(kind.internal, kind.form)) << kind.command;
-    }
-}
-
 TEST(statement_kinds, a_kind_answered_inside_has_a_name_and_an_answer_without_rows) {
     for (const auto& kind : query::statement_kinds()) {
         if (kind.internal == internal_answer::none) continue;
@@ -46,7 +40,7 @@ TEST(statement_kinds, a_kind_answered_inside_has_a_name_and_an_answer_without_ro
 
 TEST(statement_kinds, a_kind_not_listed_is_refused) {
     const auto& kind = query::statement_kind_of(100000);
-    EXPECT_FALSE(kind.translatable);
+    EXPECT_FALSE(kind.translatable());
     EXPECT_EQ(kind.internal, internal_answer::none);
     EXPECT_EQ(kind.form, answer_form::refused);
 }
@@ -102,7 +96,7 @@ INSTANTIATE_TEST_SUITE_P(
         kind_case{"SHOW COLLATION", internal_answer::show_collations, answer_form::empty},
         kind_case{"SET @maxTimeMS = 5", internal_answer::none, answer_form::set_option},
         kind_case{"USE test", internal_answer::none, answer_form::change_db},
-        kind_case{"KILL 3", internal_answer::none, answer_form::kill},
+        kind_case{"KILL 3", internal_answer::none, answer_form::refused},
         kind_case{"CREATE USER u IDENTIFIED BY PASSWORD 'a1'", internal_answer::none, answer_form::create_user},
         kind_case{"SHOW WARNINGS", internal_answer::none, answer_form::warnings},
         kind_case{"BEGIN", internal_answer::none, answer_form::ok},
