@@ -16,6 +16,7 @@
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "query/tree.h"
+#include "schema/schema.h"
 #include "session.h"
 #include "utils/password_mask.h"
 
@@ -125,6 +126,11 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         case Item::FIELD_ITEM:
             _type = type::FIELD;
             resolve_column(item, tree, in_clause);
+            if (const char* constant = schema::information_schema_constant(_collection, _value.substr(1))) {
+                _collection = {};
+                _type = type::STRING;
+                set_bson(std::string(constant));
+            }
             break;
         case Item::REF_ITEM:
             _type = type::REF;

@@ -86,6 +86,8 @@ public:
     bool is_union() const;
     std::string get_sql() const { return _sql; }
     std::uint64_t get_id() const { return static_cast<std::uint64_t>(_id); }
+    // How many statements the process has taken so far.
+    static std::uint64_t statements_taken() { return static_cast<std::uint64_t>(_last_id.load()); }
     const tree& get_tree() const { return _tree; }
     LEX& get_lex() const { return _lex; }
     mongocxx::database database();

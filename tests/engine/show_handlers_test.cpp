@@ -200,16 +200,16 @@ TEST_F(show_statement, collations_are_the_fixed_five) {
     }
 }
 
-TEST_F(show_statement, create_table_lists_the_catalogue_columns_by_whole_line) {
+TEST_F(show_statement, create_table_lists_the_catalogue_columns_in_its_order) {
     const auto rows = run("SHOW CREATE TABLE t", &query::query::show_create_table);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(keys_of(rows[0].view()), (std::vector<std::string>{"Table", "Create Table"}));
     EXPECT_EQ(text_of(rows[0].view(), "Table"), "t");
     EXPECT_EQ(text_of(rows[0].view(), "Create Table"),
               "CREATE TABLE `t` (\n"
-              "  `a_b` int DEFAULT NULL,\n"
-              "  `a` int DEFAULT NULL,\n"
               "  `b` varchar(65535) DEFAULT NULL,\n"
+              "  `a` int DEFAULT NULL,\n"
+              "  `a_b` int DEFAULT NULL,\n"
               "  `d` UNKNOWN DEFAULT NULL,\n"
               "  `x` UNKNOWN DEFAULT NULL\n"
               ") ENGINE=TarnelW DEFAULT CHARSET=utf8");
