@@ -17,7 +17,7 @@
 #include "mysql/auth.h"
 #include "utils/file_text.h"
 #include "utils/korvex_dirs.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 #include "version.h"
 

@@ -90,6 +90,10 @@ incorrect_database_name::incorrect_database_name(const std::string& db) : except
     _what = "Incorrect database name '" + db + "'";
 }
 
+unknown_system_variable::unknown_system_variable(std::string message) : exception(1193, "HY000") {
+    _what = std::move(message);
+}
+
 not_supported::not_supported(std::string what) : exception(1235, "TLX15") {
     _what = what + " not supported yet in TarnelSQL";
 }

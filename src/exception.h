@@ -115,6 +115,12 @@ public:
     explicit incorrect_database_name(const std::string& db);
 };
 
+// MySQL's answer for a name that is no system variable: the engine's message names it.
+class unknown_system_variable : public exception {
+public:
+    explicit unknown_system_variable(std::string message);
+};
+
 class not_supported : public exception {
 public:
     explicit not_supported(std::string what);

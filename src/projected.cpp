@@ -5,7 +5,7 @@
 
 #include "log.h"
 #include "query/expr.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql {
 

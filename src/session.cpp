@@ -13,7 +13,7 @@
 #include "query/collection.h"
 #include "query/query.h"
 #include "schema/schema.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/server_version.h"
 #include "utils/text.h"
 
@@ -151,7 +151,7 @@ void session::refresh_schema() { _schema->initialize(database()); }
 
 void session::verify_backend_version() {
     if (_backend_version_verified) return;
-    utils::verify_tarneld_version(database());
+    _backend_version = utils::verify_tarneld_version(database());
     _backend_version_verified = true;
 }
 
@@ -168,18 +168,6 @@ mongocxx::database session::database(const std::string& name) const {
 bsoncxx::type session::get_type_for(const std::string& db, const std::string& collection,
                                     const std::string& column) const {
     return _schema->get_type(db, collection, column);
-}
-
-std::string session::get_user_var(const std::string& name) const {
-    if (name == "maxTimeMS") return std::to_string(max_time_ms.count());
-    if (name == "tarnelwOptimizer") return std::to_string(tarnelw_optimizer);
-    if (name == "explicitTableOrder") return std::to_string(explicit_order);
-    if (name == "groupFirst") return std::to_string(group_first);
-    return {};
-}
-
-std::string session::get_system_var(const std::string& name) const {
-    return utils::iequals(name, "auto_increment_increment") ? "1" : "";
 }
 
 tarnelsql::process session::process() const {

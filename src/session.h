@@ -10,6 +10,7 @@
 #include <boost/asio/steady_timer.hpp>
 #include <chrono>
 #include <deque>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -24,6 +25,7 @@
 #include "mysql/buffer.h"
 #include "process.h"
 #include "response/response.h"
+#include "types.h"
 
 namespace tarnelsql {
 
@@ -108,10 +110,22 @@ public:
     std::shared_ptr<const schema::schema> schema() const { return _schema; }
 
     bsoncxx::type get_type_for(const std::string& db, const std::string& collection, const std::string& column) const;
-    // The decimal text of a session option by its exact name, "" for any other name.
-    std::string get_user_var(const std::string& name) const;
-    // "1" for auto_increment_increment in any case, "" for every other name.
-    std::string get_system_var(const std::string& name) const;
+
+    // The session options a user variable of the same name (in any letter case) sets and reads.
+    enum class option { none, max_time_ms, tarnelw_optimizer, explicit_order, group_first };
+    static option option_named(const std::string& name);
+    // A user variable's value, its name in any letter case: a session option's number, or the
+    // value SET gave it; nothing (NULL) for one never set.
+    optional<bsoncxx::types::value> get_user_var(const std::string& name) const;
+    // Keeps a value for a user variable that is no session option.
+    void set_user_var(const std::string& name, bsoncxx::types::value value);
+    // The session's own value of a system variable: the gateway's version comment, or the
+    // one SET gave it (not for the `global` value); nothing where the engine's value stands.
+    optional<bsoncxx::types::value> get_system_var(const std::string& name, bool global = false) const;
+    // Keeps a session value for a system variable; nothing gives it back its default.
+    void set_system_var(const std::string& name, optional<bsoncxx::types::value> value);
+    // "TarnelSQL <version>", and "; TarnelW <version>" once the backend's version is known.
+    std::string version_comment() const;
 
     // This session's row of the process list; safe to call from any thread.
     tarnelsql::process process() const;
@@ -157,6 +171,11 @@ public:
     std::unique_ptr<mysql::protocol::handshake::login_request> _login_request;
     std::string _endpoint;
     bool _backend_version_verified = false;
+    // The backend's version text, read when it was verified.
+    std::string _backend_version;
+    // Values SET gave user and system variables, by their names in lower case.
+    std::map<std::string, bsoncxx::types::value> _user_vars;
+    std::map<std::string, bsoncxx::types::value> _system_vars;
 
 private:
     // Raises MySQL's error for an empty database name or one the backend cannot hold.

@@ -15,7 +15,7 @@
 #include "query/query.h"
 #include "response.h"
 #include "session.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql {

@@ -20,4 +20,6 @@ const char tag[] = QUERYLATHE_TAG;
 const char build_type[] = QUERYLATHE_BUILD_TYPE;
 const char revision[] = QUERYLATHE_REVISION;
 
+const char mysql_version[] = "10.0.0.17-TarnelSQL-MariaDB";
+
 }  // namespace tarnelsql

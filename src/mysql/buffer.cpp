@@ -13,12 +13,13 @@
 #include "mysql/charset.h"
 #include "mysql/protocol/server_status.h"
 #include "utils/hexdump.h"
+#include "version.h"
 
 namespace tarnelsql {
 namespace mysql {
 namespace {
 
-const char* const server_version = "5.5.5-10.0.0.17-TarnelSQL";
+const std::string server_version = std::string("5.5.5-") + mysql_version;
 const char* const native_password = "mysql_native_password";
 constexpr std::size_t sql_state_length = 5;
 

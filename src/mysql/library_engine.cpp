@@ -14,6 +14,7 @@
 #include "log.h"
 #include "mysql/datadir.h"
 #include "mysql/thread_context.h"
+#include "version.h"
 
 namespace fs = boost::filesystem;
 
@@ -81,6 +82,8 @@ void library::init(const std::string& lc_messages_dir) {
         "--silent-startup",
         "--character-set-server=utf8mb4",
         "--collation-server=utf8mb4_general_ci",
+        // @@version and VERSION() answer what the handshake announces.
+        std::string("--version=") + mysql_version,
     };
     if (!lc_messages_dir.empty()) {
         _lc_messages_option = "--lc-messages-dir=" + lc_messages_dir;

@@ -16,7 +16,7 @@
 #include "log.h"
 #include "mysql/library.h"
 #include "mysql/thread_context.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::mysql {
@@ -153,6 +153,8 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
     if (ascii) set_client_charset(_thd, client_charset);
     if (refused) {
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NO_DB_ERROR) throw no_database_selected();
+        if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_UNKNOWN_SYSTEM_VARIABLE)
+            throw unknown_system_variable(_thd->get_stmt_da()->message());
         LOG(WARNING) << "Failed to create parse tree for " << utils::log_statement(sql);
         throw parse_error(utils::mask_passwords(sql));
     }

@@ -392,8 +392,13 @@ private:
     void set_bson(long value);
     void set_bson(bool value);
     void set_bson(double value);
-    void construct_var(Item_func* item, std::string value);
+    // A variable: the session's value when it has one, otherwise the engine's.
+    void construct_var(Item_func* item, const optional<bsoncxx::types::value>& value);
+    // A node that stands for `value` as the literal of its type does.
+    void construct_value(const bsoncxx::types::value& value);
     void determine_const_value();
+    // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
+    void fold_exact_arithmetic(Item* item);
     // The text constants of a comparison read as MySQL reads them against the other operands:
     // as dates against a date, as numbers against a number (expr_conversions.cpp).
     void convert_compared_texts();

@@ -102,8 +102,10 @@ void expr::convert_compared_texts() {
     if (_type == type::HYB_CASE) first = 1;
     for (std::size_t i = first; i < last; ++i) {
         auto& arg = _args[i];
-        if (arg->get_type() != type::STRING) continue;
-        const std::string text = arg->value();
+        // A text literal, a text under COLLATE, a variable that holds a text.
+        const auto constant = arg->is_constant() ? arg->bson() : optional<bsoncxx::types::value>{};
+        if (!constant || constant->type() != bsoncxx::type::k_utf8) continue;
+        const std::string text(constant->get_utf8().value);
         auto converted = std::make_shared<expr>(*arg, dates ? type::CAST_DATETIME : type::CAST_DECIMAL, exprs{arg});
         if (dates) {
             const auto us = mysql::read_datetime(text);

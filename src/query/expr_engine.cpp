@@ -18,7 +18,7 @@
 #include "query/tree.h"
 #include "schema/schema.h"
 #include "session.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 // Expression nodes from the engine's parsed items: literals, columns, conditions,
 // subqueries, aggregates and window functions. Function items are in
@@ -149,6 +149,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         default:
             construct_non_literal(item, tree, in_clause);
             determine_const_value();
+            fold_exact_arithmetic(item);
             break;
     }
     // A refusal names what was written, as it does for a select-list item.
@@ -415,13 +416,11 @@ void expr::bound::update(const tree* tree, Window_frame_bound* engine_bound) {
         _offset = make_expr(tree->get_session(), engine_bound->offset, tree->fact(), tree, SELECT);
 }
 
-void expr::construct_var(Item_func* item, std::string value) {
+void expr::construct_var(Item_func* item, const optional<bsoncxx::types::value>& value) {
     _type = type::FUNC_USERVAR;
-    if (!value.empty()) {
-        // A session option: its value is a number, as MySQL's own options are.
-        set_bson(static_cast<long>(std::stoll(value)));
-        _value = value;
-        _result_type = bsoncxx::type::k_int64;
+    if (value) {
+        // The session's value stands where the variable is read, as the literal of its type does.
+        construct_value(*value);
         return;
     }
     THD* thd = current_thd;
@@ -433,10 +432,7 @@ void expr::construct_var(Item_func* item, std::string value) {
             String buffer;
             String* s = item->val_str(&buffer);
             if (!s || item->null_value) {
-                // An unset user variable is NULL, and stands where it is used as the NULL literal does.
-                _type = type::NNULL;
-                _collection = {};
-                _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+                construct_value(bsoncxx::types::value(bsoncxx::types::b_null{}));
                 return;
             }
             set_bson(std::string(s->ptr(), s->length()));
@@ -448,6 +444,34 @@ void expr::construct_var(Item_func* item, std::string value) {
         default: break;
     }
     _result_type = _result_type_map.at(static_cast<int>(item->result_type()));
+}
+
+void expr::construct_value(const bsoncxx::types::value& value) {
+    _collection = {};
+    switch (value.type()) {
+        case bsoncxx::type::k_null:
+            _type = type::NNULL;
+            _bson = value;
+            return;
+        case bsoncxx::type::k_int64:
+            _type = type::INT;
+            _value = std::to_string(value.get_int64().value);
+            set_bson(static_cast<long>(value.get_int64().value));
+            return;
+        case bsoncxx::type::k_double:
+            _type = type::DOUBLE;
+            _value = std::to_string(value.get_double().value);
+            set_bson(value.get_double().value);
+            return;
+        case bsoncxx::type::k_utf8:
+            _type = type::STRING;
+            set_bson(std::string(value.get_utf8().value));
+            return;
+        default:
+            _bson = value;
+            _result_type = value.type();
+            return;
+    }
 }
 
 }  // namespace tarnelsql::query

@@ -3,6 +3,7 @@
 #include "item_cmpfunc.h"
 #include "item_func.h"
 #include "item_timefunc.h"
+#include "set_var.h"
 #include "sql_class.h"
 
 #include <map>
@@ -38,6 +39,19 @@ struct like_escape_used {
 
 template struct private_member<like_escape_item, &Item_func_like::escape_item>;
 template struct private_member<like_escape_used, &Item_func_like::escape_used_in_parsing>;
+
+// A system variable item's variable and scope are private to it too.
+struct system_var {
+    using type = sys_var* Item_func_get_system_var::*;
+    friend type get(system_var);
+};
+struct system_var_scope {
+    using type = enum_var_type Item_func_get_system_var::*;
+    friend type get(system_var_scope);
+};
+
+template struct private_member<system_var, &Item_func_get_system_var::var>;
+template struct private_member<system_var_scope, &Item_func_get_system_var::var_type>;
 
 using tarnelsql::mysql::text;
 
@@ -182,13 +196,17 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
         case Item_func::GUSERVAR_FUNC: {
             std::string name = text(static_cast<Item_func_get_user_var*>(item)->get_name());
             _detail = "@" + name;
-            construct_var(item, _session.get_user_var(name));
+            // A variable never set is NULL.
+            construct_var(item, _session.get_user_var(name).value_or(bsoncxx::types::value(bsoncxx::types::b_null{})));
             break;
         }
-        case Item_func::GSYSVAR_FUNC:
+        case Item_func::GSYSVAR_FUNC: {
             _detail = "@@" + text(item->func_name_cstring()) + "/" + _name;
-            construct_var(item, "");
+            auto* variable = static_cast<Item_func_get_system_var*>(item);
+            const bool global = variable->*get(system_var_scope()) == OPT_GLOBAL;
+            construct_var(item, _session.get_system_var(text((variable->*get(system_var()))->name), global));
             break;
+        }
         case Item_func::COLLATE_FUNC: _type = type::FUNC_COLLATE; break;
         case Item_func::EXTRACT_FUNC: _type = extract_kind(static_cast<Item_extract*>(item)->int_type); break;
         case Item_func::CHAR_TYPECAST_FUNC: _type = type::CAST_CHAR; break;

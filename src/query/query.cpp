@@ -12,8 +12,7 @@
 #include "mongocxx/database.h"
 #include "session.h"
 #include "utils/backend.h"
-#include "utils/password_mask.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::query {
 

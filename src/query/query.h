@@ -149,10 +149,9 @@ public:
     std::optional<bsoncxx::document::value> constant_row() const;
     std::unique_ptr<response::response> ok();
     std::unique_ptr<response::response> empty();
-    // SET: applies each session-option assignment of the statement, in order, and answers OK.
+    // SET: checks every assignment of the statement, then keeps each value in the session, in
+    // order (a session option, a user variable, a system variable), and answers OK.
     std::unique_ptr<response::response> set_option();
-    // One assignment; names other than the four options are ignored.
-    void set_specific_option(const std::string& name, const std::string& value);
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
     std::string kind_text() const;
     // What becomes of the statement's kind: pipelines, an answer inside the gateway, a refusal.
@@ -178,7 +177,7 @@ public:
     // Refuses KILL, as its row in the kind table does before any handler runs.
     void kill();
     void create_user();
-    // The version comment or an EXPLAIN; an empty document for any other statement.
+    // An EXPLAIN's answer; an empty document for any other statement.
     bsoncxx::document::value try_single_document();
     // End of the SHOW / KILL / CREATE USER block
 
@@ -190,8 +189,6 @@ private:
     // Refuses an INSERT ... SELECT whose target lies in another database than the one its
     // final pipeline runs in: "$out" appends in the aggregation's own database.
     void check_write_target() const;
-    // Whether the answer is the gateway's own version comment: a plain SELECT of it alone.
-    bool is_version_comment() const;
     // The SELECTs of the statement's unit in order, one per member tree; null after the last.
     st_select_lex* first_member() const;
     // `select`, or the statement's first SELECT when it is null.

@@ -1,5 +1,4 @@
-// CREATE USER and the one-row answers made inside the gateway: the version comment that
-// clients ask for when they connect, and EXPLAIN.
+// CREATE USER and the one-row answer made inside the gateway: EXPLAIN.
 #include "mariadb.h"  // must come first in every file that uses the engine's headers
 #include "sql_class.h"
 #include "sql_lex.h"
@@ -11,9 +10,7 @@
 #include "mysql/engine_text.h"
 #include "query/query.h"
 #include "session.h"
-#include "utils/server_version.h"
 #include "utils/text.h"
-#include "version.h"
 
 namespace tarnelsql::query {
 
@@ -42,18 +39,8 @@ void query::create_user() {
     _session.create_user(name, text(auth->auth_str), text(user->host));
 }
 
-bool query::is_version_comment() const {
-    // An INSERT ... SELECT or a UNION of it, or a select list with more, runs as it is.
-    return _lex.sql_command == SQLCOM_SELECT && !_tree.is_union() && _tree._trees.size() == 1 &&
-           _tree._trees.front()._select_list.size() == 1 && _tree.ihas_select("@@version_comment");
-}
-
 bsoncxx::document::value query::try_single_document() {
     bsoncxx::builder::basic::document answer;
-    if (is_version_comment()) {
-        answer.append(kvp("@@version_comment", std::string("TarnelSQL ") + version + "; TarnelW " +
-                                                   utils::tarneld_version_string(_session.database())));
-    }
     if (_lex.describe) {
         build_pipeline();
         answer.append(kvp("Collection", get_read_collection().full_name()), kvp("Pipeline", to_string()));

@@ -27,8 +27,7 @@
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
-#include "utils/password_mask.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {

@@ -22,7 +22,7 @@
 #include "response/simple.h"
 #include "schema/schema.h"
 #include "session.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {

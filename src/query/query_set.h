@@ -1,31 +1,34 @@
 #pragma once
-// The assignments of a SET statement, read from its text: the engine parses SET but keeps the
-// assignments of user variables out of reach.
-#include <cstdint>
+// The assignments of a SET statement, as the engine parsed them.
 #include <string>
 #include <vector>
 
+#include "bsoncxx/value.h"
 #include "types.h"
+
+struct LEX;
+
+namespace tarnelsql {
+class session;
+}
 
 namespace tarnelsql::query {
 
 struct set_assignment {
-    // The variable without its "@" for a user variable; otherwise the item's head text
-    // ("NAMES utf8", "autocommit", "@@sql_mode").
+    // The variable: a user variable without its "@", or a system variable's name.
     std::string name;
-    // The trimmed text after the first "=" or ":="; empty when the item has none.
-    std::string value;
-    bool user_variable = false;
-    // SET PASSWORD [FOR ...] = ...
-    bool password = false;
+    bool system = false;
+    // The value; nothing for DEFAULT, or for an expression (then `constant` is false).
+    optional<bsoncxx::types::value> value;
+    bool constant = true;
+    // The value as written, for messages.
+    std::string text;
+    // A system variable that takes ON or OFF.
+    bool on_off = false;
 };
 
-// The items of a SET statement in order: the text after the keyword SET (and SESSION, LOCAL or
-// GLOBAL) cut at the commas outside quotes, parentheses and comments.
-std::vector<set_assignment> set_assignments(const std::string& sql);
-
-// A whole decimal integer of the 32-bit signed range, with an optional sign and enclosing
-// parentheses; nothing for any other text ("12 + 1", "'5'", "", "1e3").
-optional<std::int32_t> integer_value(const std::string& text);
+// The assignments in order ("@a := @b := 5" gives @b, then @a). Refuses SET PASSWORD, SET
+// ROLE, global variables and read-only ones; SET NAMES gives nothing.
+std::vector<set_assignment> set_assignments(session& s, LEX& lex);
 
 }  // namespace tarnelsql::query

@@ -13,7 +13,7 @@
 #include "query/query.h"
 #include "schema/schema.h"
 #include "session.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::query {

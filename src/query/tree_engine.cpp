@@ -21,8 +21,7 @@
 #include "query/union_type.h"
 #include "schema/schema.h"
 #include "session.h"
-#include "utils/password_mask.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::query {
 

@@ -8,7 +8,7 @@
 #include "check.h"
 #include "log.h"
 #include "query/tree.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::stage {
 

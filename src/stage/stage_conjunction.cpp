@@ -10,7 +10,7 @@
 #include "log.h"
 #include "projected.h"
 #include "stage/stage.h"
-#include "utils/secret_scope.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::stage {
 

@@ -3,7 +3,7 @@
 #include "exception.h"
 #include "json.h"
 #include "log.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 #include "utils/text.h"
 
 namespace tarnelsql::utils {

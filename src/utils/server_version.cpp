@@ -11,7 +11,7 @@
 #include "json.h"
 #include "log.h"
 #include "utils/backend.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 
 namespace tarnelsql::utils {
 
@@ -39,6 +39,15 @@ bsoncxx::document::value tarneld_build_info(mongocxx::database db) {
     return reply;
 }
 
+// "tarnelVersion", with "-dbg" for a debug build: "debug" true (a flag that is false, or
+// absent, marks none).
+std::string version_text(bsoncxx::document::view reply) {
+    std::string text(reply["tarnelVersion"].get_utf8().value);
+    const auto debug = reply["debug"];
+    if (debug && debug.type() == bsoncxx::type::k_bool && debug.get_bool().value) text += "-dbg";
+    return text;
+}
+
 bool supported(const version_t& v) {
     for (const auto& [from, to] : tarneld_versions) {
         if (from <= v && v < to) return true;
@@ -48,12 +57,7 @@ bool supported(const version_t& v) {
 
 }  // namespace
 
-std::string tarneld_version_string(mongocxx::database db) {
-    const auto reply = tarneld_build_info(db);
-    std::string text(reply.view()["tarnelVersion"].get_utf8().value);
-    if (reply.view()["debug"]) text += "-dbg";
-    return text;
-}
+std::string tarneld_version_string(mongocxx::database db) { return version_text(tarneld_build_info(db).view()); }
 
 version_t parse_tarneld_version(const std::string& text) {
     if (text.empty() || text[0] != 'v') throw unknown_backend("TarnelW version does not start with a 'v'");
@@ -72,7 +76,7 @@ version_t parse_tarneld_version(const std::string& text) {
     return v;
 }
 
-void verify_tarneld_version(mongocxx::database db) {
+std::string verify_tarneld_version(mongocxx::database db) {
     const auto reply = tarneld_build_info(db);
     const std::string text(reply.view()["tarnelVersion"].get_utf8().value);
     version_t v;
@@ -82,7 +86,7 @@ void verify_tarneld_version(mongocxx::database db) {
         log_build_info(reply.view());
         throw;
     }
-    if (supported(v)) return;
+    if (supported(v)) return version_text(reply.view());
     log_build_info(reply.view());
     std::ostringstream err;
     err << "tarneld version " << v << " is too old. This version of TarnelSQL requires a newer version of tarneld.";

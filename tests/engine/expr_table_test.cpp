@@ -231,9 +231,11 @@ const expr_case cases[] = {
     {"DATABASE()", kind::DATABASE, "test", "test", bt::k_utf8, "utf8:test"},
     {"USER()", kind::USER, "user", "user", bt::k_utf8, "utf8:"},
     {"CURRENT_USER()", kind::CURRENT_USER, "current_user", "current_user", bt::k_utf8, "utf8:"},
-    {"@maxTimeMS", kind::FUNC_USERVAR, "100000", "100000", bt::k_int64, "int64:100000"},
-    // Not a session option in this letter case: an unset user variable, which is NULL.
-    {"@maxtimems", kind::NNULL, "@maxtimems", "@maxtimems", bt::k_null, "null"},
+    // A session option reads as the integer literal of its value, its name in any letter case.
+    {"@maxTimeMS", kind::INT, "100000", "100000", bt::k_int64, "int64:100000"},
+    {"@maxtimems", kind::INT, "100000", "100000", bt::k_int64, "int64:100000"},
+    // An unset user variable is NULL.
+    {"@nosuch", kind::NNULL, "@nosuch", "@nosuch", bt::k_null, "null"},
     // unknown functions
     {"FOO(amount)", kind::FUNC_UNKNOWN, "unimplemented(amount)", "unimplemented(amount)", bt::k_undefined, "none"},
     {"DATE'2020-01-01'", kind::FUNC_UNKNOWN, "unimplemented", "unimplemented", bt::k_undefined, "none"},
@@ -534,10 +536,11 @@ TEST_F(expression_structure, session_values_as_constants) {
     auto id = item(q, 0)->bson();
     ASSERT_TRUE(id);
     EXPECT_EQ(id->get_int64().value, s.connection_id());
+    // The gateway's own comment, read as a text literal.
     auto comment = item(q, 1);
-    EXPECT_EQ(comment->get_type(), kind::FUNC_USERVAR);
+    EXPECT_EQ(comment->get_type(), kind::STRING);
     ASSERT_TRUE(comment->bson());
-    EXPECT_EQ(comment->bson()->type(), bt::k_utf8);
+    EXPECT_EQ(comment->bson()->get_utf8().value, s.version_comment());
     EXPECT_EQ(comment->get_result_type(), bt::k_utf8);
     EXPECT_TRUE(item(q, 2)->is_simple());
 }

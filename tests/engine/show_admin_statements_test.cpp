@@ -115,15 +115,21 @@ TEST_F(admin_statement, kill_is_refused) {
     }
 }
 
+// One value whatever the form: the comment is a constant of the select list, so LIMIT,
+// WHERE and aliases apply to it as to any literal.
 TEST_F(admin_statement, version_comment_names_both_versions) {
     const std::string expected = std::string("TarnelSQL ") + version + "; TarnelW v2.1.0";
-    for (const char* sql : {"SELECT @@version_comment LIMIT 1", "select @@VERSION_COMMENT"}) {
+    context.verify_backend_version();
+    const std::pair<const char*, std::size_t> forms[] = {{"SELECT @@version_comment LIMIT 1", 0},
+                                                         {"select @@VERSION_COMMENT", 0},
+                                                         {"SELECT @@version_comment AS v", 0},
+                                                         {"SELECT 1, @@global.version_comment", 1}};
+    for (const auto& [sql, position] : forms) {
         query::query statement(context, sql, false);
-        const auto answer = statement.try_single_document();
-        std::vector<std::string> keys;
-        for (const auto& element : answer.view()) keys.emplace_back(element.key());
-        EXPECT_EQ(keys, std::vector<std::string>{"@@version_comment"}) << sql;
-        EXPECT_EQ(std::string(answer.view()["@@version_comment"].get_utf8().value), expected);
+        EXPECT_TRUE(statement.try_single_document().view().empty()) << sql;
+        const auto& value = statement.get_tree().master()._select_list.at(position).expression->bson();
+        ASSERT_TRUE(value) << sql;
+        EXPECT_EQ(std::string(value->get_utf8().value), expected) << sql;
     }
 }
 

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include "fixture.h"
+#include "version.h"
 
 namespace gateway_test {
 namespace {
@@ -81,13 +82,67 @@ TEST_F(mysql_answers, statements_without_a_table_answer_in_any_database) {
             {"test", "SHOW DATABASES", "Database\nsales\ntest\n"},
             {"test", "SELECT 1 LIMIT 0", ""},
             {"test", "SELECT 1 LIMIT 1, 1", ""},
-            // A computed value needs a document of the current database.
-            {nullptr, "SELECT 1 + 1", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            // A computed value needs a document of the current database; arithmetic of literals
+            // is computed before.
+            {nullptr, "SELECT UPPER('a')", "ERROR 1046 (3D000) at line 1: No database selected\n"},
+            {nullptr, "SELECT 1 + 1", "1 + 1\n2\n"},
             {nullptr, "USE nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
             {"test", "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
             {nullptr, "SHOW TABLES FROM nosuchdb", "ERROR 1049 (42000) at line 1: Unknown database 'nosuchdb'\n"},
             {"nosuchdb", "SELECT 1", "ERROR 1049 (42000): Unknown database 'nosuchdb'\n"},
         });
+}
+
+// A user variable keeps the value and the type SET gave it for the session, and every clause
+// reads it; a system variable the gateway accepts reads back what was set.
+TEST_F(mysql_answers, variables_keep_what_set_gave_them) {
+    expect_answers(
+        port(),
+        {
+            {"test", "SET @x = 2; SELECT @x; SELECT a FROM t1 WHERE a = @x", "@x\n2\na\n2\n"},
+            {"test", "SET @x = 1; SELECT a, a + @x AS b FROM t1 WHERE a >= @x GROUP BY a HAVING b > @x ORDER BY a",
+             "a\tb\n1\t2\n2\t3\n"},
+            {"test", "SET @f = 1.5, @t = 'abc', @n = NULL, @neg = -3; SET @c = @f; SELECT @f, @t, @n, @neg, @c, @never",
+             "@f\t@t\t@n\t@neg\t@c\t@never\n1.5\tabc\tNULL\t-3\t1.5\tNULL\n"},
+            {"test", "SET @maxtimems = 7; SELECT @maxTimeMS", "@maxTimeMS\n7\n"},
+            {nullptr, "SET autocommit = 0, sql_mode = 'ANSI'; SELECT @@autocommit, @@sql_mode",
+             "@@autocommit\t@@sql_mode\n0\tANSI\n"},
+            {nullptr, "SET autocommit = OFF; SET autocommit = DEFAULT; SELECT @@autocommit", "@@autocommit\n1\n"},
+            {nullptr, "SET @x = 1 + 1",
+             "ERROR 1235 (TLX15) at line 1: SET of a user variable to an expression not supported yet in "
+             "TarnelSQL\n"},
+            {nullptr, "SET GLOBAL autocommit = 0",
+             "ERROR 1235 (TLX15) at line 1: SET of the global variable autocommit not supported yet in TarnelSQL\n"},
+            {nullptr, "SET max_connections = 5",
+             "ERROR 1235 (TLX15) at line 1: SET of the global variable max_connections not supported yet in "
+             "TarnelSQL\n"},
+            {nullptr, "SET version = 'x'",
+             "ERROR 1235 (TLX15) at line 1: SET of the read-only variable version not supported yet in TarnelSQL\n"},
+        });
+}
+
+// One version and one comment whatever the form, and the clauses apply to them; the backend
+// of this fixture is no debug build ("debug": false).
+TEST_F(mysql_answers, version_values_are_one_whatever_the_form) {
+    const std::string comment = std::string("TarnelSQL ") + tarnelsql::version + "; TarnelW v2.1.0";
+    const std::string version = tarnelsql::mysql_version;
+    const std::string alone = "@@version_comment\n" + comment + "\n";
+    const std::string aliased = "v\n" + comment + "\n";
+    const std::string beside = "@@version_comment\t1\n" + comment + "\t1\n";
+    const std::string both = "@@version\tVERSION()\n" + version + "\t" + version + "\n";
+    expect_answers(port(), {
+                               {nullptr, "SELECT @@version_comment LIMIT 1", alone.c_str()},
+                               {"test", "SELECT @@version_comment AS v", aliased.c_str()},
+                               {"test", "SELECT @@version_comment, 1", beside.c_str()},
+                               {"test", "SELECT @@version_comment LIMIT 0", ""},
+                               {"test", "SELECT @@version_comment FROM t1 WHERE 1 = 0", ""},
+                               {"test", "SELECT @@version, VERSION()", both.c_str()},
+                               {nullptr, "SELECT @@no_such_var",
+                                "ERROR 1193 (HY000) at line 1: Unknown system variable 'no_such_var'\n"},
+                           });
+    // The client shows the handshake's version (without its "5.5.5-") and the comment.
+    const auto status = mariadb(port(), "root", "rootpw", "\\s");
+    EXPECT_NE(status.out.find("Server version:\t\t" + version + " " + comment + "\n"), std::string::npos) << status.out;
 }
 
 // SQLAlchemy's MySQL dialect over PyMySQL: connect without a database, list and reflect.

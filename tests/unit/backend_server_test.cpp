@@ -200,14 +200,18 @@ INSTANTIATE_TEST_SUITE_P(
                      "Unknown backend: TarnelW version must have at least major, minor and patch parts."},
         version_case{R"({"tarneldb": true, "tarnelVersion": "vX.1.0"})", "stoi"}));
 
-TEST(backend_version_string, debug_member_adds_dbg_whatever_its_value) {
+// "-dbg" marks a debug build: "debug" true, not a "debug" field of any value.
+TEST(backend_version_string, dbg_follows_the_debug_value) {
     mongocxx::instance::current();
-    standin::standin_process server(R"({"buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0", "debug": false}})");
-    mongocxx::client client(mongocxx::uri(server.uri() + "?serverSelectionTimeoutMS=10000"));
-    EXPECT_EQ(utils::tarneld_version_string(client["admin"]), "v2.1.0-dbg");
-    standin::standin_process plain(R"({"buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0"}})");
-    mongocxx::client plain_client(mongocxx::uri(plain.uri() + "?serverSelectionTimeoutMS=10000"));
-    EXPECT_EQ(utils::tarneld_version_string(plain_client["admin"]), "v2.1.0");
+    const std::pair<const char*, const char*> cases[] = {
+        {R"(, "debug": true)", "v2.1.0-dbg"}, {R"(, "debug": false)", "v2.1.0"}, {"", "v2.1.0"}};
+    for (const auto& [debug, expected] : cases) {
+        standin::standin_process server(R"({"buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0")" +
+                                        std::string(debug) + "}}");
+        mongocxx::client client(mongocxx::uri(server.uri() + "?serverSelectionTimeoutMS=10000"));
+        EXPECT_EQ(utils::tarneld_version_string(client["admin"]), expected) << debug;
+        EXPECT_EQ(utils::verify_tarneld_version(client["admin"]), expected) << debug;
+    }
 }
 
 // The catalogue's public face is enough to see what a load left in it.

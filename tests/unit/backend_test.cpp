@@ -18,7 +18,7 @@
 #include "mongocxx/instance.h"
 #include "tarneld_version.h"
 #include "utils/backend.h"
-#include "utils/mask.h"
+#include "utils/secret_mask.h"
 #include "utils/server_version.h"
 
 namespace tarnelsql {

@@ -263,8 +263,8 @@ TEST(mysql_buffer, handshake_exact_bytes_around_the_scramble) {
     ASSERT_EQ(salt.size(), buffer::salt_length);
 
     const bytes expected = concat({
-        {0x5D, 0x00, 0x00, 0x00, 0x0A},
-        text_bytes("5.5.5-10.0.0.17-TarnelSQL"),
+        {0x65, 0x00, 0x00, 0x00, 0x0A},
+        text_bytes("5.5.5-10.0.0.17-TarnelSQL-MariaDB"),
         {0x00, 0x01, 0x00, 0x00, 0x00},
         text_bytes(salt.substr(0, 8)),
         {0x00, 0xDF, 0xF7, 0x21, 0x02, 0x00, 0x3E, 0xA0, 0x15},

@@ -1,4 +1,4 @@
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 #include <gtest/gtest.h>
 

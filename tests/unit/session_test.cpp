@@ -3,6 +3,7 @@
 #include "../common/test_session.h"
 #include "config.h"
 #include "schema/mock_schema.h"
+#include "version.h"
 
 namespace tarnelsql {
 namespace {
@@ -31,15 +32,36 @@ TEST_F(translator_session, names_the_current_database_for_empty_and_information_
     EXPECT_EQ(s.database("other").name(), "other");
 }
 
-TEST_F(translator_session, reads_options_by_exact_name) {
+// Variable names ignore letter case: the options read as numbers, other user variables as
+// SET kept them, system variables as SET gave them a session value.
+TEST_F(translator_session, reads_variables_in_any_letter_case) {
     s.group_first = -3;
-    const std::vector<std::pair<std::string, std::string>> cases = {
-        {"maxTimeMS", "100000"}, {"tarnelwOptimizer", "1"}, {"explicitTableOrder", "0"},
-        {"groupFirst", "-3"},    {"maxtimems", ""},         {"", ""},
+    const auto number = [](const optional<bsoncxx::types::value>& v) {
+        return v && v->type() == bsoncxx::type::k_int64 ? std::to_string(v->get_int64().value) : "none";
     };
-    for (const auto& [name, text] : cases) EXPECT_EQ(s.get_user_var(name), text) << name;
-    EXPECT_EQ(s.get_system_var("AUTO_INCREMENT_INCREMENT"), "1");
-    EXPECT_EQ(s.get_system_var(""), "");
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"maxTimeMS", "100000"},
+        {"maxtimems", "100000"},
+        {"tarnelwOptimizer", "1"},
+        {"EXPLICITTABLEORDER", "0"},
+        {"groupFirst", "-3"},
+        {"Kept", "7"},
+        {"kept", "7"},
+        {"", "none"},
+        {"other", "none"},
+    };
+    s.set_user_var("kEPT", bsoncxx::types::value(bsoncxx::types::b_int64{7}));
+    for (const auto& [name, text] : cases) EXPECT_EQ(number(s.get_user_var(name)), text) << name;
+
+    EXPECT_EQ(number(s.get_system_var("autocommit")), "none");
+    s.set_system_var("AutoCommit", bsoncxx::types::value(bsoncxx::types::b_int64{0}));
+    EXPECT_EQ(number(s.get_system_var("autocommit")), "0");
+    EXPECT_EQ(number(s.get_system_var("autocommit", true)), "none");
+    s.set_system_var("autocommit", {});
+    EXPECT_EQ(number(s.get_system_var("autocommit")), "none");
+    const auto comment = s.get_system_var("VERSION_COMMENT", true);
+    ASSERT_TRUE(comment && comment->type() == bsoncxx::type::k_utf8);
+    EXPECT_EQ(comment->get_utf8().value, std::string("TarnelSQL ") + version);
 }
 
 TEST_F(translator_session, types_come_from_the_catalogue) {

@@ -1,12 +1,73 @@
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 #include <array>
 #include <cctype>
 #include <cstring>
 
+#include "bsoncxx/array.h"
+#include "bsoncxx/builder.h"
+#include "bsoncxx/types.h"
+#include "bsoncxx/value.h"
 #include "utils/text.h"
 
 namespace tarnelsql::utils {
+
+// Backend commands and replies.
+
+namespace {
+
+using bsoncxx::builder::basic::kvp;
+using bsoncxx::builder::basic::sub_array;
+using bsoncxx::builder::basic::sub_document;
+
+bool is_secret(std::string_view key, bool inside_custom_data) {
+    return key == "pwd" || key == "key" || key == "credentials" || (inside_custom_data && key == "mysql_hash");
+}
+
+void copy_masked(sub_array out, bsoncxx::array::view in, bool inside_custom_data);
+
+void copy_masked(sub_document out, bsoncxx::document::view in, bool inside_custom_data) {
+    for (const auto& e : in) {
+        const std::string_view key = e.key();
+        if (is_secret(key, inside_custom_data)) {
+            out.append(kvp(key, secret_mask));
+        } else if (e.type() == bsoncxx::type::k_document) {
+            const auto child = e.get_document().value;
+            const bool custom_data = inside_custom_data || key == "customData";
+            out.append(kvp(key, [&](sub_document d) { copy_masked(d, child, custom_data); }));
+        } else if (e.type() == bsoncxx::type::k_array) {
+            const auto child = e.get_array().value;
+            const bool custom_data = inside_custom_data || key == "customData";
+            out.append(kvp(key, [&](sub_array a) { copy_masked(a, child, custom_data); }));
+        } else {
+            out.append(kvp(key, e.get_value()));
+        }
+    }
+}
+
+void copy_masked(sub_array out, bsoncxx::array::view in, bool inside_custom_data) {
+    for (const auto& e : in) {
+        if (e.type() == bsoncxx::type::k_document) {
+            const auto child = e.get_document().value;
+            out.append([&](sub_document d) { copy_masked(d, child, inside_custom_data); });
+        } else if (e.type() == bsoncxx::type::k_array) {
+            const auto child = e.get_array().value;
+            out.append([&](sub_array a) { copy_masked(a, child, inside_custom_data); });
+        } else {
+            out.append(e.get_value());
+        }
+    }
+}
+
+}  // namespace
+
+bsoncxx::document::value masked(bsoncxx::document::view doc) {
+    bsoncxx::builder::basic::document out;
+    copy_masked(out, doc, false);
+    return out.extract();
+}
+
+// Statement texts.
 
 namespace {
 
@@ -230,6 +291,26 @@ std::string log_statement(std::string_view sql) {
     std::string shown = log_text(mask_passwords(sql), statement_log_limit);
     if (sql.size() > statement_log_limit) shown += " (" + std::to_string(sql.size()) + " bytes)";
     return shown;
+}
+
+// Expression texts.
+
+namespace {
+thread_local int active_scopes = 0;
+// Expression texts come from the client's statement: as long as a debug line may be.
+constexpr std::size_t shown_limit = 16384;
+}  // namespace
+
+secret_scope::secret_scope(bool holds_secret) : _counted(holds_secret) {
+    if (_counted) ++active_scopes;
+}
+
+secret_scope::~secret_scope() {
+    if (_counted) --active_scopes;
+}
+
+std::string shown(const std::string& text) {
+    return active_scopes > 0 ? "(not shown: the statement holds a password)" : log_text(text, shown_limit);
 }
 
 }  // namespace tarnelsql::utils

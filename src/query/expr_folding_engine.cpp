@@ -1,0 +1,96 @@
+#include "mariadb.h"  // must come first in every file that uses the engine's headers
+#include "item.h"
+#include "item_func.h"
+#include "sql_class.h"
+
+#include <algorithm>
+#include <cstdlib>
+#include <string>
+
+#include "exception.h"
+#include "query/expr.h"
+
+// Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2) is computed by the engine as
+// MySQL computes it, in decimals, and stands as the literal of its result: the pipeline would
+// compute it in doubles, where 0.06 + 0.01 is 0.06999999999999999 and a discount of 0.07 is
+// not at most 0.06 + 0.01. A double literal among the operands (1e0) makes the arithmetic a
+// double one in MySQL too, which the pipeline computes alike.
+
+namespace tarnelsql::query {
+
+namespace {
+
+// The most significant digits a decimal may have to be read back from the nearest double.
+constexpr std::size_t double_digits = 15;
+
+bool is_exact_operation(Item* item) {
+    return dynamic_cast<Item_num_op*>(item) || dynamic_cast<Item_func_int_div*>(item);
+}
+
+// A number written in the statement, or its negation: nothing the engine reads elsewhere
+// (a variable, a column) and no text, which MySQL reads as a double.
+bool is_number_literal(const expr& e) {
+    switch (e.get_type()) {
+        case expr::type::INT:
+        case expr::type::DOUBLE: return true;
+        case expr::type::FUNC_NEG: return e.arg_count() == 1 && is_number_literal(*e.arg(0));
+        default: return false;
+    }
+}
+
+// The significant digits of a decimal text: without sign, point, leading and trailing zeros.
+std::size_t significant_digits(const std::string& text) {
+    std::string digits;
+    std::copy_if(text.begin(), text.end(), std::back_inserter(digits), [](char c) { return c >= '0' && c <= '9'; });
+    const auto first = digits.find_first_not_of('0');
+    if (first == std::string::npos) return 0;
+    return digits.find_last_not_of('0') - first + 1;
+}
+
+}  // namespace
+
+void expr::fold_exact_arithmetic(Item* item) {
+    if (item->type() != Item::FUNC_ITEM || !is_exact_operation(item) || _args.empty()) return;
+    if (!std::all_of(args_begin(), args_end(), [](const const_pointer& a) { return is_number_literal(*a); })) return;
+    THD* thd = current_thd;
+    Item* self = item;
+    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error()) {
+        if (thd) thd->clear_error();
+        return;
+    }
+    const Item_result result = item->result_type();
+    if (result != DECIMAL_RESULT && result != INT_RESULT) return;
+    String buffer;
+    const String* text = item->val_str(&buffer);
+    if (thd->is_error()) {
+        // An integer result beyond 64 bits: MySQL's statement fails the same way.
+        const std::string message = thd->get_stmt_da()->message();
+        thd->clear_error();
+        throw not_supported("Integer arithmetic beyond 64 bits (" + message + ")");
+    }
+    _args.clear();
+    _collection = {};
+    if (!text || item->null_value) {
+        // A division or a remainder by zero.
+        _type = type::NNULL;
+        _value.clear();
+        _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+        return;
+    }
+    const std::string written(text->ptr(), text->length());
+    if (result == INT_RESULT && !item->unsigned_flag) {
+        _type = type::INT;
+        _value = written;
+        set_bson(static_cast<long>(item->val_int()));
+        return;
+    }
+    if (significant_digits(written) > double_digits) {
+        throw not_supported("Arithmetic of exact numbers whose result " + written + " has more than " +
+                            std::to_string(double_digits) + " significant digits");
+    }
+    _type = type::DOUBLE;
+    _value = written;
+    set_bson(std::strtod(written.c_str(), nullptr));
+}
+
+}  // namespace tarnelsql::query

@@ -1,0 +1,2 @@
+-- integer arithmetic beyond 64 bits fails as in MySQL
+SELECT 9223372036854775807 + 1
