@@ -13,7 +13,7 @@
 #include "mysql/engine_text.h"
 #include "query/expr.h"
 #include "query/query_set.h"
-#include "utils/password_mask.h"
+#include "utils/secret_mask.h"
 
 namespace {
 

@@ -23,17 +23,33 @@ const std::vector<view>& views() {
          {"CATALOG_NAME", "SCHEMA_NAME", "DEFAULT_CHARACTER_SET_NAME", "DEFAULT_COLLATION_NAME", "SQL_PATH",
           "SCHEMA_COMMENT"}},
         {"tables",
-         {"TABLE_CATALOG", "TABLE_SCHEMA",   "TABLE_NAME",      "TABLE_TYPE",      "ENGINE",         "VERSION",
-          "ROW_FORMAT",    "TABLE_ROWS",     "AVG_ROW_LENGTH",  "DATA_LENGTH",     "MAX_DATA_LENGTH", "INDEX_LENGTH",
-          "DATA_FREE",     "AUTO_INCREMENT", "CREATE_TIME",     "UPDATE_TIME",     "CHECK_TIME",     "TABLE_COLLATION",
-          "CHECKSUM",      "CREATE_OPTIONS", "TABLE_COMMENT",   "MAX_INDEX_LENGTH", "TEMPORARY"}},
+         {"TABLE_CATALOG", "TABLE_SCHEMA",   "TABLE_NAME",     "TABLE_TYPE",       "ENGINE",          "VERSION",
+          "ROW_FORMAT",    "TABLE_ROWS",     "AVG_ROW_LENGTH", "DATA_LENGTH",      "MAX_DATA_LENGTH", "INDEX_LENGTH",
+          "DATA_FREE",     "AUTO_INCREMENT", "CREATE_TIME",    "UPDATE_TIME",      "CHECK_TIME",      "TABLE_COLLATION",
+          "CHECKSUM",      "CREATE_OPTIONS", "TABLE_COMMENT",  "MAX_INDEX_LENGTH", "TEMPORARY"}},
         {"columns",
-         {"TABLE_CATALOG",      "TABLE_SCHEMA",       "TABLE_NAME",         "COLUMN_NAME",
-          "ORDINAL_POSITION",   "COLUMN_DEFAULT",     "IS_NULLABLE",        "DATA_TYPE",
-          "CHARACTER_MAXIMUM_LENGTH", "CHARACTER_OCTET_LENGTH", "NUMERIC_PRECISION", "NUMERIC_SCALE",
-          "DATETIME_PRECISION", "CHARACTER_SET_NAME", "COLLATION_NAME",     "COLUMN_TYPE",
-          "COLUMN_KEY",         "EXTRA",              "PRIVILEGES",         "COLUMN_COMMENT",
-          "IS_GENERATED",       "GENERATION_EXPRESSION"}},
+         {"TABLE_CATALOG",
+          "TABLE_SCHEMA",
+          "TABLE_NAME",
+          "COLUMN_NAME",
+          "ORDINAL_POSITION",
+          "COLUMN_DEFAULT",
+          "IS_NULLABLE",
+          "DATA_TYPE",
+          "CHARACTER_MAXIMUM_LENGTH",
+          "CHARACTER_OCTET_LENGTH",
+          "NUMERIC_PRECISION",
+          "NUMERIC_SCALE",
+          "DATETIME_PRECISION",
+          "CHARACTER_SET_NAME",
+          "COLLATION_NAME",
+          "COLUMN_TYPE",
+          "COLUMN_KEY",
+          "EXTRA",
+          "PRIVILEGES",
+          "COLUMN_COMMENT",
+          "IS_GENERATED",
+          "GENERATION_EXPRESSION"}},
     };
     return all;
 }
@@ -43,7 +59,8 @@ class view_catalogue : public schema {
 public:
     view_catalogue() {
         for (const view& v : views()) {
-            for (const char* column : v.columns) add_column("information_schema", v.name, column, bsoncxx::type::k_utf8);
+            for (const char* column : v.columns)
+                add_column("information_schema", v.name, column, bsoncxx::type::k_utf8);
         }
     }
 };

@@ -29,8 +29,8 @@ class parsed {
 public:
     explicit parsed(const std::string& json) {
         bson_error_t error;
-        _document =
-            bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()), static_cast<ssize_t>(json.size()), &error);
+        _document = bson_new_from_json(reinterpret_cast<const uint8_t*>(json.data()), static_cast<ssize_t>(json.size()),
+                                       &error);
     }
     ~parsed() {
         if (_document) bson_destroy(_document);
@@ -148,8 +148,8 @@ private:
     static bool is_text_constant(const bson_iter_t& v) {
         if (BSON_ITER_HOLDS_UTF8(&v)) return bson_iter_utf8(&v, nullptr)[0] != '$';
         bson_iter_t literal;
-        return BSON_ITER_HOLDS_DOCUMENT(&v) && bson_iter_recurse(&v, &literal) && bson_iter_find(&literal, "$literal") &&
-               BSON_ITER_HOLDS_UTF8(&literal);
+        return BSON_ITER_HOLDS_DOCUMENT(&v) && bson_iter_recurse(&v, &literal) &&
+               bson_iter_find(&literal, "$literal") && BSON_ITER_HOLDS_UTF8(&literal);
     }
 
     // The column an aggregation operand reads; empty for anything else.
@@ -306,8 +306,8 @@ TEST(text_comparison_walk, golden_pipelines_compare_no_number_or_date_column_wit
             if (file.path().extension() != ".out") continue;
             ++walked;
             for (const std::string& fault : walk_printed(read_file(file.path()), columns))
-                ADD_FAILURE() << file.path().filename().string() << " in " << area.path().filename().string()
-                              << ": " << fault;
+                ADD_FAILURE() << file.path().filename().string() << " in " << area.path().filename().string() << ": "
+                              << fault;
         }
     }
     EXPECT_GT(walked, 100);

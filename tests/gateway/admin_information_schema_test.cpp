@@ -12,19 +12,17 @@ namespace {
 std::string information_schema_fixture() {
     const auto column = [](const char* table, const char* name, int raw_type, int position, const char* type,
                            const char* nullable, const char* key) {
-        return std::string(R"js({"table_schema": "test", "table_name": ")js") + table + R"js(", "raw_column_name": ")js" +
-               name + R"js(", "raw_type": )js" + std::to_string(raw_type) +
+        return std::string(R"js({"table_schema": "test", "table_name": ")js") + table +
+               R"js(", "raw_column_name": ")js" + name + R"js(", "raw_type": )js" + std::to_string(raw_type) +
                R"js(, "TABLE_SCHEMA": "test", "TABLE_NAME": ")js" + table + R"js(", "COLUMN_NAME": ")js" + name +
                R"js(", "ORDINAL_POSITION": )js" + std::to_string(position) + R"js(, "COLUMN_TYPE": ")js" + type +
                R"js(", "DATA_TYPE": ")js" + type + R"js(", "IS_NULLABLE": ")js" + nullable +
                R"js(", "COLUMN_KEY": ")js" + key + R"js(", "COLUMN_DEFAULT": null, "EXTRA": ""})js";
     };
-    const std::string columns = "[" + column("t1", "_id", 16, 1, "int", "NO", "PRI") + "," +
-                                column("t1", "a", 16, 2, "int", "YES", "") + "," +
-                                column("t2", "_id", 16, 1, "int", "NO", "PRI") + "," +
-                                column("t2", "doc", 3, 2, "json", "YES", "") + "," +
-                                column("t2", "n", 16, 3, "int", "YES", "") + "," +
-                                column("t2", "tags", 4, 4, "json", "YES", "") + "]";
+    const std::string columns =
+        "[" + column("t1", "_id", 16, 1, "int", "NO", "PRI") + "," + column("t1", "a", 16, 2, "int", "YES", "") + "," +
+        column("t2", "_id", 16, 1, "int", "NO", "PRI") + "," + column("t2", "doc", 3, 2, "json", "YES", "") + "," +
+        column("t2", "n", 16, 3, "int", "YES", "") + "," + column("t2", "tags", 4, 4, "json", "YES", "") + "]";
     return R"js({"databases": {"test": {
           "t1": [{"_id": 1, "a": 1}, {"_id": 2, "a": 2}],
           "t2": [{"_id": 1, "doc": {"x": 1}, "n": 5, "tags": ["a"]}],
@@ -121,8 +119,9 @@ TEST_F(information_schema, mariadb_dump_writes_the_table_definitions) {
                                      "-u", "root", "-prootpw", "--no-data", "--skip-lock-tables", "test"},
                                     "", 60);
     EXPECT_EQ(result.status, 0) << result.err;
-    EXPECT_NE(result.out.find("CREATE TABLE `t1` (\n  `_id` int NOT NULL,\n  `a` int DEFAULT NULL,\n  PRIMARY KEY (`_id`)"),
-              std::string::npos)
+    EXPECT_NE(
+        result.out.find("CREATE TABLE `t1` (\n  `_id` int NOT NULL,\n  `a` int DEFAULT NULL,\n  PRIMARY KEY (`_id`)"),
+        std::string::npos)
         << result.out;
     EXPECT_NE(result.out.find("CREATE TABLE `t2` ("), std::string::npos) << result.out;
 }
