@@ -47,6 +47,12 @@ constexpr kind_traits dated(kind_traits k) {
     return k;
 }
 
+// A kind whose pipeline operator makes an empty text of a NULL argument.
+constexpr kind_traits null_guarded(kind_traits k) {
+    k.null_guard = true;
+    return k;
+}
+
 constexpr kind_traits kinds[] = {
     F(t::FUNC_EQ, "eq", bt::k_bool, "Item_func_eq", g::comparison, rd::compared, strict),
     F(t::FUNC_NE, "ne", bt::k_bool, "Item_func_ne", g::comparison, rd::compared, strict),
@@ -148,12 +154,12 @@ constexpr kind_traits kinds[] = {
       strict),
     F(t::DT_TIMESTAMP_DIFF_YEAR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
     F(t::STR_CONCAT, "concat", bt::k_utf8, "Item_func_concat", g::text, rd::texts, strict),
-    F(t::STR_UPPER, "ucase", bt::k_utf8, "Item_func_ucase", g::text, rd::texts, strict),
-    F(t::STR_LOWER, "lcase", bt::k_utf8, "Item_func_lcase", g::text, rd::texts, strict),
-    F(t::STR_SUBSTR, "substr", bt::k_utf8, "Item_func_substr", g::text, rd::texts, strict),
+    null_guarded(F(t::STR_UPPER, "ucase", bt::k_utf8, "Item_func_ucase", g::text, rd::texts, strict)),
+    null_guarded(F(t::STR_LOWER, "lcase", bt::k_utf8, "Item_func_lcase", g::text, rd::texts, strict)),
+    null_guarded(F(t::STR_SUBSTR, "substr", bt::k_utf8, "Item_func_substr", g::text, rd::texts, strict)),
     F(t::STR_LOCATE, "locate", bt::k_double, "Item_func_locate", g::text, rd::texts, strict),
     F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict),
-    F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict),
+    null_guarded(F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict)),
     F(t::STR_LENGTH, "length", bt::k_int64, "Item_func_length", g::text, rd::texts, strict),
     R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
     R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),

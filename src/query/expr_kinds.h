@@ -73,6 +73,9 @@ struct kind_traits {
     // Its value inside a pipeline is a date, whatever type the client is shown (a date
     // cast is shown as text): a text compared with it is read as a date.
     bool date_value = false;
+    // Its pipeline operator answers an empty text for a null or missing argument ("$toUpper",
+    // "$substr") where the result is NULL: the builder tests the arguments first.
+    bool null_guard = false;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.

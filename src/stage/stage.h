@@ -70,8 +70,13 @@ public:
 
     // Writes `exp` in query form or aggregation form, as the step and nesting decide.
     void build_expr(sub_document doc, const query::expr& exp);
-    // Writes `exp` by its kind.
+    // Writes `exp` by its kind, NULL first where its kind's operator would not make it NULL.
     void build_expr_inner(sub_document ret, const query::expr& exp);
+    // Writes `exp` by its kind alone.
+    void build_by_kind(sub_document ret, const query::expr& exp);
+    // {"$cond": [an argument is NULL, null, `exp`]} for the kinds whose operator makes an
+    // empty text of a NULL argument.
+    void build_null_guard(sub_document ret, const query::expr& exp);
     // The kinds the tables of operator words write (and those refused as operands), none of
     // which build_expr_inner's own cases name.
     void build_by_table(sub_document ret, const query::expr& exp);
@@ -105,7 +110,10 @@ public:
     void build_between(sub_document doc, const query::expr& e, bool negate);
     // The "$inBetween" form of a date range; false when it does not apply.
     bool build_in_between(sub_document doc, const query::expr& e);
-    void build_isnull(sub_document doc, const query::expr& e);
+    // IS NULL (`is_null`) or IS NOT NULL of the value at `it` in aggregation form:
+    // {"$lte": [v, null]} or {"$gt": [v, null]}. The server orders a missing field before
+    // null, so both read it as NULL, as MySQL does; {"$eq": [v, null]} would not.
+    void write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null);
     // `func` is "$in" or "$nin".
     void build_subselect(sub_document doc, const query::expr& e, const std::string& func);
 

@@ -58,17 +58,11 @@ void stage::build_agg_count(sub_document ret, const query::expr& exp) {
         ret.append(kvp("$sum", std::int64_t{1}));
         return;
     }
-    // Rows whose operand is null add null, which the sum skips; a CASE is such an operand.
+    // Rows whose operand is NULL or missing add null, which the sum skips; a CASE is such an
+    // operand.
     ret.append(kvp("$sum", [&](sub_document sum) {
         sum.append(kvp("$cond", [&](sub_array cond) {
-            cond.append([&](sub_document test) {
-                test.append(kvp("$not", [&](sub_document negated) {
-                    negated.append(kvp("$eq", [&](sub_array operands) {
-                        append_arg(operands, exp.args_begin());
-                        operands.append(bsoncxx::types::b_null{});
-                    }));
-                }));
-            });
+            cond.append([&](sub_document test) { write_null_test(test, exp.args_begin(), false); });
             cond.append(std::int32_t{1});
             cond.append(bsoncxx::types::b_null{});
         }));

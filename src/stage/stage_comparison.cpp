@@ -183,6 +183,15 @@ void stage::build_comparison(sub_document doc, const query::expr& e) {
     QL_CHECK(e.arg_count() == 2,
              "comparison operator " + func_name(e) + " with " + std::to_string(e.arg_count()) + " arguments");
     if (_projection_expr) {
+        // IS [NOT] NULL reaches here as = or <> with a NULL constant (a plain = NULL is
+        // refused when the statement is read).
+        const type kind = e.get_type();
+        const auto null_constant =
+            std::find_if(e.args_begin(), e.args_end(), [](const auto& a) { return a->is_null(); });
+        if (!e.null_safe() && (kind == type::FUNC_EQ || kind == type::FUNC_NE) && null_constant != e.args_end()) {
+            const auto tested = null_constant == e.args_begin() ? e.args_begin() + 1 : e.args_begin();
+            return write_null_test(doc, tested, kind == type::FUNC_EQ);
+        }
         append_func_args(doc, e);
         return;
     }
@@ -238,9 +247,9 @@ void stage::append_falsity(sub_document doc, query::expr::const_iterator value) 
     }));
 }
 
-void stage::build_isnull(sub_document doc, const query::expr& e) {
-    doc.append(kvp("$eq", [&](sub_array arr) {
-        append_arg(arr, e.args_begin());
+void stage::write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null) {
+    doc.append(kvp(is_null ? "$lte" : "$gt", [&](sub_array arr) {
+        append_arg(arr, it);
         arr.append(bsoncxx::types::b_null{});
     }));
 }

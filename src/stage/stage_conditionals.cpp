@@ -51,22 +51,20 @@ void stage::build_truth_test(sub_document doc, const query::expr& e) {
 
 void stage::write_truth(sub_document doc, query::expr::const_iterator flag) {
     check_truth_operand(**flag);
-    // As in MySQL a value is true when it is neither NULL nor 0 nor false.
-    {
-        doc.append(kvp("$and", [&](sub_array tests) {
-            auto not_equal = [&](auto value) {
-                tests.append([&](sub_document test) {
-                    test.append(kvp("$ne", [&](sub_array operands) {
-                        append_arg(operands, flag);
-                        operands.append(value);
-                    }));
-                });
-            };
-            not_equal(bsoncxx::types::b_null{});
-            not_equal(0);
-            not_equal(false);
-        }));
-    }
+    // As in MySQL a value is true when it is neither NULL (nor missing) nor 0 nor false.
+    doc.append(kvp("$and", [&](sub_array tests) {
+        tests.append([&](sub_document present) { write_null_test(present, flag, false); });
+        auto not_equal = [&](auto value) {
+            tests.append([&](sub_document test) {
+                test.append(kvp("$ne", [&](sub_array operands) {
+                    append_arg(operands, flag);
+                    operands.append(value);
+                }));
+            });
+        };
+        not_equal(0);
+        not_equal(false);
+    }));
 }
 
 void stage::build_case(sub_document doc, const query::expr& e) {

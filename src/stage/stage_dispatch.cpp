@@ -1,6 +1,7 @@
 // The expression builder's entry point and its dispatch over the expression kinds.
 #include <map>
 #include <optional>
+#include <vector>
 
 #include "check.h"
 #include "exception.h"
@@ -122,26 +123,47 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw not_supported("Window function '" + utils::oneline(exp.get_name()) + "' outside a plain select list");
     }
-    if (query::traits(kind).group == query::kind_group::comparison) {
-        build_comparison(ret, exp);
-        --_build_expr_level;
-        return;
+    if (query::traits(kind).null_guard) {
+        build_null_guard(ret, exp);
+    } else {
+        build_by_kind(ret, exp);
     }
+    --_build_expr_level;
+}
+
+void stage::build_null_guard(sub_document ret, const query::expr& exp) {
+    using bsoncxx::builder::basic::kvp;
+    std::vector<query::expr::const_iterator> nullable;
+    for (auto it = exp.args_begin(); it != exp.args_end(); ++it) {
+        if ((*it)->is_null()) return ret.append(kvp("$literal", bsoncxx::types::b_null{}));
+        if (!(*it)->is_constant()) nullable.push_back(it);
+    }
+    if (nullable.empty()) return build_by_kind(ret, exp);
+    const auto test = [&](sub_document doc) {
+        if (nullable.size() == 1) return write_null_test(doc, nullable.front(), true);
+        doc.append(kvp("$or", [&](sub_array any) {
+            for (const auto it : nullable) any.append([&](sub_document one) { write_null_test(one, it, true); });
+        }));
+    };
+    ret.append(kvp("$cond", [&](sub_array cond) {
+        cond.append(test);
+        cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document value) { build_by_kind(value, exp); });
+    }));
+}
+
+void stage::build_by_kind(sub_document ret, const query::expr& exp) {
+    using bsoncxx::builder::basic::kvp;
+    const type kind = exp.get_type();
+    if (query::traits(kind).group == query::kind_group::comparison) return build_comparison(ret, exp);
     switch (kind) {
         case type::FUNC_NOT: build_not(ret, exp); break;
         case type::ISTRUE:
         case type::ISNOTTRUE:
         case type::ISFALSE:
         case type::ISNOTFALSE: build_truth_test(ret, exp); break;
-        case type::FUNC_ISNULL: build_isnull(ret, exp); break;
-        case type::FUNC_ISNOTNULL:
-            ret.append(kvp("$not", [&](sub_document inner) {
-                inner.append(kvp("$eq", [&](sub_array arr) {
-                    append_arg(arr, exp.args_begin());
-                    arr.append(bsoncxx::types::b_null{});
-                }));
-            }));
-            break;
+        case type::FUNC_ISNULL:
+        case type::FUNC_ISNOTNULL: write_null_test(ret, exp.args_begin(), kind == type::FUNC_ISNULL); break;
         case type::FUNC_BETWEEN: build_between(ret, exp, false); break;
         case type::FUNC_NOT_BETWEEN: build_between(ret, exp, true); break;
         case type::FUNC_UNKNOWN:
@@ -278,7 +300,6 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         case type::HYB_COALESCE: build_coalesce(ret, exp); break;
         default: build_by_table(ret, exp); break;
     }
-    --_build_expr_level;
 }
 
 void stage::build_by_table(sub_document ret, const query::expr& exp) {

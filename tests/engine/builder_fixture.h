@@ -30,6 +30,12 @@ struct text_case {
     std::string expected;
 };
 
+// `value` where no argument is NULL: {"$cond": [{"$lte": [tested, null]}, null, value]}, the
+// form of the text functions whose operator makes an empty text of NULL.
+inline std::string null_or(const std::string& tested, const std::string& value) {
+    return R"({ "$cond" : [ { "$lte" : [ )" + tested + R"(, null ] }, null, )" + value + " ] }";
+}
+
 // The line the translator prints for a failed statement.
 inline std::string error_line(const std::function<void()>& run) {
     try {

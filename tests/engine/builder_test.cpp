@@ -99,14 +99,15 @@ const text_case item_cases[] = {
     {"SELECT ROUND(price, 2) FROM f", R"({ "$round" : [ "$price", 2 ] })"},
     {"SELECT SQRT(a) FROM f", R"({ "$sqrt" : [ "$a" ] })"},
     {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
-    {"SELECT UPPER(s) FROM f", R"({ "$toUpper" : "$s" })"},
-    {"SELECT LOWER(s) FROM f", R"({ "$toLower" : "$s" })"},
+    {"SELECT UPPER(s) FROM f", null_or(R"("$s")", R"({ "$toUpper" : "$s" })")},
+    {"SELECT LOWER(s) FROM f", null_or(R"("$s")", R"({ "$toLower" : "$s" })")},
     {"SELECT LENGTH(s) FROM f", R"({ "$length" : "$s" })"},
     {"SELECT TRIM(s) FROM f", R"({ "$trim" : "$s" })"},
     {"SELECT LTRIM(s) FROM f", R"({ "$ltrim" : "$s" })"},
     {"SELECT RTRIM(s) FROM f", R"({ "$rtrim" : "$s" })"},
     {"SELECT RIGHT(s, 3) FROM f",
-     R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })"},
+     null_or(R"("$s")",
+             R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })")},
     {"SELECT CAST(a AS CHAR) FROM f", R"({ "$toString" : "$a" })"},
     {"SELECT CAST(s AS SIGNED) FROM f", R"({ "$toInt" : "$s" })"},
     // Rounded to the scale, then clipped to the largest value of the type; NULL stays NULL.
@@ -181,7 +182,8 @@ const text_case item_cases[] = {
     {"SELECT UTC_DATE() FROM f", R"({ "$currentDateString" : 0 })"},
     {"SELECT UTC_TIME() FROM f", R"({ "$currentTimeString" : 0 })"},
     {"SELECT NOT flag FROM f", R"({ "$in" : [ "$flag", [ 0, false ] ] })"},
-    {"SELECT a IS NULL FROM f", R"({ "$eq" : [ "$a", null ] })"},
+    {"SELECT a IS NULL FROM f", R"({ "$lte" : [ "$a", null ] })"},
+    {"SELECT a IS NOT NULL FROM f", R"({ "$gt" : [ "$a", null ] })"},
 };
 
 TEST_F(builder, writes_select_items_in_aggregation_form) {
@@ -236,7 +238,7 @@ TEST_F(builder, writes_its_own_small_numbers_as_32_bit) {
     EXPECT_EQ(doc.view()["$addMonth"][1u]["$add"][0u]["$multiply"][1u].type(), bsoncxx::type::k_int32);
     EXPECT_EQ(doc.view()["$addMonth"][1u]["$add"][1u].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT RIGHT(s, 3) FROM f");
-    EXPECT_EQ(doc.view()["$substr"][2u].type(), bsoncxx::type::k_int32);
+    EXPECT_EQ(doc.view()["$cond"][2u]["$substr"][2u].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT UTC_TIMESTAMP() FROM f");
     EXPECT_EQ(doc.view()["$now"].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT NOT flag FROM f");

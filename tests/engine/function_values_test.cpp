@@ -132,25 +132,34 @@ TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
         const std::string back = R"({ "$add" : [ )" + length + ", " + p + " ] }";
         return R"({ "$cond" : [ { "$lt" : [ )" + back + ", 0 ] }, " + length + ", " + back + " ] }";
     };
+    // A NULL text, start or length is NULL: "$substr" alone makes "" of it.
+    const auto of_s = [](const std::string& value) { return null_or(R"("$s")", value); };
+    const auto of_s_and_a = [](const std::string& value) {
+        return R"({ "$cond" : [ { "$or" : [ { "$lte" : [ "$s", null ] }, { "$lte" : [ "$a", null ] } ] }, null, )" +
+               value + " ] }";
+    };
     expect_items({
-        {"SELECT SUBSTR(s, 2, 3) FROM f", R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 3 ] })"},
+        {"SELECT SUBSTR(s, 2, 3) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 3 ] })")},
         // From the end: -2 is the last but one character; beyond the start, the empty text.
-        {"SELECT SUBSTR(s, -2, 1) FROM f", R"({ "$substr" : [ "$s", )" + from_end("-2") + ", 1 ] }"},
-        {"SELECT SUBSTRING(s, -3) FROM f", R"({ "$substr" : [ "$s", )" + from_end("-3") + ", -1 ] }"},
+        {"SELECT SUBSTR(s, -2, 1) FROM f", of_s(R"({ "$substr" : [ "$s", )" + from_end("-2") + ", 1 ] }")},
+        {"SELECT SUBSTRING(s, -3) FROM f", of_s(R"({ "$substr" : [ "$s", )" + from_end("-3") + ", -1 ] }")},
         // Start 0 is the empty text: the end of the text.
-        {"SELECT MID(s, 0, 2) FROM f", R"({ "$substr" : [ "$s", )" + length + ", 2 ] }"},
+        {"SELECT MID(s, 0, 2) FROM f", of_s(R"({ "$substr" : [ "$s", )" + length + ", 2 ] }")},
         // A length of 0 or below is the empty text, never "to the end".
-        {"SELECT SUBSTR(s, 2, -1) FROM f", R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 0 ] })"},
-        {"SELECT LEFT(s, -1) FROM f", R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })"},
-        {"SELECT LEFT(s, 0) FROM f", R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })"},
+        {"SELECT SUBSTR(s, 2, -1) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 0 ] })")},
+        {"SELECT LEFT(s, -1) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
+        {"SELECT LEFT(s, 0) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
         {"SELECT SUBSTR(s, 1, a) FROM f",
-         R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, { "$max" : [ "$a", 0 ] } ] })"},
+         of_s_and_a(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, { "$max" : [ "$a", 0 ] } ] })")},
         {"SELECT SUBSTR(s, a) FROM f",
-         R"({ "$substr" : [ "$s", { "$cond" : [ { "$gt" : [ "$a", 0 ] }, { "$subtract" : [ "$a", 1 ] }, )" +
-             from_end("\"$a\"") + " ] }, -1 ] }"},
+         of_s_and_a(R"({ "$substr" : [ "$s", { "$cond" : [ { "$gt" : [ "$a", 0 ] }, { "$subtract" : [ "$a", 1 ] }, )" +
+                    from_end("\"$a\"") + " ] }, -1 ] }")},
         // RIGHT of 0 or below starts at the end: the empty text.
         {"SELECT RIGHT(s, -1) FROM f",
-         R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ )" + length + ", -1 ] } ] }, -1 ] }"},
+         of_s(R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ )" + length + ", -1 ] } ] }, -1 ] }")},
+        // A NULL constant argument: NULL whatever the text.
+        {"SELECT SUBSTR(s, NULL) FROM f", R"({ "$literal" : null })"},
+        {"SELECT UPPER(NULL) FROM f", R"({ "$literal" : null })"},
     });
 }
 
@@ -165,10 +174,11 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT CONCAT(s, CAST(dt AS DATE)) FROM f",
          R"({ "$concat" : [ "$s", { "$dateToString" : { "date" : { "$toDate" : "$dt" }, "format" : "%Y-%m-%d" } } ] })"},
         {"SELECT LENGTH(a) FROM f", R"({ "$length" : { "$toString" : "$a" } })"},
-        {"SELECT UPPER(dt) FROM f", R"({ "$toUpper" : )" + dt_text + " }"},
-        {"SELECT LOWER(price) FROM f", R"({ "$toLower" : { "$toString" : "$price" } })"},
+        {"SELECT UPPER(dt) FROM f", null_or(R"("$dt")", R"({ "$toUpper" : )" + dt_text + " }")},
+        {"SELECT LOWER(price) FROM f", null_or(R"("$price")", R"({ "$toLower" : { "$toString" : "$price" } })")},
         {"SELECT TRIM(a) FROM f", R"({ "$trim" : { "$toString" : "$a" } })"},
-        {"SELECT LEFT(dt, 4) FROM f", R"({ "$substr" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })"},
+        {"SELECT LEFT(dt, 4) FROM f",
+         null_or(R"("$dt")", R"({ "$substr" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })")},
         {"SELECT CAST(dt AS CHAR) FROM f", dt_text},
         {"SELECT CAST(flag AS CHAR) FROM f", R"({ "$toString" : { "$cond" : [ "$flag", 1, 0 ] } })"},
         {"SELECT LOCATE('1', a) FROM f", R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},
@@ -222,7 +232,7 @@ TEST_F(function_values, if_and_case_take_a_branch_only_where_the_condition_is_tr
          R"({ "$gt" : [ "$a", null ] } ] }, "$a", null ] }, 7 ] }, { "$gt" : [ { "$cond" : [ { "$and" : [ )"
          R"({ "$ne" : [ "$a", 3 ] }, { "$gt" : [ "$a", null ] } ] }, "$a", null ] }, null ] } ] }, 1, 0 ] })"},
         // IS NULL answers for a NULL column: as it is.
-        {"SELECT IF(a IS NULL, 1, 0) FROM f", R"({ "$cond" : [ { "$eq" : [ "$a", null ] }, 1, 0 ] })"},
+        {"SELECT IF(a IS NULL, 1, 0) FROM f", R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, 1, 0 ] })"},
     });
 }
 

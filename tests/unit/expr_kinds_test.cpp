@@ -31,6 +31,8 @@ TEST(kind_table, one_row_per_kind_in_enum_order) {
         const bool named_by_node = row.group == g::column || row.group == g::constant || row.group == g::variable;
         EXPECT_EQ(named_by_node, row.word == nullptr);
         EXPECT_TRUE(!row.accumulator || row.group == g::aggregate);
+        // Only a kind that is NULL for a NULL argument is made NULL before its operator.
+        EXPECT_TRUE(!row.null_guard || row.null_strict);
     }
 }
 
