@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <sstream>
+#include <utility>
 
 namespace tarnelsql {
 
@@ -122,6 +123,10 @@ cannot_parse_date::cannot_parse_date(std::string date) : exception(1367, "TLX22"
 
 different_column_count::different_column_count() : exception(1222, "21000") {
     _what = "The used SELECT statements have a different number of columns";
+}
+
+window_spec_error::window_spec_error(int32_t code, std::string message) : exception(code, "HY000") {
+    _what = std::move(message);
 }
 
 column_count_mismatch::column_count_mismatch() : exception(1136, "21000") {

@@ -167,6 +167,12 @@ public:
     different_column_count();
 };
 
+// MariaDB's own error for a window specification it refuses (code and message are its own).
+class window_spec_error : public exception {
+public:
+    window_spec_error(int32_t code, std::string message);
+};
+
 // MySQL's own error for an INSERT whose values are not one per target column.
 class column_count_mismatch : public exception {
 public:

@@ -16,6 +16,7 @@
 #include "query/expr.h"
 #include "query/nesting.h"
 #include "query/tree.h"
+#include "query/window_forms.h"
 #include "session.h"
 #include "utils/secret_mask.h"
 
@@ -101,12 +102,13 @@ expr::const_pointer expr::make_expr(session& session, Item* item, const collecti
     };
     // Names resolve as MySQL resolves them: ORDER BY reads a select-list alias before a column of
     // FROM; HAVING too, unless GROUP BY names that column; the other clauses read a column before
-    // an alias (WHERE sees an alias only where no column has its name). A name with a table
-    // qualifier is always a column.
+    // an alias (WHERE sees an alias only where no column has its name), and a window none. A
+    // name with a table qualifier is always a column.
     auto* ident = static_cast<Item_ident*>(item);
     const std::string name = text(ident->field_name);
     const bool alias_first = in_clause == ORDER || (in_clause == HAVING && !tree->is_group_column(name));
-    if (text(ident->table_name).empty() && (alias_first || !tree->has_column(name))) {
+    // A window reads columns only (the tree refuses a name that is only an alias there).
+    if (in_clause != WINDOW && text(ident->table_name).empty() && (alias_first || !tree->has_column(name))) {
         const auto found = tree->find_alias(name, to_string(in_clause));
         if (found != tree->select_end()) return reuse(found);
     }
@@ -375,6 +377,7 @@ void expr::construct_window_spec(Item_window_func* item, const tree* tree, claus
     Window_spec* window = item->window_spec;
     // A named window, bare or refined, is not looked up: its keys would be lost.
     if (!window || window->window_reference()) throw operator_not_implemented("WINDOW ALIASES", "");
+    check_window_form(item);
     if (Window_frame* frame = window->window_frame) {
         if (frame->exclusion != Window_frame::EXCL_NONE) throw not_supported("Window frame EXCLUDE");
         if (frame->bottom_bound) _window_spec._bottom_bound.update(tree, frame->bottom_bound);

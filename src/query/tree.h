@@ -185,6 +185,9 @@ private:
     // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
+    // The names the select list gives its items with AS, known before the items are built:
+    // a window's PARTITION BY and ORDER BY read columns only, and refuse these names.
+    field_names_t _written_aliases;
 
     // The catalogue's columns of each table asked about while the tree is built (nullptr: a
     // table it does not know), so that each name lookup walks the tables without finding them
@@ -225,6 +228,8 @@ private:
     void add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c);
     void add_join_filter(Item* item, unsigned int join_type, const collection& c);
     void preprocess_window_func(Item_window_func* window);
+    // A window key that names a select-list alias and no column: unknown_column, as in MySQL.
+    void refuse_window_alias(Item* item, const char* clause) const;
     // The node at a 1-based position of `list`, or unknown_column(position, clause word).
     static expr::const_pointer position(const select_list_t& list, Item* item, const std::string& clause);
 

@@ -34,7 +34,7 @@ bool is_conjunction(Item* item) {
     return item->type() == Item::COND_ITEM && static_cast<Item_cond*>(item)->functype() == Item_func::COND_AND_FUNC;
 }
 
-// An integer literal in GROUP BY or ORDER BY is a select-list position.
+// An integer literal in GROUP BY or ORDER BY is a select-list position (in a window, a constant).
 bool is_position(Item* item) { return item->type() == Item::CONST_ITEM && item->cmp_type() == INT_RESULT; }
 
 // The position's decimal text, read as the full 64-bit value the statement wrote.
@@ -263,6 +263,9 @@ void tree::process_limit(st_select_lex* select_lex) {
 void tree::process_select_list(List<Item>& item_list) {
     _select_list.reserve(item_list.elements);
     List_iterator_fast<Item> it(item_list);
+    while (Item* item = it++)
+        if (item->is_explicit_name() && item->name.str) _written_aliases.insert(text(item->name));
+    it.rewind();
     while (Item* item = it++) {
         collection c = _collection;
         bool qualified = true;
@@ -365,6 +368,9 @@ void tree::preprocess_window_func(Item_window_func* window) {
 void tree::get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const {
     for (ORDER* entry = group_item; entry; entry = entry->next) {
         Item* item = *entry->item;
+        // In a window an integer is a constant, as MariaDB reads it: it splits no partition.
+        if (clause == expr::WINDOW && is_position(item)) continue;
+        if (clause == expr::WINDOW) refuse_window_alias(item, "window partition by");
         expr::const_pointer e;
         if (is_position(item)) {
             e = position(_select_list, item, "group statement");
@@ -379,6 +385,9 @@ void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::
     for (ORDER* entry = order_item; entry; entry = entry->next) {
         Item* item = *entry->item;
         const bool ascending = entry->direction == ORDER::ORDER_ASC;
+        // In a window an integer is a constant, as MariaDB reads it: it orders nothing.
+        if (step == expr::WINDOW && is_position(item)) continue;
+        if (step == expr::WINDOW) refuse_window_alias(item, "window order by");
         if (is_position(item)) {
             order_list.emplace_back(position(master()._select_list, item, "order clause"), ascending);
         } else {
@@ -391,6 +400,14 @@ void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::
             throw not_supported("ORDER BY " + item_text(item) + " over a UNION's columns");
         }
     }
+}
+
+void tree::refuse_window_alias(Item* item, const char* clause) const {
+    if (item->type() != Item::FIELD_ITEM && item->type() != Item::REF_ITEM) return;
+    auto* ident = static_cast<Item_ident*>(item);
+    if (!text(ident->table_name).empty()) return;
+    const std::string name = text(ident->field_name);
+    if (_written_aliases.count(name) > 0 && !has_column(name)) throw unknown_column(name, clause);
 }
 
 expr::const_pointer tree::position(const select_list_t& list, Item* item, const std::string& clause) {

@@ -44,11 +44,6 @@ stage& window::build() {
         return *this;
     }
     const query::select_list_item& item = windows.front();
-    const query::expr::const_pointer function = item.expression->get_contained_window();
-    // LEAD, LAG, FIRST_VALUE and the like: the server has no operator for them. The item's
-    // text names the function where the node itself has no name.
-    if (function && function->arg_count() > 0 && function->arg(0)->get_type() == type::FUNC_UNKNOWN)
-        throw not_supported("Window function " + utils::oneline(item.alias));
     _tree.has_window = true;
     build_window(*item.expression);
     return *this;
