@@ -34,6 +34,11 @@ void config::set_uri(const std::string& uri) {
     _database = _uri.database();
 }
 
+std::size_t config::session_count() const {
+    std::lock_guard<std::mutex> lock(_mutex);
+    return _sessions.size();
+}
+
 void config::new_session(session* s) {
     std::lock_guard<std::mutex> lock(_mutex);
     QL_FATAL_CHECK(s, "cannot register a null session");

@@ -40,6 +40,9 @@ public:
 
     void new_session(session* s);
     void close_session(session* s);
+    std::size_t session_count() const;
+    // When this configuration, and with it the gateway, started.
+    std::chrono::steady_clock::time_point started() const { return _started; }
 
     // One row per live session (session::process()), in ascending order of session address;
     // defined beside the session.
@@ -68,6 +71,7 @@ private:
     mongocxx::uri _uri;
     std::string _database;
     std::set<session*> _sessions;
+    const std::chrono::steady_clock::time_point _started = std::chrono::steady_clock::now();
     mutable std::mutex _mutex;
     args _args;
     backend_outage _login_outage;

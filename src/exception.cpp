@@ -117,6 +117,11 @@ column_type_not_supported::column_type_not_supported(bsoncxx::type btype) : exce
     _what = "Column type " + bsoncxx::to_string(btype) + " not supported";
 }
 
+column_type_not_supported::column_type_not_supported(bsoncxx::type btype, const std::string& column)
+    : exception(1367, "TLX21") {
+    _what = "Column type " + bsoncxx::to_string(btype) + " of column '" + column + "' not supported";
+}
+
 cannot_parse_date::cannot_parse_date(std::string date) : exception(1367, "TLX22") {
     _what = "Cannot parse date: " + date;
 }

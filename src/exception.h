@@ -154,6 +154,8 @@ public:
 class column_type_not_supported : public exception {
 public:
     explicit column_type_not_supported(bsoncxx::type btype);
+    // The same, naming the result column of that type.
+    column_type_not_supported(bsoncxx::type btype, const std::string& column);
 };
 
 class cannot_parse_date : public exception {

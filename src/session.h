@@ -212,6 +212,8 @@ private:
     void close_socket();
     // COM_QUIT: ends the session without an answer.
     void quit();
+    // The answer to COM_STATISTICS.
+    std::string status_line() const;
     // COM_QUERY: the statement becomes current and answers.
     void execute_query(const std::string& sql);
     // Copies what the process list shows into _activity (on the strand, after a change).

@@ -4,9 +4,12 @@
 #include <boost/asio/bind_executor.hpp>
 #include <boost/asio/read.hpp>
 #include <boost/asio/write.hpp>
+#include <chrono>
+#include <iomanip>
 #include <locale>
 #include <sstream>
 
+#include "config.h"
 #include "exception.h"
 #include "log.h"
 #include "query/query.h"
@@ -218,6 +221,7 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             _response = std::make_unique<response::field_list>(*this, table, std::move(wild));
             break;
         }
+        case command::statistics: _response = std::make_unique<response::statistics>(*this, status_line()); break;
         case command::stmt_prepare:
         case command::stmt_execute:
         case command::stmt_send_long_data:
@@ -237,6 +241,18 @@ void session::execute_command(const mysql::buffer::pointer& request) {
             throw not_supported("Command " + number);
         }
     }
+}
+
+std::string session::status_line() const {
+    // As MySQL words it; the gateway keeps no count of slow queries or open tables.
+    const auto uptime =
+        std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - _config->started()).count();
+    const std::uint64_t questions = query::query::statements_taken();
+    std::ostringstream line;
+    line << "Uptime: " << uptime << "  Threads: " << _config->session_count() << "  Questions: " << questions
+         << "  Slow queries: 0  Opens: 0  Open tables: 0  Queries per second avg: " << std::fixed
+         << std::setprecision(3) << (uptime > 0 ? static_cast<double>(questions) / static_cast<double>(uptime) : 0.0);
+    return line.str();
 }
 
 void session::quit() {

@@ -1,5 +1,6 @@
 #pragma once
 // Texts the gateway shows for engine variables and for catalogue column types.
+#include <optional>
 #include <string>
 
 #include "bsoncxx/types.h"
@@ -10,9 +11,9 @@ struct st_mysql_show_var;
 namespace tarnelsql::mysql::utils {
 
 // The value text of one engine variable as the thread context `thd` sees it at session
-// scope. A variable whose kind has no text (an array of variables, a computed value) gives
-// the empty text and an error line.
-std::string get_var_value(THD* thd, const st_mysql_show_var* var);
+// scope; nothing for a variable whose kind has no text (an array of variables, a value the
+// engine computes).
+std::optional<std::string> get_var_value(THD* thd, const st_mysql_show_var* var);
 
 // The column type text of SHOW CREATE TABLE for a BSON type; "UNKNOWN" for documents,
 // arrays and the other types without a column type.

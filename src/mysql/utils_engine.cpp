@@ -7,9 +7,9 @@
 #include "sql_class.h"
 
 #include <cstdint>
+#include <optional>
 #include <sstream>
 
-#include "log.h"
 #include "mysql/engine_text.h"
 #include "mysql/utils.h"
 
@@ -27,7 +27,7 @@ T read(const char* at) {
     return *reinterpret_cast<const T*>(at);
 }
 
-std::string value_to_string(THD* thd, SHOW_TYPE type, const char* value) {
+std::optional<std::string> value_to_string(THD* thd, SHOW_TYPE type, const char* value) {
     std::ostringstream out;
     out.precision(10);
     switch (type) {
@@ -74,14 +74,15 @@ std::string value_to_string(THD* thd, SHOW_TYPE type, const char* value) {
         case SHOW_ATOMIC_COUNTER_UINT32_T:
             out << static_cast<std::uint32_t>(*reinterpret_cast<const Atomic_counter<uint32_t>*>(value));
             break;
-        default: LOG(ERROR) << "Trying to get an impossible value from a system var"; break;
+        // Computed values (Uptime, Queries, ...) and arrays of variables have no text here.
+        default: return std::nullopt;
     }
     return out.str();
 }
 
 }  // namespace
 
-std::string get_var_value(THD* thd, const st_mysql_show_var* var) {
+std::optional<std::string> get_var_value(THD* thd, const st_mysql_show_var* var) {
     if (var->type == SHOW_SYS) {
         const auto* system = static_cast<const sys_var*>(var->value);
         const LEX_CSTRING base{"", 0};

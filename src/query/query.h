@@ -86,6 +86,8 @@ public:
     bool is_union() const;
     std::string get_sql() const { return _sql; }
     std::uint64_t get_id() const { return static_cast<std::uint64_t>(_id); }
+    // How many statements the process has taken so far.
+    static std::uint64_t statements_taken() { return static_cast<std::uint64_t>(_last_id.load()); }
     const tree& get_tree() const { return _tree; }
     LEX& get_lex() const { return _lex; }
     mongocxx::database database();
@@ -168,7 +170,7 @@ public:
     void show_collations(response::documents_t& documents);
     void show_processlist(response::documents_t& documents);
     void show_create_table(response::documents_t& documents);
-    // The name filter of SHOW VARIABLES and SHOW STATUS (LIKE or WHERE Variable_name = ...).
+    // The name filter of SHOW VARIABLES, SHOW STATUS and SHOW DATABASES: their LIKE pattern.
     std::function<bool(const char*)> show_predicate() const;
     // `text` + " (" + the LIKE pattern + ")" when the statement has one.
     std::string append_wild(const std::string& text) const;

@@ -8,6 +8,7 @@
 #include "mongocxx/collection.h"
 #include "mongocxx/cursor.h"
 #include "mongocxx/options.h"
+#include "query/fixed_columns.h"
 #include "query/query.h"
 #include "response/fixed_results.h"
 #include "response/simple.h"
@@ -62,6 +63,23 @@ mongocxx::cursor query::aggregate() {
 
 response::pointer query::ok() { return std::make_unique<response::ok>(_session); }
 
-response::pointer query::empty() { return std::make_unique<response::empty>(_session); }
+response::pointer query::empty() {
+    // The columns the statement names (a SHOW form's are the engine's), as its rows would carry them.
+    response::empty::column_list columns;
+    const tree& master = _tree.master();
+    for (const auto& item : master._select_list) {
+        columns.emplace_back(item.alias, item.expression->get_result_type());
+    }
+    if (master.mysql_star_at()) {
+        response::empty::column_list user;
+        for (const std::string& name : mysql_user_columns()) user.emplace_back(name, bsoncxx::type::k_utf8);
+        columns.insert(columns.begin() + static_cast<std::ptrdiff_t>(*master.mysql_star_at()), user.begin(),
+                       user.end());
+    }
+    if (kind().internal == internal_answer::show_processlist) {
+        for (const std::string& name : processlist_columns()) columns.emplace_back(name, bsoncxx::type::k_utf8);
+    }
+    return std::make_unique<response::empty>(_session, std::move(columns));
+}
 
 }  // namespace tarnelsql::query

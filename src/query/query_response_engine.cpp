@@ -14,6 +14,7 @@
 #include "mongocxx/exception.h"
 #include "mysql/engine_text.h"
 #include "query/query.h"
+#include "query/show_filter.h"
 #include "response/cursor_source.h"
 #include "response/cursored.h"
 #include "response/defaults_source.h"
@@ -119,6 +120,19 @@ response::documents_t query::try_internal() {
         case internal_answer::show_create_table: show_create_table(documents); break;
         case internal_answer::show_collations: show_collations(documents); break;
         case internal_answer::none: break;
+    }
+    switch (kind().internal) {
+        case internal_answer::show_databases:
+        case internal_answer::show_variables:
+        case internal_answer::show_status:
+        case internal_answer::show_collations: {
+            const std::optional<std::string> like =
+                _lex.wild ? std::optional<std::string>(std::string(_lex.wild->ptr(), _lex.wild->length()))
+                          : std::nullopt;
+            filter_shown_rows(documents, like ? &*like : nullptr, _lex.first_select_lex()->where);
+            break;
+        }
+        default: break;
     }
     return documents;
 }

@@ -1,7 +1,7 @@
 // SHOW forms answered from the gateway's own data: the collation list, the backend's current
 // operations and table definitions from the catalogue.
-#include <set>
 #include <sstream>
+#include <vector>
 
 #include "bsoncxx/builder.h"
 #include "bsoncxx/element.h"
@@ -90,12 +90,19 @@ void query::show_processlist(response::documents_t& documents) {
 void query::show_create_table(response::documents_t& documents) {
     const collection table = get_read_collection();
     LOG(DEBUG) << "SHOW CREATE TABLE " << utils::log_text(table.name, utils::log_name_limit);
-    // Ordered by the whole line, as the definition lists them.
-    std::set<std::string> lines;
+    // In the catalogue's order, as DESCRIBE lists them; the backend keys every document by its
+    // _id, which is never NULL.
+    bool primary_key = false;
     const auto catalogue = _session.schema_of(table.db);
-    for (const auto& [name, column] : catalogue->columns(table)) {
-        lines.insert("  `" + name + "` " + mysql::utils::to_mysql_type(column.type) + " DEFAULT NULL");
+    const schema::plain_collection& columns = catalogue->columns(table);
+    std::vector<std::string> lines;
+    for (const std::string& name : columns.order) {
+        const bool key = name == "_id";
+        lines.push_back("  `" + name + "` " + mysql::utils::to_mysql_type(columns.find(name)->second.type) +
+                        (key ? " NOT NULL" : " DEFAULT NULL"));
+        if (key) primary_key = true;
     }
+    if (primary_key) lines.emplace_back("  PRIMARY KEY (`_id`)");
     std::ostringstream definition;
     definition << "CREATE TABLE `" << table.name << "` (\n";
     const char* separator = "";

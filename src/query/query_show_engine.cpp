@@ -32,25 +32,6 @@ bsoncxx::document::value variable_row(const char* name, const std::string& value
     return row.extract();
 }
 
-using tarnelsql::mysql::text;
-
-// The literal of WHERE Variable_name = '<literal>', or nothing for any other condition.
-std::optional<std::string> variable_name_literal(Item* where) {
-    if (!where || where->type() != Item::FUNC_ITEM) return {};
-    auto* equality = static_cast<Item_func*>(where);
-    if (equality->functype() != Item_func::EQ_FUNC || equality->argument_count() != 2) return {};
-    Item* column = equality->arguments()[0];
-    Item* literal = equality->arguments()[1];
-    if (column->type() != Item::FIELD_ITEM || text(static_cast<Item_ident*>(column)->field_name) != "Variable_name") {
-        return {};
-    }
-    if (literal->type() != Item::CONST_ITEM || literal->cmp_type() != STRING_RESULT) return {};
-    String buffer;
-    const String* value = literal->val_str(&buffer);
-    if (!value) return {};
-    return std::string(value->ptr(), value->length());
-}
-
 }  // namespace
 
 std::function<bool(const char*)> query::show_predicate() const {
@@ -63,9 +44,6 @@ std::function<bool(const char*)> query::show_predicate() const {
             throw syntax_error("the LIKE pattern ends in an escape character");
         }
         return [matcher](const char* name) { return matcher->matches(name); };
-    }
-    if (const auto literal = variable_name_literal(_lex.first_select_lex()->where)) {
-        return [value = *literal](const char* name) { return value == name; };
     }
     return [](const char*) { return true; };
 }
@@ -82,9 +60,10 @@ void query::show_variables(response::documents_t& documents) {
     // later), so the list needs no lock.
     for (const SHOW_VAR* var = enumerate_sys_vars(thd, true, SHOW_OPT_SESSION); var && var->name; ++var) {
         if (!accept(var->name)) continue;
-        const std::string value = mysql::utils::get_var_value(thd, var);
-        documents.push_back(variable_row(var->name, value));
-        LOG(DEBUG) << "Session variable " << var->name << ": " << value;
+        const auto value = mysql::utils::get_var_value(thd, var);
+        if (!value) continue;
+        documents.push_back(variable_row(var->name, *value));
+        LOG(DEBUG) << "Session variable " << var->name << ": " << *value;
     }
 }
 
@@ -93,9 +72,10 @@ void query::show_status(response::documents_t& documents) {
     THD* thd = _parser.get_thd();
     for (const SHOW_VAR& var : mysql::status::vars()) {
         if (!accept(var.name)) continue;
-        const std::string value = mysql::utils::get_var_value(thd, &var);
-        documents.push_back(variable_row(var.name, value));
-        LOG(DEBUG) << "STATUS " << var.name << ": " << value;
+        const auto value = mysql::utils::get_var_value(thd, &var);
+        if (!value) continue;
+        documents.push_back(variable_row(var.name, *value));
+        LOG(DEBUG) << "STATUS " << var.name << ": " << *value;
     }
 }
 

@@ -25,8 +25,12 @@ bool nocasecomp::operator()(const std::string& a, const std::string& b) const {
 std::vector<std::string> star_columns(const schema::plain_collection& columns) {
     std::vector<std::string> names;
     names.reserve(columns.size());
-    for (const auto& entry : columns) {
-        if (!utils::iequals(entry.first, internal_column)) names.push_back(entry.first);
+    for (const auto& name : columns.order) {
+        if (utils::iequals(name, internal_column)) continue;
+        // A document or an array has no column form: `*` leaves it out.
+        const bsoncxx::type type = columns.find_hashed(name)->type;
+        if (type == bsoncxx::type::k_document || type == bsoncxx::type::k_array) continue;
+        names.push_back(name);
     }
     return names;
 }

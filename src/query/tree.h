@@ -181,10 +181,16 @@ public:
     // The tree this subquery's tree is nested in; set only while the tree is built.
     const tree* _outer = nullptr;
 
+    // Where `*` over mysql.user stands in the select list, which leaves its columns out: the
+    // schema is never read.
+    optional<std::size_t> mysql_star_at() const { return _mysql_star_at; }
+
 private:
     // The SELECT reads the mysql schema, whose tables the catalogue does not hold and the
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
+    std::string _mysql_table;  // the table of the mysql schema the SELECT names
+    optional<std::size_t> _mysql_star_at;
     // The names the select list gives its items with AS, known before the items are built:
     // a window's PARTITION BY and ORDER BY read columns only, and refuse these names.
     field_names_t _written_aliases;

@@ -15,6 +15,7 @@
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
+#include "query/fixed_columns.h"
 #include "query/statement_tables.h"
 #include "query/tree.h"
 #include "query/union_type.h"
@@ -126,6 +127,7 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
             process_insert_select(tarnelsql::query::get_write_collection(*statement).name);
         }
         _mysql_schema = tarnelsql::query::is_mysql_schema(session, select_lex);
+        if (_mysql_schema) _mysql_table = text(first->table_name);
         if (!_mysql_schema) process_from(select_lex, statement);
     }
     process_options(select_lex);
@@ -301,7 +303,12 @@ void tree::process_select_list(List<Item>& item_list) {
             _select_list.emplace_back(text(item->name), node, false);
             continue;
         }
-        if (_mysql_schema) continue;
+        if (_mysql_schema) {
+            // Never read: only an answer without rows names the columns (query::empty).
+            if (_mysql_table != "user") throw not_supported("SELECT * from mysql." + _mysql_table);
+            _mysql_star_at = _select_list.size();
+            continue;
+        }
         // MySQL: "No tables used".
         if (reads_no_table()) throw not_supported("SELECT * without FROM");
         expand_star(c);

@@ -4,7 +4,12 @@ namespace tarnelsql {
 namespace response {
 
 void empty::build_response() {
-    add_column("Name", "Name", bsoncxx::type::k_utf8, "dual");
+    if (_wanted.empty()) add_column("Name", "Name", bsoncxx::type::k_utf8, "dual");
+    for (const auto& [name, type] : _wanted) {
+        // A document or an array has no column description; no value is sent anyway.
+        const bool described = type != bsoncxx::type::k_document && type != bsoncxx::type::k_array;
+        add_column(name, name, described ? type : bsoncxx::type::k_utf8, "");
+    }
     store_column_count();
     store_column_definitions();
     _buffer->store_eof();

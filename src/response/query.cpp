@@ -45,7 +45,11 @@ void query::prepare_response_structure() {
         } else {
             field = item.alias;
         }
-        add_column(item.alias, field, e.get_result_type(), e.get_collection().alias);
+        try {
+            add_column(item.alias, field, e.get_result_type(), e.get_collection().alias);
+        } catch (const column_type_not_supported&) {
+            throw column_type_not_supported(e.get_result_type(), item.alias);
+        }
     }
 }
 

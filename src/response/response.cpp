@@ -60,9 +60,9 @@ void response::add_all_columns_from(const std::string& collection) {
     const auto catalogue = _session.schema();
     if (!catalogue) throw unknown_table(collection);
     const auto& columns = catalogue->columns(query::collection(_session.database_name(), collection, ""));
-    for (const auto& [name, column] : columns) {
+    for (const std::string& name : columns.order) {
         try {
-            add_column(name, name, column.type, collection);
+            add_column(name, name, columns.find(name)->second.type, collection);
         } catch (const column_type_not_supported& e) {
             LOG(DEBUG) << "Ignoring column " << utils::log_text(name, utils::log_name_limit)
                        << " in response: " << e.what();

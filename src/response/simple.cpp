@@ -30,6 +30,12 @@ error::error(session& s, const mongocxx::exception& e) : response(s) {
 
 void error::build_response() { _buffer->store_err(static_cast<uint16_t>(_code & 0xFFFF), _sql_state, _msg); }
 
+void statistics::build_response() {
+    mysql::buffer packet;
+    packet.store_bytes(_text.begin(), _text.end());
+    _buffer->store_packet(packet);
+}
+
 void auth_switch_request::build_response() { _buffer->store_auth_switch_request(_auth_data); }
 
 driver_error::driver_error(const mongocxx::exception& e) { utils::parse_exception(e, code, state, message); }

@@ -42,6 +42,16 @@ private:
     std::string _msg;
 };
 
+// The one-line server status that COM_STATISTICS asks for.
+class statistics final : public response {
+public:
+    statistics(session& s, std::string text) : response(s), _text(std::move(text)) {}
+    void build_response() override;
+
+private:
+    std::string _text;
+};
+
 // Asks the client to answer the scramble with mysql_native_password.
 class auth_switch_request final : public response {
 public:

@@ -6,6 +6,7 @@
 #include <set>
 #include <string>
 #include <unordered_map>
+#include <vector>
 
 #include "bsoncxx/types.h"
 
@@ -35,6 +36,9 @@ struct plain_collection : collection {
 
     // The map's entries again; whoever adds or changes a column does so in both.
     std::unordered_map<std::string, column> hashed;
+    // The plain paths in the catalogue's own order (the order its column records came in),
+    // the order `*`, DESCRIBE and SHOW CREATE TABLE list them in.
+    std::vector<std::string> order;
     // Some stored name holds "[]". Without one each plain path is its own stored name, and
     // its description here is the stored column's.
     bool stores_arrays = false;

@@ -138,6 +138,7 @@ void schema::add_column(const std::string& db, const std::string& table, const s
     // stored name last in byte order, the array form, gives the plain path's description.
     const std::string plain = plain_path(column_name);
     auto [source, fresh] = entry.plain_source.emplace(plain, column_name);
+    if (fresh) entry.plain.order.push_back(plain);
     if (!fresh && source->second > column_name) return;
     source->second = column_name;
     entry.plain[plain] = stored;
@@ -155,7 +156,10 @@ bool schema::has_collection(const std::string& db, const std::string& table) con
 
 const schema::stored_table* schema::find_table(const std::string& db, const std::string& name) const {
     const auto in_db = _dbs.find(db);
-    if (in_db == _dbs.end()) return nullptr;
+    if (in_db == _dbs.end()) {
+        const schema& views = information_schema_views();
+        return db == "information_schema" && this != &views ? views.find_table(db, name) : nullptr;
+    }
     const auto found = in_db->second.find(name);
     return found == in_db->second.end() ? nullptr : &found->second;
 }

@@ -7,6 +7,7 @@
 // array ("items[].codes[]"); callers speak in plain dotted paths ("items.codes").
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <unordered_map>
 
 #include "bsoncxx/types.h"
@@ -16,6 +17,10 @@
 
 namespace tarnelsql {
 namespace schema {
+
+// The value a column of the information schema has in every row, whatever the backend's
+// documents hold; null for a column read from them.
+const char* information_schema_constant(const query::collection& c, std::string_view column);
 
 class schema {
 public:
@@ -67,6 +72,9 @@ private:
     using tables = std::unordered_map<std::string, stored_table>;
 
     bool has_collection(const std::string& db, const std::string& table) const;
+    // The information schema's tables schemata, tables and columns with MySQL's columns, for
+    // every catalogue: the loaders never fill that database.
+    static const schema& information_schema_views();
     // The table, or nullptr.
     const stored_table* find_table(const std::string& db, const std::string& name) const;
     // The table's stored columns, or nullptr.

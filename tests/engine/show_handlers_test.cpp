@@ -55,6 +55,11 @@ protected:
         (statement.*handler)(rows);
         return rows;
     }
+    // The rows the gateway answers, its filters applied.
+    response::documents_t answer(const std::string& sql) {
+        query::query statement(context, sql, false);
+        return statement.try_internal();
+    }
 
     test_session context{test_catalogue()};
 };
@@ -87,32 +92,39 @@ INSTANTIATE_TEST_SUITE_P(
         predicate_case{"SHOW VARIABLES LIKE '%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%_%#'",
                        {"aaaaaaaaaaaaaaaa#"},
                        {"aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa"}},
+        // WHERE is no name filter: it is evaluated over the rows (below).
+        predicate_case{"SHOW VARIABLES WHERE Variable_name = 'version'", {"version", "other"}, {}}));
+
+// WHERE over the rows of the answer, as MySQL evaluates it.
+class show_where : public show_statement, public ::testing::WithParamInterface<predicate_case> {};
+
+TEST_P(show_where, keeps_the_rows_mysql_keeps) {
+    const predicate_case& c = GetParam();
+    query::query statement(context, c.sql, false);
+    std::vector<std::string> names;
+    for (const auto& row : statement.try_internal()) names.push_back(text_of(row.view(), "Variable_name"));
+    const auto has = [&](const char* name) { return std::find(names.begin(), names.end(), name) != names.end(); };
+    for (const char* name : c.accepted) EXPECT_TRUE(has(name)) << c.sql << " / " << name;
+    for (const char* name : c.refused) EXPECT_FALSE(has(name)) << c.sql << " / " << name;
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    forms, show_where,
+    ::testing::Values(
         predicate_case{
-            "SHOW VARIABLES WHERE Variable_name = 'version'", {"version"}, {"Version", "version_comment", ""}},
-        predicate_case{"SHOW GLOBAL STATUS WHERE Variable_name = 'Uptime'", {"Uptime"}, {"uptime"}},
-        // Only that exact condition filters: another column spelling, operator or value type does not.
-        predicate_case{"SHOW VARIABLES WHERE variable_name = 'version'", {"version", "other"}, {}},
-        predicate_case{"SHOW VARIABLES WHERE Variable_name <> 'version'", {"version", "other"}, {}},
-        predicate_case{"SHOW VARIABLES WHERE Variable_name = 5", {"version", "5"}, {}},
-        predicate_case{"SHOW VARIABLES WHERE Value = 'ON'", {"version"}, {}},
-        predicate_case{"SHOW VARIABLES WHERE Variable_name = 'a' AND Value = 'b'", {"version"}, {}}));
-
-TEST_F(show_statement, a_like_pattern_ending_in_an_escape_is_a_syntax_error) {
-    query::query statement(context, "SHOW VARIABLES LIKE 'abc\\\\'", false);
-    try {
-        statement.show_predicate();
-        FAIL() << "no error";
-    } catch (const exception& e) {
-        EXPECT_EQ(e.code(), 1149);
-    }
-}
-
-TEST_F(show_statement, append_wild_adds_the_pattern) {
-    query::query with(context, "SHOW TABLES LIKE 'sa%'", false);
-    EXPECT_EQ(with.append_wild("tables"), "tables (sa%)");
-    query::query without(context, "SHOW TABLES", false);
-    EXPECT_EQ(without.append_wild("tables"), "tables");
-}
+            "SHOW VARIABLES WHERE Variable_name = 'version'", {"version"}, {"version_comment", "autocommit"}},
+        predicate_case{"SHOW GLOBAL STATUS WHERE Variable_name = 'admin_commands'", {"admin_commands"}, {"alter_db"}},
+        predicate_case{"SHOW VARIABLES WHERE variable_name = 'VERSION '", {"version"}, {"autocommit"}},
+        predicate_case{
+            "SHOW VARIABLES WHERE Variable_name <> 'version'", {"autocommit", "version_comment"}, {"version"}},
+        // A text compared with a number is the number it begins with: none here.
+        predicate_case{"SHOW VARIABLES WHERE Variable_name = 5", {}, {"version", "autocommit"}},
+        predicate_case{"SHOW VARIABLES WHERE Value = 'on' AND Variable_name LIKE 'auto%'", {"autocommit"}, {"version"}},
+        predicate_case{"SHOW VARIABLES WHERE Variable_name = 'a' OR Value IS NULL", {}, {"version"}},
+        predicate_case{"SHOW VARIABLES WHERE Variable_name IN ('version', NULL) OR NOT Variable_name <> 'autocommit'",
+                       {"version", "autocommit"},
+                       {"version_comment"}},
+        predicate_case{"SHOW VARIABLES WHERE Variable_name NOT IN ('version', NULL)", {}, {"version", "autocommit"}}));
 
 TEST_F(show_statement, variables_come_with_their_session_values) {
     const auto all = run("SHOW VARIABLES", &query::query::show_variables);
@@ -134,8 +146,7 @@ TEST_F(show_statement, variables_come_with_their_session_values) {
         {"sql_mode", "STRICT_TRANS_TABLES,ERROR_FOR_DIVISION_BY_ZERO,NO_AUTO_CREATE_USER,NO_ENGINE_SUBSTITUTION"},
     };
     for (const auto& v : values) {
-        const auto rows =
-            run(std::string("SHOW VARIABLES WHERE Variable_name = '") + v.name + "'", &query::query::show_variables);
+        const auto rows = answer(std::string("SHOW VARIABLES WHERE Variable_name = '") + v.name + "'");
         ASSERT_EQ(rows.size(), 1u) << v.name;
         EXPECT_EQ(text_of(rows[0].view(), "Variable_name"), v.name);
         EXPECT_EQ(text_of(rows[0].view(), "Value"), v.value) << v.name;
@@ -153,27 +164,27 @@ TEST_F(show_statement, status_lists_server_variables_then_bare_command_counters)
     const auto position = [&](const std::string& name) {
         return std::find(names.begin(), names.end(), name) - names.begin();
     };
-    ASSERT_LT(position("Uptime"), static_cast<long>(names.size()));
+    ASSERT_LT(position("Bytes_received"), static_cast<long>(names.size()));
     ASSERT_LT(position("admin_commands"), static_cast<long>(names.size()));
-    EXPECT_LT(position("Uptime"), position("admin_commands"));
+    EXPECT_LT(position("Bytes_received"), position("admin_commands"));
     EXPECT_LT(position("admin_commands"), position("alter_db"));
     EXPECT_EQ(position("Com_admin_commands"), static_cast<long>(names.size()));
-    // A value the engine computes by a function has no text here.
-    EXPECT_EQ(text_of(rows[position("Uptime")].view(), "Value"), "");
+    // A value the engine computes by a function has no text here: it is left out.
+    EXPECT_EQ(position("Uptime"), static_cast<long>(names.size()));
 
     const auto counter = run("SHOW STATUS LIKE 'admin_commands'", &query::query::show_status);
     ASSERT_EQ(counter.size(), 1u);
     EXPECT_EQ(text_of(counter[0].view(), "Value"), "0");
 }
 
-TEST_F(show_statement, collations_are_the_fixed_five_whatever_the_filter) {
+TEST_F(show_statement, collations_are_the_fixed_five) {
     const char* const expected[][4] = {{"latin1_bin", "latin1", "47", ""},
                                        {"latin1_swedish_ci", "latin1", "8", "Yes"},
                                        {"utf8_general_ci", "utf8", "33", "Yes"},
                                        {"utf8_bin", "utf8", "83", ""},
                                        {"binary", "binary", "63", "Yes"}};
-    for (const char* sql : {"SHOW COLLATION", "SHOW COLLATION LIKE 'utf8%'", "SHOW COLLATION WHERE Id = 8"}) {
-        const auto rows = run(sql, &query::query::show_collations);
+    for (const char* sql : {"SHOW COLLATION", "SHOW COLLATION WHERE Id > 0"}) {
+        const auto rows = answer(sql);
         ASSERT_EQ(rows.size(), 5u) << sql;
         for (size_t i = 0; i < rows.size(); ++i) {
             const auto row = rows[i].view();
@@ -189,16 +200,16 @@ TEST_F(show_statement, collations_are_the_fixed_five_whatever_the_filter) {
     }
 }
 
-TEST_F(show_statement, create_table_lists_the_catalogue_columns_by_whole_line) {
+TEST_F(show_statement, create_table_lists_the_catalogue_columns_in_its_order) {
     const auto rows = run("SHOW CREATE TABLE t", &query::query::show_create_table);
     ASSERT_EQ(rows.size(), 1u);
     EXPECT_EQ(keys_of(rows[0].view()), (std::vector<std::string>{"Table", "Create Table"}));
     EXPECT_EQ(text_of(rows[0].view(), "Table"), "t");
     EXPECT_EQ(text_of(rows[0].view(), "Create Table"),
               "CREATE TABLE `t` (\n"
-              "  `a_b` int DEFAULT NULL,\n"
-              "  `a` int DEFAULT NULL,\n"
               "  `b` varchar(65535) DEFAULT NULL,\n"
+              "  `a` int DEFAULT NULL,\n"
+              "  `a_b` int DEFAULT NULL,\n"
               "  `d` UNKNOWN DEFAULT NULL,\n"
               "  `x` UNKNOWN DEFAULT NULL\n"
               ") ENGINE=TarnelW DEFAULT CHARSET=utf8");

@@ -252,9 +252,10 @@ TEST_F(tree_test, star_expands_catalogue_columns) {
         aliases.push_back(item.alias);
         EXPECT_TRUE(item.internal);
     }
-    EXPECT_EQ(aliases, (std::vector<std::string>{"amount", "customer_id", "date", "discount", "id", "payment.method",
-                                                 "product_id", "quantity", "store_id", "tags", "city", "id", "name",
-                                                 "opened", "region"}));
+    // In the catalogue's order, each table's in turn.
+    EXPECT_EQ(aliases, (std::vector<std::string>{"id", "date", "customer_id", "product_id", "store_id", "quantity",
+                                                 "amount", "discount", "payment.method", "tags", "id", "name", "city",
+                                                 "region", "opened"}));
     EXPECT_EQ(t._select_list[9].expression->get_result_type(), bsoncxx::type::k_utf8);
     EXPECT_TRUE(t._fields_to_unwind.empty());
 

@@ -163,5 +163,76 @@ with engine.connect() as c:
     EXPECT_EQ(result.out, "1\n['sales', 'test']\n['t1']\n[('_id', 'INTEGER'), ('a', 'INTEGER')]\n") << result.err;
 }
 
+// The column names of each statement's answer, one line each ("name|name|..."), or the error,
+// through PyMySQL: the mariadb client prints no column of an answer without rows.
+std::string column_names(int port, const std::vector<std::string>& statements) {
+    std::string script = R"py(
+import sys, pymysql
+c = pymysql.connect(host='127.0.0.1', port=int(sys.argv[1]), user='root', password='rootpw', database='test')
+cur = c.cursor()
+for s in sys.argv[2:]:
+    try:
+        cur.execute(s)
+        print('|'.join(d[0] for d in cur.description))
+    except pymysql.MySQLError as e:
+        print('ERROR %d' % e.args[0])
+)py";
+    std::vector<std::string> args = {"/usr/bin/python3", "-c", script, std::to_string(port)};
+    args.insert(args.end(), statements.begin(), statements.end());
+    const auto result = run_command(args, "", 60);
+    EXPECT_EQ(result.status, 0) << result.err;
+    return result.out;
+}
+
+// An answer without rows still names the columns MySQL names for the form.
+TEST_F(mysql_answers, empty_answers_name_their_own_columns) {
+    const std::string user_columns =
+        "Host|User|Password|Select_priv|Insert_priv|Update_priv|Delete_priv|Create_priv|Drop_priv|Reload_priv|"
+        "Shutdown_priv|Process_priv|File_priv|Grant_priv|References_priv|Index_priv|Alter_priv|Show_db_priv|"
+        "Super_priv|Create_tmp_table_priv|Lock_tables_priv|Execute_priv|Repl_slave_priv|Repl_client_priv|"
+        "Create_view_priv|Show_view_priv|Create_routine_priv|Alter_routine_priv|Create_user_priv|Event_priv|"
+        "Trigger_priv|Create_tablespace_priv|Delete_history_priv|ssl_type|ssl_cipher|x509_issuer|x509_subject|"
+        "max_questions|max_updates|max_connections|max_user_connections|plugin|authentication_string|"
+        "password_expired|is_role|default_role|max_statement_time";
+    const std::string routine_columns =
+        "Db|Name|Type|Definer|Modified|Created|Security_type|Comment|character_set_client|collation_connection|"
+        "Database Collation";
+    const std::vector<std::pair<std::string, std::string>> cases = {
+        {"SHOW ENGINES", "Engine|Support|Comment|Transactions|XA|Savepoints"},
+        {"SHOW TRIGGERS",
+         "Trigger|Event|Table|Statement|Timing|Created|sql_mode|Definer|character_set_client|collation_connection|"
+         "Database Collation"},
+        {"SHOW FUNCTION STATUS", routine_columns},
+        {"SHOW PROCEDURE STATUS", routine_columns},
+        {"SHOW EVENTS",
+         "Db|Name|Definer|Time zone|Type|Execute at|Interval value|Interval field|Starts|Ends|Status|Originator|"
+         "character_set_client|collation_connection|Database Collation"},
+        {"SHOW PLUGINS", "Name|Status|Type|Library|License"},
+        {"SHOW PROCESSLIST", "Id|User|Host|db|Command|Time|State|Info|Progress"},
+        {"SHOW SESSION STATUS LIKE 'Ssl_cipher'", "Variable_name|Value"},
+        {"SHOW VARIABLES LIKE 'no_such_variable'", "Variable_name|Value"},
+        {"SELECT * FROM mysql.user", user_columns},
+        {"SELECT User, Host FROM mysql.user", "User|Host"},
+        {"SELECT a, _id + 1 AS n FROM t1 LIMIT 0", "a|n"},
+        {"SELECT * FROM mysql.db", "ERROR 1235"},
+    };
+    std::vector<std::string> statements;
+    std::string expected;
+    for (const auto& [sql, columns] : cases) {
+        statements.push_back(sql);
+        expected += columns + "\n";
+    }
+    EXPECT_EQ(column_names(port(), statements), expected);
+}
+
+// SHOW STATUS lists the counters it can read: no row without a value, no error line.
+TEST_F(mysql_answers, show_status_lists_only_values_it_reads) {
+    const auto result = mariadb(port(), "root", "rootpw", "SHOW STATUS");
+    ASSERT_EQ(result.status, 0) << result.err;
+    EXPECT_NE(result.out.find("\nadmin_commands\t0\n"), std::string::npos);
+    EXPECT_EQ(result.out.find("\t\n"), std::string::npos) << result.out;
+    EXPECT_EQ(_servers->gateway.log().find("impossible value"), std::string::npos);
+}
+
 }  // namespace
 }  // namespace gateway_test

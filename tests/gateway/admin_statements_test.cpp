@@ -97,7 +97,7 @@ TEST_F(admin_statements, show_forms_answer_with_their_column_layouts) {
     const answer_case cases[] = {
         {"SHOW VARIABLES WHERE Variable_name = 'autocommit'", "Variable_name\tValue\nautocommit\tON\n"},
         {"SHOW GLOBAL STATUS LIKE 'admin_commands'", "Variable_name\tValue\nadmin_commands\t0\n"},
-        {"SHOW COLLATION LIKE 'utf8%'",
+        {"SHOW COLLATION",
          "Collation\tCharset\tId\tDefault\tCompiled\tSortlen\n"
          "latin1_bin\tlatin1\t47\t\tYes\t1\n"
          "latin1_swedish_ci\tlatin1\t8\tYes\tYes\t1\n"
@@ -140,6 +140,59 @@ TEST_F(admin_statements, show_forms_answer_with_their_column_layouts) {
         const auto result = mariadb(port(), "alice", "secret", c.sql, {"-D", "test"});
         EXPECT_EQ(result.status, 0) << c.sql << ": " << result.err;
         EXPECT_EQ(result.out, c.out) << c.sql;
+    }
+}
+
+// LIKE and WHERE of the SHOW forms the gateway answers itself, evaluated as MySQL evaluates
+// them: column names in any letter case, texts compared without regard to case.
+TEST_F(admin_statements, show_filters_keep_the_rows_mysql_keeps) {
+    const char* const collation_head = "Collation\tCharset\tId\tDefault\tCompiled\tSortlen\n";
+    const std::string version = "Variable_name\tValue\nversion\t";
+    struct filter_case {
+        const char* sql;
+        std::string out;  // the rows, or with prefix true the rows' beginning
+        bool prefix;
+    };
+    const filter_case cases[] = {
+        {"SHOW VARIABLES WHERE Variable_name = 'nosuch' AND Value = 'x'", "", false},
+        {"SHOW VARIABLES WHERE variable_name = 'VERSION'", version, true},
+        {"SHOW VARIABLES WHERE Variable_name IN ('version', 'port')", "Variable_name\tValue\nport\t0\nversion\t", true},
+        {"SHOW VARIABLES WHERE Variable_name <> 'version' AND Variable_name LIKE 'version%'",
+         "Variable_name\tValue\nversion_comment\t", true},
+        {"SHOW STATUS WHERE VARIABLE_NAME = 'admin_commands' OR Value IS NULL",
+         "Variable_name\tValue\nadmin_commands\t0\n", false},
+        {"SHOW COLLATION LIKE 'utf8%'",
+         std::string(collation_head) + "utf8_general_ci\tutf8\t33\tYes\tYes\t1\nutf8_bin\tutf8\t83\t\tYes\t1\n", false},
+        {"SHOW COLLATION WHERE Id = 8", std::string(collation_head) + "latin1_swedish_ci\tlatin1\t8\tYes\tYes\t1\n",
+         false},
+        {"SHOW COLLATION WHERE id NOT BETWEEN 40 AND 90 AND charset <> 'LATIN1'",
+         std::string(collation_head) + "utf8_general_ci\tutf8\t33\tYes\tYes\t1\n", false},
+        {"SHOW COLLATION WHERE Id NOT IN (8, 33, NULL)", "", false},
+        {"SHOW COLLATION WHERE `Default` = '' AND Id > '50x'",
+         std::string(collation_head) + "utf8_bin\tutf8\t83\t\tYes\t1\n", false},
+        {"SHOW DATABASES WHERE `Database` = 'nope'", "", false},
+        {"SHOW DATABASES WHERE `database` LIKE 'S%'", "Database\nsales\n", false},
+    };
+    for (const auto& c : cases) {
+        const auto result = mariadb(port(), "alice", "secret", c.sql, {"-D", "test"});
+        EXPECT_EQ(result.status, 0) << c.sql << ": " << result.err;
+        if (c.prefix) {
+            EXPECT_EQ(result.out.rfind(c.out, 0), 0u) << c.sql << ": " << result.out.substr(0, 200);
+            EXPECT_EQ(result.out.find("\nversion\t"), result.out.rfind("\nversion\t")) << c.sql;
+        } else {
+            EXPECT_EQ(result.out, c.out) << c.sql;
+        }
+    }
+    const answer_case refusals[] = {
+        {"SHOW VARIABLES WHERE nosuch = 1",
+         "ERROR 1054 (TLX04) at line 1: Unknown column 'nosuch' in 'where clause'\n"},
+        {"SHOW VARIABLES WHERE LENGTH(Value) = 1",
+         "ERROR 1235 (TLX15) at line 1: This WHERE condition of a SHOW statement not supported yet in TarnelSQL\n"},
+    };
+    for (const auto& c : refusals) {
+        const auto result = mariadb(port(), "alice", "secret", c.sql, {"-D", "test"});
+        EXPECT_EQ(result.status, 1) << c.sql;
+        EXPECT_EQ(error_line(result.err), c.out) << c.sql;
     }
 }
 

@@ -70,6 +70,19 @@ TEST_F(mariadb_client, answers_ping) {
     EXPECT_EQ(result.out, "mysqld is alive\n");
 }
 
+// The status line as MySQL words it: the client prints whatever text comes back, an error too.
+TEST_F(mariadb_client, answers_status) {
+    const auto result = run_command({"mariadb-admin", "--no-defaults", "--connect-timeout=10", "-h", "127.0.0.1", "-P",
+                                     std::to_string(port()), "-u", "alice", "-psecret", "status"});
+    EXPECT_EQ(result.status, 0) << result.err;
+    EXPECT_EQ(result.out.rfind("Uptime: ", 0), 0u) << result.out;
+    EXPECT_NE(result.out.find("  Threads: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Questions: "), std::string::npos) << result.out;
+    EXPECT_NE(result.out.find("  Slow queries: 0  Opens: 0  Open tables: 0  Queries per second avg: "),
+              std::string::npos)
+        << result.out;
+}
+
 TEST_F(mariadb_client, quitting_ends_the_session_cleanly) {
     const auto result = mariadb(port(), "alice", "secret", "use test");
     EXPECT_EQ(result.status, 0) << result.err;
