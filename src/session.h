@@ -138,9 +138,20 @@ public:
     bsoncxx::document::value backend_get_user(const std::string& username);
     bsoncxx::document::value backend_get_role(const std::string& role);
     void backend_create_role(const std::string& role);
+    // What CREATE USER does with a user that exists: refuses it, keeps it (IF NOT EXISTS) or
+    // replaces its password and role (OR REPLACE).
+    enum class existing_user { refuse, keep, replace };
     // A user who logs in to the gateway and the backend with `password`; `role` "%" means
-    // the default role. Only root may create users.
-    void create_user(const std::string& username, const std::string& password, std::string role);
+    // the default role. Only root may create users. False when an existing user was kept.
+    bool create_user(const std::string& username, const std::string& password, std::string role,
+                     existing_user existing = existing_user::refuse);
+
+    // A note of the statement answered last, as SHOW WARNINGS lists it.
+    struct note {
+        std::string level;
+        int code;
+        std::string message;
+    };
 
     // Session options, changed by SET @maxTimeMS and friends.
     std::chrono::milliseconds max_time_ms;
@@ -176,6 +187,8 @@ public:
     // Values SET gave user and system variables, by their names in lower case.
     std::map<std::string, bsoncxx::types::value> _user_vars;
     std::map<std::string, bsoncxx::types::value> _system_vars;
+    // The notes of the statement answered last: every statement but SHOW WARNINGS starts anew.
+    std::vector<note> _notes;
 
 private:
     // Raises MySQL's error for an empty database name or one the backend cannot hold.

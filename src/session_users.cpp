@@ -57,9 +57,12 @@ void session::backend_create_role(const std::string& role) {
     utils::run_tarneld_command(_client.database("admin"), command.view());
 }
 
-void session::create_user(const std::string& username, const std::string& password, std::string role) {
+bool session::create_user(const std::string& username, const std::string& password, std::string role,
+                          existing_user existing) {
     if (_username != "root" || !_authenticated) throw no_permission_to_create_user();
-    if (!backend_get_user(username).view().empty()) throw user_already_exists();
+    const bool exists = !backend_get_user(username).view().empty();
+    if (exists && existing == existing_user::refuse) throw user_already_exists();
+    if (exists && existing == existing_user::keep) return false;
     if (role == "%") role = DEFAULT_ROLE;
     if (role == DEFAULT_ROLE && backend_get_role(role).view().empty()) backend_create_role(role);
 
@@ -71,11 +74,13 @@ void session::create_user(const std::string& username, const std::string& passwo
 
     const std::string credential = auth::to_string(auth::md5(username + ":mongo:" + password));
     const std::string native_hash = auth::to_string(auth::sha1(auth::sha1(password)));
-    const auto command =
-        make_document(kvp("createUser", username), kvp("pwd", credential), kvp("digestPassword", false),
-                      kvp("customData", [&](sub_document d) { d.append(kvp("mysql_hash", native_hash)); }),
-                      kvp("roles", [&](sub_array a) { a.append(role); }));
+    // A replaced user keeps nothing of before: password, hash and role are all written anew.
+    const auto command = make_document(
+        kvp(exists ? "updateUser" : "createUser", username), kvp("pwd", credential), kvp("digestPassword", false),
+        kvp("customData", [&](sub_document d) { d.append(kvp("mysql_hash", native_hash)); }),
+        kvp("roles", [&](sub_array a) { a.append(role); }));
     utils::run_tarneld_command(_client.database("admin"), command.view());
+    return true;
 }
 
 }  // namespace tarnelsql

@@ -35,8 +35,13 @@ void query::create_user() {
         throw hash_not_allowed();
     }
     const std::string name = text(user->user);
+    const std::string host = text(user->host);
     LOG(INFO) << "Creating user " << utils::log_text(name, utils::log_name_limit);
-    _session.create_user(name, text(auth->auth_str), text(user->host));
+    const auto existing = _lex.create_info.or_replace()      ? session::existing_user::replace
+                          : _lex.create_info.if_not_exists() ? session::existing_user::keep
+                                                             : session::existing_user::refuse;
+    if (!_session.create_user(name, text(auth->auth_str), host, existing))
+        _session._notes.push_back({"Note", 1973, "Can't create user '" + name + "'@'" + host + "'; it already exists"});
 }
 
 bsoncxx::document::value query::try_single_document() {

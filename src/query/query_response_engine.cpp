@@ -6,6 +6,7 @@
 
 #include <sstream>
 
+#include "bsoncxx/builder.h"
 #include "check.h"
 #include "exception.h"
 #include "log.h"
@@ -27,6 +28,8 @@
 
 namespace tarnelsql::query {
 
+using bsoncxx::builder::basic::kvp;
+
 std::string query::kind_text() const {
     std::ostringstream out;
     out << "0x" << std::hex << static_cast<unsigned>(_lex.sql_command);
@@ -37,6 +40,8 @@ const statement_kind& query::kind() const { return statement_kind_of(_lex.sql_co
 
 response::pointer query::get_response() {
     QL_CHECK(engine_bound_here(), "statement answered away from its parse");
+    // The notes of the statement before stay for SHOW WARNINGS to list.
+    if (kind().form != answer_form::warnings) _session._notes.clear();
     try {
         response::documents_t documents = try_internal();
         if (!documents.empty()) return std::make_unique<response::internal_documents>(_session, std::move(documents));
@@ -60,7 +65,16 @@ response::pointer query::get_response() {
                 return ok();
             }
             case answer_form::ok: return ok();
-            case answer_form::warnings: return std::make_unique<response::warnings>(_session);
+            case answer_form::warnings: {
+                if (_session._notes.empty()) return std::make_unique<response::warnings>(_session);
+                response::documents_t notes;
+                for (const auto& n : _session._notes) {
+                    notes.push_back(bsoncxx::builder::basic::make_document(
+                        kvp("Level", n.level), kvp("Code", static_cast<std::int32_t>(n.code)),
+                        kvp("Message", n.message)));
+                }
+                return std::make_unique<response::internal_documents>(_session, std::move(notes));
+            }
             case answer_form::create_user: create_user(); return ok();
             case answer_form::empty: return empty();
             case answer_form::appended: {

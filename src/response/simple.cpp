@@ -3,12 +3,15 @@
 #include "exception.h"
 #include "mongocxx/exception.h"
 #include "mysql/protocol/server_status.h"
+#include "session.h"
 #include "utils/backend.h"
 
 namespace tarnelsql {
 namespace response {
 
-void ok::build_response() { _buffer->store_ok(0, 0, mysql::protocol::server_status::autocommit, 0); }
+void ok::build_response() {
+    _buffer->store_ok(0, 0, mysql::protocol::server_status::autocommit, static_cast<uint16_t>(_session._notes.size()));
+}
 
 void eof::build_response() { _buffer->store_eof(); }
 

@@ -222,8 +222,10 @@ private:
     // form: such a constant is written as {"$literal": text} there.
     bool reads_as_path(const bsoncxx::types::value& value) const;
     void append_constant(sub_array arr, const bsoncxx::types::value& value);
-    // CAST(x AS SIGNED): a number is rounded first, as MySQL does.
+    // CAST(x AS SIGNED) as a 64-bit integer: a number is rounded first, a text read as the
+    // integer it begins with, a date as its digits, as MySQL does.
     void build_cast_signed(sub_document ret, const query::expr& exp);
+    void build_text_to_integer(sub_document ret, const query::expr& text);
     void build_date_add_ms(sub_document ret, const query::expr& exp);
     // The amount of a DATE_ADD or DATE_SUB node, rounded to whole units except for SECOND.
     void append_interval_amount(sub_array arr, const query::expr& exp);

@@ -321,23 +321,6 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
     // Kinds outside the tables write nothing.
 }
 
-void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
-    using bsoncxx::builder::basic::kvp;
-    const auto operand = exp.arg(0);
-    const bsoncxx::type from = operand->get_result_type();
-    if (from != bsoncxx::type::k_double && from != bsoncxx::type::k_decimal128) {
-        append_kvp(ret, "$toInt", *operand);
-        return;
-    }
-    // MySQL rounds a number with a fraction to the nearest integer; "$toInt" alone cuts it.
-    ret.append(kvp("$toInt", [&](sub_document rounded) {
-        rounded.append(kvp("$round", [&](sub_array operands) {
-            append_arg(operands, exp.args_begin());
-            operands.append(0);
-        }));
-    }));
-}
-
 std::string stage::func_name(const query::expr& e) const {
     // Operands are written by append_kvp and append_args, never as an operator.
     QL_CHECK(!e.is_constant(), "constant as a function");

@@ -1,4 +1,5 @@
-// Conditions and booleans where a number is read: MySQL reads them as 1 and 0.
+// Numbers as MySQL reads them: conditions and booleans as 1 and 0, a divisor of zero as
+// NULL, CAST AS SIGNED of texts, dates and fractions.
 #include <cstdint>
 
 #include "query/expr_kinds.h"
@@ -141,6 +142,87 @@ void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
                 });
             }));
         });
+    }));
+}
+
+void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
+    const query::expr& operand = *exp.arg(0);
+    switch (operand.get_result_type()) {
+        case bsoncxx::type::k_utf8: return build_text_to_integer(ret, operand);
+        case bsoncxx::type::k_date:
+            // MySQL's number of a date is its digits: 20210304050607.
+            ret.append(kvp("$toLong", [&](sub_document digits) {
+                digits.append(kvp("$dateToString", [&](sub_document inner) {
+                    append_format_date(inner, operand);
+                    inner.append(kvp("format", "%Y%m%d%H%M%S"));
+                }));
+            }));
+            return;
+        case bsoncxx::type::k_double:
+        case bsoncxx::type::k_decimal128:
+            // MySQL rounds a number with a fraction to the nearest integer; "$toLong" alone cuts it.
+            ret.append(kvp("$toLong", [&](sub_document rounded) {
+                rounded.append(kvp("$round", [&](sub_array operands) {
+                    append_arg(operands, exp.args_begin());
+                    operands.append(0);
+                }));
+            }));
+            return;
+        default: append_number_kvp(ret, "$toLong", exp.args_begin());
+    }
+}
+
+void stage::build_text_to_integer(sub_document ret, const query::expr& text) {
+    // MySQL reads the integer a text begins with, after blanks ("3abc" is 3, " 7" is 7, "-2.5"
+    // is -2) and 0 when there is none; the server's "$toLong" fails on all but plain digits.
+    const auto found = [&](sub_document find) {
+        find.append(kvp("$regexFind", [&](sub_document args) {
+            args.append(kvp("input", [&](sub_document input) { input.append(kvp("$toString", "$$text")); }));
+            args.append(kvp("regex", "^\\s*[+]?(-?[0-9]+)"));
+        }));
+    };
+    const auto leading_integer = [&](sub_document let) {
+        let.append(kvp("vars", [&](sub_document vars) { vars.append(kvp("found", found)); }));
+        let.append(kvp("in", [&](sub_document in) {
+            in.append(kvp("$cond", [&](sub_array branches) {
+                branches.append([&](sub_document test) {
+                    test.append(kvp("$eq", [&](sub_array operands) {
+                        operands.append("$$found");
+                        operands.append(bsoncxx::types::b_null{});
+                    }));
+                });
+                branches.append(std::int64_t{0});
+                branches.append([&](sub_document number) {
+                    number.append(kvp("$toLong", [&](sub_document element) {
+                        element.append(kvp("$arrayElemAt", [&](sub_array operands) {
+                            operands.append("$$found.captures");
+                            operands.append(0);
+                        }));
+                    }));
+                });
+            }));
+        }));
+    };
+    ret.append(kvp("$let", [&](sub_document let) {
+        let.append(kvp("vars", [&](sub_document vars) { append_kvp(vars, "text", text); }));
+        let.append(kvp("in", [&](sub_document in) {
+            // NULL (or a missing field) stays NULL.
+            in.append(kvp("$cond", [&](sub_array branches) {
+                branches.append([&](sub_document test) {
+                    test.append(kvp("$eq", [&](sub_array operands) {
+                        operands.append([&](sub_document present) {
+                            present.append(kvp("$ifNull", [&](sub_array values) {
+                                values.append("$$text");
+                                values.append(bsoncxx::types::b_null{});
+                            }));
+                        });
+                        operands.append(bsoncxx::types::b_null{});
+                    }));
+                });
+                branches.append(bsoncxx::types::b_null{});
+                branches.append([&](sub_document inner) { inner.append(kvp("$let", leading_integer)); });
+            }));
+        }));
     }));
 }
 

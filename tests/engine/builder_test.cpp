@@ -109,7 +109,13 @@ const text_case item_cases[] = {
      null_or(R"("$s")",
              R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })")},
     {"SELECT CAST(a AS CHAR) FROM f", R"({ "$toString" : "$a" })"},
-    {"SELECT CAST(s AS SIGNED) FROM f", R"({ "$toInt" : "$s" })"},
+    // A 64-bit integer; a text is read as the integer it begins with (its form: the golden cases).
+    {"SELECT CAST(a AS SIGNED) FROM f", R"({ "$toLong" : "$a" })"},
+    {"SELECT CAST(s AS SIGNED) FROM f",
+     R"({ "$let" : { "vars" : { "text" : "$s" }, "in" : { "$cond" : [ { "$eq" : [ { "$ifNull" : [ "$$text", null ] }, )"
+     R"(null ] }, null, { "$let" : { "vars" : { "found" : { "$regexFind" : { "input" : { "$toString" : "$$text" }, )"
+     R"j("regex" : "^\\s*[+]?(-?[0-9]+)" } } }, "in" : { "$cond" : [ { "$eq" : [ "$$found", null ] }, 0, )j"
+     R"({ "$toLong" : { "$arrayElemAt" : [ "$$found.captures", 0 ] } } ] } } } ] } } })"},
     // Rounded to the scale, then clipped to the largest value of the type; NULL stays NULL.
     {"SELECT CAST(s AS DECIMAL(4,2)) FROM f",
      R"({ "$cond" : [ { "$eq" : [ { "$round" : [ { "$toNumber" : "$s" }, 2 ] }, null ] }, null, )"

@@ -284,6 +284,39 @@ TEST_F(admin_statements, created_user_logs_in_with_the_given_text) {
             nonce + R"(", "mechanism" : "MONGODB-CR", "key" : ")" + key + R"(", "$db" : "admin" } })");
 }
 
+// IF NOT EXISTS keeps an existing user and answers OK with MySQL's note; OR REPLACE gives it
+// the new password through the backend's own user command.
+TEST_F(admin_statements, existing_user_is_kept_or_replaced) {
+    const std::string first = "Gn5-first-pw", second = "Gn6-second-pw";
+    const auto create = [&](const std::string& form, const std::string& password,
+                            const std::vector<std::string>& extra = {}) {
+        return mariadb(port(), "root", "rootpw", form + " gina IDENTIFIED BY PASSWORD '" + password + "'", extra);
+    };
+    ASSERT_EQ(create("CREATE USER IF NOT EXISTS", first).status, 0);
+    const std::string note = "Can't create user 'gina'@'%'; it already exists";
+    const auto kept = create("CREATE USER IF NOT EXISTS", second, {"--show-warnings"});
+    EXPECT_EQ(kept.status, 0) << kept.err;
+    EXPECT_NE(kept.out.find("Note (Code 1973): " + note), std::string::npos) << kept.out;
+    const auto listed =
+        mariadb(port(), "root", "rootpw",
+                "CREATE USER IF NOT EXISTS gina IDENTIFIED BY PASSWORD 'x'; SHOW WARNINGS; SHOW WARNINGS; "
+                "SELECT 1; SHOW WARNINGS");
+    EXPECT_EQ(listed.out,
+              "Level\tCode\tMessage\nNote\t1973\t" + note + "\nLevel\tCode\tMessage\nNote\t1973\t" + note + "\n1\n1\n")
+        << listed.err;
+    EXPECT_NE(create("CREATE USER", second)
+                  .err.find("ERROR 1396 (TLX10) at line 1: Cannot create a user that already exists"),
+              std::string::npos);
+    EXPECT_EQ(mariadb(port(), "gina", first, "SELECT 1").status, 0);
+    EXPECT_NE(mariadb(port(), "gina", second, "SELECT 1").status, 0);
+
+    const auto replaced = create("CREATE OR REPLACE USER", second);
+    EXPECT_EQ(replaced.status, 0) << replaced.err;
+    EXPECT_EQ(_servers->commands_with(R"("updateUser" : "gina")").size(), 1u);
+    EXPECT_EQ(mariadb(port(), "gina", second, "SELECT 1").status, 0);
+    EXPECT_NE(mariadb(port(), "gina", first, "SELECT 1").status, 0);
+}
+
 TEST_F(admin_statements, explain_shows_the_pipeline_and_runs_nothing) {
     const auto before = _servers->commands_with(R"("aggregate" : "t1")").size();
     const auto result = mariadb(port(), "alice", "secret", "EXPLAIN SELECT a FROM t1 WHERE a > 0", {"-D", "test"});

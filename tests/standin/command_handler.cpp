@@ -37,6 +37,7 @@ const std::map<std::string, command_function>& command_table() {
         {"rolesInfo", roles_info},
         {"createRole", create_role},
         {"createUser", create_user},
+        {"updateUser", update_user},
     };
     return table;
 }

@@ -42,5 +42,6 @@ document users_info(command_context& context);
 document roles_info(command_context& context);
 document create_role(command_context& context);
 document create_user(command_context& context);
+document update_user(command_context& context);
 
 }  // namespace standin

@@ -1,7 +1,8 @@
 // Texts: $concat (strings only; null if any argument is null or missing), $toUpper and
 // $toLower (ASCII letters; null gives ""), $substr/$substrBytes (bytes: a start past the end
 // or negative gives "", a negative length the rest), $substrCP, $strLenBytes, $strLenCP,
-// $strcasecmp, $trim/$ltrim/$rtrim (a value, or {input, chars}), $regex and $regexMatch;
+// $strcasecmp, $trim/$ltrim/$rtrim (a value, or {input, chars}), $regex, $regexMatch and
+// $regexFind ({match, idx, captures} of the first match, or null);
 // and the server's own $length (bytes; null gives null) and $instr ([text, sought, start]:
 // the code-point position from 0, -1 when absent; null if any argument is null).
 #include <algorithm>
@@ -199,26 +200,62 @@ value regex(std::vector<value>& arguments) {
     return value::of_bool(regex_holds("$regex", arguments[0], arguments[1], ""));
 }
 
-value regex_match(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
-    bson_iter_t inner;
+struct regex_arguments {
     value input, pattern, options;
-    if (!BSON_ITER_HOLDS_DOCUMENT(operand)) throw argument_error("$regexMatch", "$regexMatch expects an object", 51103);
+};
+
+// {input, regex, options} of $regexMatch and $regexFind.
+regex_arguments read_regex_arguments(const char* op, const bson_iter_t* operand, const bson_t* root,
+                                     const evaluation_context& context) {
+    bson_iter_t inner;
+    regex_arguments out;
+    if (!BSON_ITER_HOLDS_DOCUMENT(operand)) throw argument_error(op, std::string(op) + " expects an object", 51103);
     bson_iter_recurse(operand, &inner);
     while (bson_iter_next(&inner)) {
         std::string_view key = bson_iter_key(&inner);
         value v = evaluate(&inner, root, context);
         if (key == "input")
-            input = v;
+            out.input = v;
         else if (key == "regex")
-            pattern = v;
+            out.pattern = v;
         else if (key == "options")
-            options = v;
+            out.options = v;
         else
-            throw argument_error("$regexMatch", "$regexMatch found an unknown argument: " + std::string(key), 31024);
+            throw argument_error(op, std::string(op) + " found an unknown argument: " + std::string(key), 31024);
     }
-    if (input.nullish() || pattern.nullish()) return value::of_bool(false);
-    if (!input.is_string()) throw type_error("$regexMatch", "needs 'input' to be of type string", input, 51104);
-    return value::of_bool(regex_holds("$regexMatch", input, pattern, options.is_string() ? options.text() : ""));
+    if (!out.input.nullish() && !out.input.is_string())
+        throw type_error(op, "needs 'input' to be of type string", out.input, 51104);
+    return out;
+}
+
+value regex_match(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    const regex_arguments a = read_regex_arguments("$regexMatch", operand, root, context);
+    if (a.input.nullish() || a.pattern.nullish()) return value::of_bool(false);
+    return value::of_bool(
+        regex_holds("$regexMatch", a.input, a.pattern, a.options.is_string() ? a.options.text() : ""));
+}
+
+// {"match", "idx", "captures"} of the first match, or null.
+value regex_find(const bson_iter_t* operand, const bson_t* root, const evaluation_context& context) {
+    const regex_arguments a = read_regex_arguments("$regexFind", operand, root, context);
+    if (a.input.nullish() || a.pattern.nullish()) return value::null();
+    if (!a.pattern.is_string()) throw type_error("$regexFind", "needs 'regex' to be a string", a.pattern, 51105);
+    const std::optional<regex_found> found =
+        standin::regex_find(a.input.text(), a.pattern.text(), a.options.is_string() ? a.options.text() : "");
+    if (!found) return value::null();
+    document out, captures;
+    bson_append_utf8(out.get(), "match", -1, found->match.data(), static_cast<int>(found->match.size()));
+    bson_append_int32(out.get(), "idx", -1, static_cast<int32_t>(found->index));
+    for (size_t i = 0; i < found->captures.size(); ++i) {
+        const std::string key = std::to_string(i);
+        const auto& capture = found->captures[i];
+        if (capture)
+            bson_append_utf8(captures.get(), key.c_str(), -1, capture->data(), static_cast<int>(capture->size()));
+        else
+            bson_append_null(captures.get(), key.c_str(), -1);
+    }
+    bson_append_array(out.get(), "captures", -1, captures.get());
+    return value::of_document(out.get());
 }
 
 }  // namespace
@@ -241,6 +278,7 @@ const std::vector<operator_row>& text_operators() {
         {"$rtrim", 0, 0, nullptr, trim<false, true>},
         {"$regex", 2, 2, regex, nullptr},
         {"$regexMatch", 0, 0, nullptr, regex_match},
+        {"$regexFind", 0, 0, nullptr, regex_find},
     };
     return rows;
 }

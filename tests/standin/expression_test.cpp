@@ -170,6 +170,12 @@ const expression_case texts[] = {
     {R"({"$$regex": ["$s", "/^été a.c$/i"]})", "true"},
     {R"({"$$regex": ["$s", "/ABC/"]})", "false"},
     {R"({"$strcasecmp": ["abc", "ABD"]})", "-1"},
+    {R"({"$regexFind": {"input": "$s", "regex": "(b)(x)?c"}})",
+     R"({"match": "bc", "idx": 5, "captures": ["b", null]})"},
+    {R"j({"$regexFind": {"input": " -12abc", "regex": "^ *(-?[0-9]+)"}})j",
+     R"({"match": " -12", "idx": 0, "captures": ["-12"]})"},
+    {R"({"$regexFind": {"input": "$s", "regex": "z"}})", "null"},
+    {R"({"$regexFind": {"input": "$n", "regex": "z"}})", "null"},
 };
 INSTANTIATE_TEST_SUITE_P(texts, expression_test, testing::ValuesIn(texts));
 

@@ -284,6 +284,20 @@ TEST_F(standin_server, creates_roles_and_users) {
     EXPECT_EQ(string_field(users.reply.get(), "users.0.credentials.MONGODB-CR"), "abcdef");
     EXPECT_EQ(string_field(users.reply.get(), "users.0.roles.0.db"), "admin");
     EXPECT_FALSE(run("admin", R"({"createUser": "carol", "pwd": "x", "roles": []})").ok);
+
+    // updateUser replaces what it names and keeps the rest.
+    ASSERT_TRUE(run("admin", R"({"updateUser": "carol", "pwd": "fedcba", "digestPassword": false,
+                                 "customData": {"mysql_hash": "g"}})")
+                    .ok);
+    users = run("admin", R"({"usersInfo": {"user": "carol"}, "showCredentials": true})");
+    EXPECT_EQ(string_field(users.reply.get(), "users.0.credentials.MONGODB-CR"), "fedcba");
+    EXPECT_EQ(string_field(users.reply.get(), "users.0.customData.mysql_hash"), "g");
+    EXPECT_EQ(string_field(users.reply.get(), "users.0.roles.0.role"), "reporting");
+    ASSERT_TRUE(run("admin", R"({"updateUser": "carol", "roles": []})").ok);
+    users = run("admin", R"({"usersInfo": {"user": "carol"}, "showCredentials": true})");
+    EXPECT_EQ(string_field(users.reply.get(), "users.0.credentials.MONGODB-CR"), "fedcba");
+    EXPECT_EQ(string_field(users.reply.get(), "users.0.roles.0.role"), "");
+    EXPECT_FALSE(run("admin", R"({"updateUser": "nobody", "roles": []})").ok);
 }
 
 TEST_F(standin_server, refuses_an_unknown_command) {

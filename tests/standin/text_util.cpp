@@ -62,7 +62,32 @@ size_t code_point_offset(std::string_view text, size_t index) {
     return text.size();
 }
 
-bool regex_search(std::string_view text, std::string_view pattern, std::string_view options) {
+namespace {
+
+std::string narrow(const std::wstring& text) {
+    std::string out;
+    for (wchar_t c : text) {
+        const auto point = static_cast<uint32_t>(c);
+        if (point < 0x80) {
+            out += static_cast<char>(point);
+        } else if (point < 0x800) {
+            out += static_cast<char>(0xC0 | (point >> 6));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else if (point < 0x10000) {
+            out += static_cast<char>(0xE0 | (point >> 12));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        } else {
+            out += static_cast<char>(0xF0 | (point >> 18));
+            out += static_cast<char>(0x80 | ((point >> 12) & 0x3F));
+            out += static_cast<char>(0x80 | ((point >> 6) & 0x3F));
+            out += static_cast<char>(0x80 | (point & 0x3F));
+        }
+    }
+    return out;
+}
+
+std::wregex compile(std::string_view pattern, std::string_view options) {
     auto flags = std::regex_constants::ECMAScript;
     for (char option : options) {
         if (option == 'i')
@@ -80,8 +105,26 @@ bool regex_search(std::string_view text, std::string_view pattern, std::string_v
         throw command_error(51091, "Location51091",
                             "Regular expression is invalid: " + std::string(pattern) + ": " + error.what());
     }
+    return expression;
+}
+
+}  // namespace
+
+bool regex_search(std::string_view text, std::string_view pattern, std::string_view options) {
+    const std::wregex expression = compile(pattern, options);
     std::wstring wide = widen(text);
     return std::regex_search(wide, expression);
+}
+
+std::optional<regex_found> regex_find(std::string_view text, std::string_view pattern, std::string_view options) {
+    const std::wregex expression = compile(pattern, options);
+    const std::wstring wide = widen(text);
+    std::wsmatch match;
+    if (!std::regex_search(wide, match, expression)) return std::nullopt;
+    regex_found found{narrow(match.str(0)), static_cast<size_t>(match.position(0)), {}};
+    for (size_t i = 1; i < match.size(); ++i)
+        found.captures.push_back(match[i].matched ? std::optional<std::string>(narrow(match.str(i))) : std::nullopt);
+    return found;
 }
 
 }  // namespace standin

@@ -159,23 +159,53 @@ document create_role(command_context& context) {
     return ok_reply();
 }
 
+namespace {
+
 // With "digestPassword": false the "pwd" is the stored credential itself; otherwise it is
 // the clear-text password.
-document create_user(command_context& context) {
-    std::string name = name_argument(context);
-    auto& users = context._state._users;
-    if (std::any_of(users.begin(), users.end(),
-                    [&](const user_record& each) { return each._name == name && each._db == context._db; }))
-        throw command_error(51003, "Location51003", "User \"" + name + "@" + context._db + "\" already exists");
+std::string credential_argument(const command_context& context, const std::string& name) {
     bson_iter_t pwd;
     if (!bson_iter_init_find(&pwd, context._body, "pwd") || !BSON_ITER_HOLDS_UTF8(&pwd))
         throw command_error(9, "FailedToParse", "\"pwd\" must be a string");
     std::string password = bson_iter_utf8(&pwd, nullptr);
-    std::string credential =
-        bool_field(context._body, "digestPassword", true) ? mongodb_cr_credential(name, password) : password;
+    return bool_field(context._body, "digestPassword", true) ? mongodb_cr_credential(name, password) : password;
+}
+
+std::vector<user_record>::iterator find_user(command_context& context, const std::string& name) {
+    auto& users = context._state._users;
+    return std::find_if(users.begin(), users.end(),
+                        [&](const user_record& each) { return each._name == name && each._db == context._db; });
+}
+
+}  // namespace
+
+document create_user(command_context& context) {
+    std::string name = name_argument(context);
+    if (find_user(context, name) != context._state._users.end())
+        throw command_error(51003, "Location51003", "User \"" + name + "@" + context._db + "\" already exists");
+    const std::string credential = credential_argument(context, name);
     document custom_data = document_field(context._body, "customData");
     document roles = document_field(context._body, "roles");
-    users.push_back(make_user(name, context._db, credential, custom_data.get(), roles.get()));
+    context._state._users.push_back(make_user(name, context._db, credential, custom_data.get(), roles.get()));
+    return ok_reply();
+}
+
+// Replaces what the command names ("pwd", "customData", "roles") and keeps the rest.
+document update_user(command_context& context) {
+    std::string name = name_argument(context);
+    auto user = find_user(context, name);
+    if (user == context._state._users.end())
+        throw command_error(11, "UserNotFound", "Could not find user \"" + name + "\" for db \"" + context._db + "\"");
+    bson_iter_t field;
+    const std::string credential =
+        bson_iter_init_find(&field, context._body, "pwd") ? credential_argument(context, name) : user->_credential;
+    document custom_data = bson_iter_init_find(&field, context._body, "customData")
+                               ? document_field(context._body, "customData")
+                               : document(user->_custom_data.get());
+    user_record updated =
+        make_user(name, context._db, credential, custom_data.get(), document_field(context._body, "roles").get());
+    if (!bson_iter_init_find(&field, context._body, "roles")) updated._roles = document(user->_roles.get());
+    *user = std::move(updated);
     return ok_reply();
 }
 
