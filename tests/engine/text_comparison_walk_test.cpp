@@ -157,12 +157,23 @@ private:
         return BSON_ITER_HOLDS_UTF8(&v) ? number_or_date_column(bson_iter_utf8(&v, nullptr)) : std::string();
     }
 
-    static std::vector<bson_iter_t> elements(const bson_iter_t& array) {
-        std::vector<bson_iter_t> out;
+    // Iterators stay on the stack: bson_iter_t asks for a 128-byte alignment that a
+    // container's storage does not give.
+    template <typename Visit>
+    static void each_element(const bson_iter_t& array, Visit visit) {
         bson_iter_t it;
         if (BSON_ITER_HOLDS_ARRAY(&array) && bson_iter_recurse(&array, &it))
-            while (bson_iter_next(&it)) out.push_back(it);
-        return out;
+            while (bson_iter_next(&it)) visit(it);
+    }
+
+    // The elements of an array of exactly two.
+    static bool two_operands(const bson_iter_t& array, bson_iter_t& first, bson_iter_t& second) {
+        bson_iter_t it;
+        if (!BSON_ITER_HOLDS_ARRAY(&array) || !bson_iter_recurse(&array, &it) || !bson_iter_next(&it)) return false;
+        first = it;
+        if (!bson_iter_next(&it)) return false;
+        second = it;
+        return !bson_iter_next(&it);
     }
 
     void fault(const std::string& column, const std::string& how) { faults.push_back(column + " " + how); }
@@ -170,19 +181,22 @@ private:
     // {"$eq": [a, b]}, {"$in": [a, [...]]}, {"$regex": [a, pattern]}.
     void operation(const std::string& key, const bson_iter_t& v) {
         static const std::vector<std::string> comparisons = {"$eq", "$ne", "$gt", "$gte", "$lt", "$lte", "$cmp"};
-        const auto operands = elements(v);
-        if (operands.size() != 2) return;
+        bson_iter_t first;
+        bson_iter_t second;
+        if (!two_operands(v, first, second)) return;
+        const bson_iter_t* operands[2] = {&first, &second};
         if (std::find(comparisons.begin(), comparisons.end(), key) != comparisons.end()) {
             for (int i = 0; i < 2; ++i) {
-                const std::string column = operand_column(operands[i]);
-                if (!column.empty() && is_text_constant(operands[1 - i])) fault(column, key + " with a text");
+                const std::string column = operand_column(*operands[i]);
+                if (!column.empty() && is_text_constant(*operands[1 - i])) fault(column, key + " with a text");
             }
         } else if (key == "$in" || key == "$nin") {
-            const std::string column = operand_column(operands[0]);
-            for (const auto& element : elements(operands[1]))
+            const std::string column = operand_column(*operands[0]);
+            each_element(*operands[1], [&](const bson_iter_t& element) {
                 if (!column.empty() && is_text_constant(element)) fault(column, key + " with a text");
+            });
         } else if (key == regex_key) {
-            const std::string column = operand_column(operands[0]);
+            const std::string column = operand_column(*operands[0]);
             if (!column.empty()) fault(column, "matched by a pattern as it stands");
         }
     }
@@ -206,7 +220,7 @@ private:
         while (bson_iter_next(&it)) {
             const std::string key = bson_iter_key(&it);
             if (key == "$and" || key == "$or" || key == "$nor") {
-                for (const auto& member : elements(it)) filter(member);
+                each_element(it, [this](const bson_iter_t& member) { filter(member); });
             } else if (key[0] == '$') {
                 expression(it);
             } else {
@@ -232,8 +246,9 @@ private:
             } else if (key == regex_key) {
                 fault(column, "matched by a pattern as it stands");
             } else if (key == "$in" || key == "$nin" || key == "$inBetween") {
-                for (const auto& element : elements(op))
+                each_element(op, [&](const bson_iter_t& element) {
                     if (BSON_ITER_HOLDS_UTF8(&element)) fault(column, key + " with a text");
+                });
             } else if (BSON_ITER_HOLDS_UTF8(&op)) {
                 fault(column, key + " with a text");
             }
