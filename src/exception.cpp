@@ -138,7 +138,7 @@ wrong_group_field::wrong_group_field(const std::string& name) : exception(1056, 
     _what = "Can't group on '" + name + "'";
 }
 
-window_spec_error::window_spec_error(int32_t code, std::string message) : exception(code, "HY000") {
+window_form_error::window_form_error(int32_t code, std::string message) : exception(code, "HY000") {
     _what = std::move(message);
 }
 

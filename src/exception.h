@@ -188,10 +188,10 @@ public:
     explicit wrong_group_field(const std::string& name);
 };
 
-// MariaDB's own error for a window specification it refuses (code and message are its own).
-class window_spec_error : public exception {
+// MariaDB's own error for a window definition it refuses (code and message are its own).
+class window_form_error : public exception {
 public:
-    window_spec_error(int32_t code, std::string message);
+    window_form_error(int32_t code, std::string message);
 };
 
 // MySQL's own error for an INSERT whose values are not one per target column.

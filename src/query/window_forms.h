@@ -7,7 +7,7 @@ class Item_window_func;
 
 namespace tarnelsql::query {
 
-// Throws window_spec_error or not_supported; returns for a window the stage can build.
+// Throws window_form_error or not_supported; returns for a window the stage can build.
 void check_window_form(Item_window_func* item);
 
 }  // namespace tarnelsql::query

@@ -39,7 +39,7 @@ bool is_unbounded(const Window_frame_bound* bound, Window_frame_bound::Bound_pre
     return bound->precedence_type == precedence && !bound->offset;
 }
 
-void check_frame(const Window_frame& frame, const Window_spec& spec) {
+void check_frame(const Window_frame& frame, const Window_spec& window) {
     const Window_frame_bound* start = frame.top_bound;
     const Window_frame_bound* end = frame.bottom_bound;
     if (!start || !end) return;
@@ -48,10 +48,10 @@ void check_frame(const Window_frame& frame, const Window_spec& spec) {
     if (is_unbounded(start, precedence::FOLLOWING) || is_unbounded(end, precedence::PRECEDING) ||
         (start->precedence_type == precedence::CURRENT && end->precedence_type == precedence::PRECEDING) ||
         (start->precedence_type == precedence::FOLLOWING && end->precedence_type == precedence::CURRENT))
-        throw window_spec_error(bad_frame_bounds, "Unacceptable combination of window frame bound specifications");
-    const unsigned keys = spec.order_list ? spec.order_list->elements : 0;
+        throw window_form_error(bad_frame_bounds, "Unacceptable combination of window frame bound specifications");
+    const unsigned keys = window.order_list ? window.order_list->elements : 0;
     if (frame.units == Window_frame::UNITS_RANGE && (start->offset || end->offset) && keys != 1)
-        throw window_spec_error(range_needs_one_key, "RANGE-type frame requires ORDER BY clause with single sort key");
+        throw window_form_error(range_needs_one_key, "RANGE-type frame requires ORDER BY clause with single sort key");
 }
 
 void check_ntile(Item_sum* function) {
@@ -60,20 +60,20 @@ void check_ntile(Item_sum* function) {
     Item* buckets = function->get_arg_count() > 0 ? function->get_arg(0) : nullptr;
     const bool positive = buckets && reads_no_row(buckets) &&
                           (!buckets->basic_const_item() || (!buckets->is_null() && buckets->val_int() > 0));
-    if (!positive) throw window_spec_error(invalid_ntile, "Argument of NTILE must be greater than 0");
+    if (!positive) throw window_form_error(invalid_ntile, "Argument of NTILE must be greater than 0");
 }
 
 }  // namespace
 
 void check_window_form(Item_window_func* item) {
     Item_sum* function = item->window_func();
-    const Window_spec* spec = item->window_spec;
+    const Window_spec* window = item->window_spec;
     const std::string engine_name = text(function->func_name_cstring());
-    if (spec->window_frame && item->is_frame_prohibited())
-        throw window_spec_error(frame_not_allowed, "Window frame is not allowed with '" + engine_name + "'");
-    if (item->is_order_list_mandatory() && (!spec->order_list || spec->order_list->elements == 0))
-        throw window_spec_error(no_order_list, "No order list in window specification for '" + engine_name + "'");
-    if (spec->window_frame) check_frame(*spec->window_frame, *spec);
+    if (window->window_frame && item->is_frame_prohibited())
+        throw window_form_error(frame_not_allowed, "Window frame is not allowed with '" + engine_name + "'");
+    if (item->is_order_list_mandatory() && (!window->order_list || window->order_list->elements == 0))
+        throw window_form_error(no_order_list, "No order list in window specification for '" + engine_name + "'");
+    if (window->window_frame) check_frame(*window->window_frame, *window);
     switch (function->sum_func()) {
         case Item_sum::NTILE_FUNC: check_ntile(function); break;
         case Item_sum::GROUP_CONCAT_FUNC: throw not_supported("GROUP_CONCAT as a window function");
