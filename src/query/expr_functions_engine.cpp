@@ -14,6 +14,7 @@
 #include "mysql/engine_text.h"
 #include "query/expr.h"
 #include "query/nesting.h"
+#include "query/private_member.h"
 #include "session.h"
 
 // Function items: the kind from the engine's classification, the arguments, then the
@@ -21,12 +22,7 @@
 
 namespace {
 
-// The parser's ESCAPE item is private to the LIKE item. An explicit instantiation may name a
-// private member, which is the standard way to read it without touching the item's layout.
-template <typename Tag, typename Tag::type Member>
-struct private_member {
-    friend typename Tag::type get(Tag) { return Member; }
-};
+// The parser's ESCAPE item is private to the LIKE item.
 
 struct like_escape_item {
     using type = Item* Item_func_like::*;

@@ -12,18 +12,13 @@
 #include "exception.h"
 #include "mysql/engine_text.h"
 #include "query/expr.h"
+#include "query/private_member.h"
 #include "query/query_set.h"
 #include "utils/secret_mask.h"
 
 namespace {
 
-// The variable a user-variable assignment sets is private to it. An explicit instantiation
-// may name a private member, which is the standard way to read it without touching the
-// class's layout.
-template <typename Tag, typename Tag::type Member>
-struct private_member {
-    friend typename Tag::type get(Tag) { return Member; }
-};
+// The variable a user-variable assignment sets is private to it.
 
 struct user_var_item {
     using type = Item_func_set_user_var* set_var_user::*;
