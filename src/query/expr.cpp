@@ -92,6 +92,8 @@ expr::expr(const expr& other)
       _else_expr_num(other._else_expr_num),
       _when_count(other._when_count),
       _decimal_limit(other._decimal_limit),
+      _decimal_scale(other._decimal_scale),
+      _decimal_precision(other._decimal_precision),
       _result_type(other._result_type) {}
 
 expr::expr(const expr& node, type t, const exprs& args) : expr(node) {

@@ -319,6 +319,9 @@ public:
     int case_when_count() const { return _when_count; }
     // The largest magnitude a CAST AS DECIMAL(m, d) keeps; a value beyond it is clipped to it.
     const optional<bsoncxx::types::value>& decimal_limit() const { return _decimal_limit; }
+    // The d of a CAST AS DECIMAL(m, d), with its m: the client is shown d decimals.
+    const optional<unsigned>& decimal_scale() const { return _decimal_scale; }
+    unsigned decimal_precision() const { return _decimal_precision; }
     const window_spec& get_window_spec() const { return _window_spec; }
     // Throws std::out_of_range for NUM_CLAUSES and above.
     bool test_clause(clause c) const { return _clauses.test(c); }
@@ -461,6 +464,8 @@ private:
     optional<int> _else_expr_num;
     int _when_count = -1;
     optional<bsoncxx::types::value> _decimal_limit;
+    optional<unsigned> _decimal_scale;
+    unsigned _decimal_precision = 0;
     mutable optional<bsoncxx::type> _result_type;
 
     static const result_type_map_t _result_type_map;

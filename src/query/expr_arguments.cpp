@@ -68,6 +68,8 @@ void expr::round_to_scale(unsigned precision, unsigned scale) {
     auto cast = std::make_shared<expr>(*this, type::CAST_DECIMAL, _args);
     _type = type::FUNC_ROUND;
     _args = {cast, std::make_shared<expr>(_session, collection{}, static_cast<int>(scale))};
+    _decimal_scale = scale;
+    _decimal_precision = precision;
     const double limit = (std::pow(10.0, precision) - 1) / std::pow(10.0, scale);
     if (scale == 0 && precision <= 18)
         _decimal_limit = bsoncxx::types::value(bsoncxx::types::b_int64{static_cast<std::int64_t>(limit)});

@@ -71,5 +71,16 @@ column_definition describe_column(const std::string& display_name, const std::st
     return col;
 }
 
+void show_as_decimal(column_definition& col, unsigned precision, unsigned scale) {
+    // Room for every digit, the point and a sign, as MySQL counts them.
+    set(col, field_type::newdecimal, precision + (scale > 0 ? 1 : 0) + 1, mysql::charset::binary);
+    col.decimals = static_cast<uint8_t>(scale);
+}
+
+std::optional<unsigned> fixed_scale(const column_definition& col) {
+    if (col.type != static_cast<uint8_t>(field_type::newdecimal) || col.decimals >= not_fixed_decimals) return {};
+    return col.decimals;
+}
+
 }  // namespace response
 }  // namespace tarnelsql

@@ -1,6 +1,7 @@
 #pragma once
 // One column of a text result set, described from the BSON type of its values.
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -31,6 +32,11 @@ using columns_t = std::vector<column_definition>;
 // Documents and arrays have no column type: column_type_not_supported.
 column_definition describe_column(const std::string& display_name, const std::string& projected_name,
                                   bsoncxx::type btype, const std::string& table_name, const std::string& db);
+
+// MySQL's DECIMAL(precision, scale): its numbers are sent with `scale` decimals.
+void show_as_decimal(column_definition& col, unsigned precision, unsigned scale);
+// The decimals a column's numbers are sent with; none for a column without a fixed scale.
+std::optional<unsigned> fixed_scale(const column_definition& col);
 
 }  // namespace response
 }  // namespace tarnelsql

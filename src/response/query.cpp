@@ -5,6 +5,7 @@
 #include "exception.h"
 #include "pipeline.h"
 #include "projected.h"
+#include "query/expr.h"
 #include "query/query.h"
 #include "query/tree.h"
 #include "response/value_text.h"
@@ -14,6 +15,17 @@
 
 namespace tarnelsql {
 namespace response {
+
+namespace {
+
+// Where MySQL's type of an item says more than its values' BSON type: the scale of a
+// CAST AS DECIMAL(m, d).
+void show_as_mysql_type(column_definition& col, const tarnelsql::query::expr& e) {
+    if (e.get_type() == tarnelsql::query::expr::type::FUNC_ROUND && e.decimal_scale())
+        show_as_decimal(col, e.decimal_precision(), *e.decimal_scale());
+}
+
+}  // namespace
 
 // The columns of the session's current statement, in select-list order. An item written in
 // the statement is read under its positional name; a column of a * expansion under the
@@ -50,6 +62,7 @@ void query::prepare_response_structure() {
         } catch (const column_type_not_supported&) {
             throw column_type_not_supported(e.get_result_type(), item.alias);
         }
+        show_as_mysql_type(_columns.back(), e);
     }
 }
 
@@ -57,8 +70,10 @@ void query::store_row(bsoncxx::document::view view) {
     mysql::buffer row;
     for (const auto& col : _columns) {
         const auto found = utils::find_element(view, col.projected_name);
-        if (found != view.end() && column_takes(col.btype, found->type()))
-            store_element(row, *found);
+        const auto text =
+            found != view.end() && column_takes(col.btype, found->type()) ? column_text(col, *found) : std::nullopt;
+        if (text)
+            row.store_lenenc_str(*text);
         else
             row.store_null();
     }

@@ -38,7 +38,35 @@ std::string text_of(const bsoncxx::document::element& ele) {
     }
 }
 
+// `number` with `scale` decimals; an integer exactly, with zeros after its point.
+std::string scaled_text(const bsoncxx::document::element& ele, unsigned scale) {
+    std::string text;
+    if (ele.type() == bsoncxx::type::k_double) {
+        // A zero is shown without the sign a negative value rounded to it keeps.
+        const double number = ele.get_double().value == 0 ? 0.0 : ele.get_double().value;
+        text.resize(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", static_cast<int>(scale), number)));
+        std::snprintf(text.data(), text.size() + 1, "%.*f", static_cast<int>(scale), number);
+        return text;
+    }
+    text = ele.type() == bsoncxx::type::k_int32 ? std::to_string(ele.get_int32().value)
+                                                : std::to_string(ele.get_int64().value);
+    return scale > 0 ? text + "." + std::string(scale, '0') : text;
+}
+
 }  // namespace
+
+std::optional<std::string> column_text(const column_definition& col, const bsoncxx::document::element& ele) {
+    const auto scale = fixed_scale(col);
+    if (scale && ele) {
+        switch (ele.type()) {
+            case bsoncxx::type::k_double:
+            case bsoncxx::type::k_int32:
+            case bsoncxx::type::k_int64: return scaled_text(ele, *scale);
+            default: break;
+        }
+    }
+    return value_text(ele);
+}
 
 std::optional<std::string> value_text(const bsoncxx::document::element& ele) {
     if (!ele || ele.type() == bsoncxx::type::k_null) return std::nullopt;

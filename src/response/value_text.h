@@ -6,6 +6,7 @@
 
 #include "bsoncxx/element.h"
 #include "bsoncxx/types.h"
+#include "response/column_definition.h"
 
 namespace tarnelsql {
 namespace response {
@@ -13,6 +14,9 @@ namespace response {
 // The value's text in a text-protocol row; nothing for a value sent as NULL.
 std::optional<std::string> value_text(const bsoncxx::document::element& ele);
 
+// The value's text in column `col`: a number of a column with a fixed scale with that many
+// decimals; otherwise value_text().
+std::optional<std::string> column_text(const column_definition& col, const bsoncxx::document::element& ele);
 // Whether a column described from `column` sends a value of type `value` (or NULL instead).
 bool column_takes(bsoncxx::type column, bsoncxx::type value);
 

@@ -98,6 +98,8 @@ public:
     void build_arithmetic(sub_document doc, const query::expr& e);
     // The rounding of a CAST AS DECIMAL(m, d), clipped to the type's largest magnitude; NULL stays NULL.
     void build_decimal_cast(sub_document doc, const query::expr& e);
+    // The CAST AS DECIMAL(m, d) node `e` rounded to d decimals, half away from zero.
+    void build_half_away_round(sub_document doc, const query::expr& e);
     void build_logical(sub_document doc, const query::expr& e);
     void build_comparison(sub_document doc, const query::expr& e);
     void build_not(sub_document doc, const query::expr& e);

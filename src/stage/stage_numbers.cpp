@@ -1,5 +1,6 @@
 // Numbers as MySQL reads them: conditions and booleans as 1 and 0, a divisor of zero as
 // NULL, CAST AS SIGNED of texts, dates and fractions.
+#include <cmath>
 #include <cstdint>
 
 #include "query/expr_kinds.h"
@@ -121,27 +122,140 @@ void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
         limit.type() == bsoncxx::type::k_int64
             ? bsoncxx::types::value(bsoncxx::types::b_int64{-limit.get_int64().value})
             : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
-    const auto rounded = [&](sub_array arr) { arr.append([&](sub_document r) { build_arithmetic(r, e); }); };
-    // "$min" and "$max" pass over a null, so the null test comes first.
-    doc.append(kvp("$cond", [&](sub_array cond) {
-        cond.append([&](sub_document test) {
-            test.append(kvp("$eq", [&](sub_array operands) {
-                rounded(operands);
-                operands.append(bsoncxx::types::b_null{});
-            }));
-        });
-        cond.append(bsoncxx::types::b_null{});
-        cond.append([&](sub_document clip) {
-            clip.append(kvp("$max", [&](sub_array upper) {
-                upper.append(lowest);
-                upper.append([&](sub_document inner) {
-                    inner.append(kvp("$min", [&](sub_array lower) {
-                        lower.append(limit);
-                        rounded(lower);
+    doc.append(kvp("$let", [&](sub_document let) {
+        let.append(kvp("vars", [&](sub_document vars) {
+            vars.append(kvp("decimal", [&](sub_document rounded) { build_half_away_round(rounded, e); }));
+        }));
+        // "$min" and "$max" pass over a null, so the null test comes first.
+        let.append(kvp("in", [&](sub_document in) {
+            in.append(kvp("$cond", [&](sub_array cond) {
+                cond.append([&](sub_document test) {
+                    test.append(kvp("$eq", [&](sub_array operands) {
+                        operands.append("$$decimal");
+                        operands.append(bsoncxx::types::b_null{});
+                    }));
+                });
+                cond.append(bsoncxx::types::b_null{});
+                cond.append([&](sub_document clip) {
+                    clip.append(kvp("$max", [&](sub_array upper) {
+                        upper.append(lowest);
+                        upper.append([&](sub_document inner) {
+                            inner.append(kvp("$min", [&](sub_array lower) {
+                                lower.append(limit);
+                                lower.append("$$decimal");
+                            }));
+                        });
                     }));
                 });
             }));
-        });
+        }));
+    }));
+}
+
+void stage::build_half_away_round(sub_document doc, const query::expr& e) {
+    const query::expr& cast = *e.arg(0);
+    const query::expr& operand = *cast.arg(0);
+    switch (operand.get_result_type()) {
+        case bsoncxx::type::k_int32:
+        case bsoncxx::type::k_int64:
+        case bsoncxx::type::k_bool:
+            // An integer has no fraction to round.
+            build_expr(doc, cast);
+            return;
+        default: break;
+    }
+    // MySQL rounds the shortest decimal text of the double half away from zero; "$round"
+    // rounds the binary double half to even. With k the whole part of |n| * 10^d, that text
+    // reaches the half when |n| is at least the double nearest to (k + 0.5) / 10^d: the
+    // product itself may land below the half (1.005 * 100 is 100.49999999999999).
+    const double factor = std::pow(10.0, *e.decimal_scale());
+    constexpr double whole_from = 0x1p52;  // a double this large has no fraction
+    const auto sign = [&](sub_document d) {
+        d.append(kvp("$cond", [&](sub_array branches) {
+            branches.append([&](sub_document lt) {
+                lt.append(kvp("$lt", [&](sub_array operands) {
+                    operands.append("$$number");
+                    operands.append(0);
+                }));
+            });
+            branches.append(-1);
+            branches.append(1);
+        }));
+    };
+    const auto half = [&](sub_document d) {
+        d.append(kvp("$divide", [&](sub_array operands) {
+            operands.append([&](sub_document sum) {
+                sum.append(kvp("$add", [&](sub_array terms) {
+                    terms.append("$$low");
+                    terms.append(0.5);
+                }));
+            });
+            operands.append(factor);
+        }));
+    };
+    const auto rounded_up = [&](sub_document d) {
+        d.append(kvp("$let", [&](sub_document let) {
+            let.append(kvp("vars", [&](sub_document vars) {
+                vars.append(kvp("low", [&](sub_document floor) { floor.append(kvp("$floor", "$$scaled")); }));
+            }));
+            let.append(kvp("in", [&](sub_document in) {
+                in.append(kvp("$cond", [&](sub_array branches) {
+                    branches.append([&](sub_document gte) {
+                        gte.append(kvp("$gte", [&](sub_array operands) {
+                            operands.append([&](sub_document abs) { abs.append(kvp("$abs", "$$number")); });
+                            operands.append(half);
+                        }));
+                    });
+                    branches.append([&](sub_document up) {
+                        up.append(kvp("$add", [&](sub_array terms) {
+                            terms.append("$$low");
+                            terms.append(1);
+                        }));
+                    });
+                    branches.append("$$low");
+                }));
+            }));
+        }));
+    };
+    const auto whole = [&](sub_document d) {
+        d.append(kvp("$cond", [&](sub_array branches) {
+            branches.append([&](sub_document gte) {
+                gte.append(kvp("$gte", [&](sub_array operands) {
+                    operands.append("$$scaled");
+                    operands.append(whole_from);
+                }));
+            });
+            branches.append("$$scaled");
+            branches.append(rounded_up);
+        }));
+    };
+    const auto signed_quotient = [&](sub_document d) {
+        d.append(kvp("$multiply", [&](sub_array factors) {
+            factors.append(sign);
+            factors.append([&](sub_document quotient) {
+                quotient.append(kvp("$divide", [&](sub_array operands) {
+                    operands.append(whole);
+                    operands.append(factor);
+                }));
+            });
+        }));
+    };
+    const auto scaled = [&](sub_document d) {
+        d.append(kvp("$let", [&](sub_document let) {
+            let.append(kvp("vars", [&](sub_document vars) {
+                vars.append(kvp("scaled", [&](sub_document product) {
+                    product.append(kvp("$multiply", [&](sub_array factors) {
+                        factors.append([&](sub_document abs) { abs.append(kvp("$abs", "$$number")); });
+                        factors.append(factor);
+                    }));
+                }));
+            }));
+            let.append(kvp("in", signed_quotient));
+        }));
+    };
+    doc.append(kvp("$let", [&](sub_document let) {
+        let.append(kvp("vars", [&](sub_document vars) { append_kvp(vars, "number", cast); }));
+        let.append(kvp("in", scaled));
     }));
 }
 

@@ -77,6 +77,26 @@ TEST_F(builder, writes_conditions_of_a_match_step) {
     for (const auto& c : where_cases) EXPECT_EQ(where(c.sql), c.expected) << c.sql;
 }
 
+// CAST(s AS DECIMAL(m, d)) with 10^d `factor` and the type's largest value `limit`: |s| * 10^d
+// rounded up from the double nearest to its half, clipped; NULL stays NULL.
+std::string decimal_cast(const std::string& factor, const std::string& limit) {
+    const std::string half = R"({ "$divide" : [ { "$add" : [ "$$low", 0.5 ] }, )" + factor + " ] }";
+    const std::string whole =
+        R"({ "$cond" : [ { "$gte" : [ "$$scaled", 4503599627370496 ] }, "$$scaled", { "$let" : { "vars" : { "low" : )"
+        R"({ "$floor" : "$$scaled" } }, "in" : { "$cond" : [ { "$gte" : [ { "$abs" : "$$number" }, )" +
+        half + R"( ] }, { "$add" : [ "$$low", 1 ] }, "$$low" ] } } } ] })";
+    const std::string rounded =
+        R"({ "$let" : { "vars" : { "number" : { "$toNumber" : "$s" } }, "in" : { "$let" : { "vars" : { "scaled" : )"
+        R"({ "$multiply" : [ { "$abs" : "$$number" }, )" +
+        factor +
+        R"( ] } }, "in" : { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"
+        R"({ "$divide" : [ )" +
+        whole + ", " + factor + " ] } ] } } } } }";
+    return R"({ "$let" : { "vars" : { "decimal" : )" + rounded +
+           R"( }, "in" : { "$cond" : [ { "$eq" : [ "$$decimal", null ] }, null, { "$max" : [ -)" + limit +
+           R"(, { "$min" : [ )" + limit + R"(, "$$decimal" ] } ] } ] } } })";
+}
+
 // Select items as a project stage writes them.
 const text_case item_cases[] = {
     {"SELECT a > 1 FROM f", R"({ "$gt" : [ "$a", 1 ] })"},
@@ -116,13 +136,8 @@ const text_case item_cases[] = {
      R"(null ] }, null, { "$let" : { "vars" : { "found" : { "$regexFind" : { "input" : { "$toString" : "$$text" }, )"
      R"j("regex" : "^\\s*[+]?(-?[0-9]+)" } } }, "in" : { "$cond" : [ { "$eq" : [ "$$found", null ] }, 0, )j"
      R"({ "$toLong" : { "$arrayElemAt" : [ "$$found.captures", 0 ] } } ] } } } ] } } })"},
-    // Rounded to the scale, then clipped to the largest value of the type; NULL stays NULL.
-    {"SELECT CAST(s AS DECIMAL(4,2)) FROM f",
-     R"({ "$cond" : [ { "$eq" : [ { "$round" : [ { "$toNumber" : "$s" }, 2 ] }, null ] }, null, )"
-     R"({ "$max" : [ -99.99, { "$min" : [ 99.99, { "$round" : [ { "$toNumber" : "$s" }, 2 ] } ] } ] } ] })"},
-    {"SELECT CAST(s AS DECIMAL) FROM f",
-     R"({ "$cond" : [ { "$eq" : [ { "$round" : [ { "$toNumber" : "$s" }, 0 ] }, null ] }, null, )"
-     R"({ "$max" : [ -9999999999, { "$min" : [ 9999999999, { "$round" : [ { "$toNumber" : "$s" }, 0 ] } ] } ] } ] })"},
+    {"SELECT CAST(s AS DECIMAL(4,2)) FROM f", decimal_cast("100", "99.99")},
+    {"SELECT CAST(s AS DECIMAL) FROM f", decimal_cast("1", "9999999999")},
     {"SELECT s COLLATE utf8mb4_bin FROM f", R"({ "$toString" : "$s" })"},
     {"SELECT CAST(s AS DATETIME) FROM f", R"({ "$toDateTime" : "$s" })"},
     // A date cast that is the whole output field is formatted; nested it is not.

@@ -1,0 +1,80 @@
+// Values whose MySQL type says more than their BSON type, as the client sees them: the scale
+// of a DECIMAL and its rounding.
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+#include "fixture.h"
+
+namespace gateway_test {
+namespace {
+
+// One table of doubles next to an integer: halves that a binary double holds a little below
+// (2.345, 1.005), exact halves of either sign, a negative that rounds to zero, a NULL.
+std::string forms_fixture() {
+    const std::string columns = R"([
+        {"table_schema": "test", "table_name": "t", "raw_column_name": "k", "raw_type": 16},
+        {"table_schema": "test", "table_name": "t", "raw_column_name": "x", "raw_type": 1},
+        {"table_schema": "test", "table_name": "t", "raw_column_name": "i", "raw_type": 16}])";
+    return R"({"databases": {"test": {
+                 "t": [{"k": 1, "x": 2.345, "i": 7}, {"k": 2, "x": -2.5, "i": -7}, {"k": 3, "x": 12.3, "i": 0},
+                       {"k": 4, "x": 1.005, "i": 1}, {"k": 5, "x": 0.125, "i": 2}, {"k": 6, "x": -0.004, "i": 3},
+                       {"k": 7, "x": null, "i": null}],
+                 "system.information_schema.schemata": [{"SCHEMA_NAME": "test"}],
+                 "system.information_schema.columns": )" +
+           columns + R"(}},
+               "users": [{"user": "alice", "pwd": "secret", "customData": {"mysql_hash": ")" +
+           stored_hash("secret") + R"("}, "roles": ["tarnelSqlUser"]}],
+               "buildInfo": {"tarneldb": true, "tarnelVersion": "v2.1.0", "debug": false}})";
+}
+
+class column_forms : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { _servers = new servers(forms_fixture()); }
+    static void TearDownTestSuite() { stop_suite_servers(_servers); }
+    static command_result rows(const std::string& sql, const std::vector<std::string>& extra = {}) {
+        std::vector<std::string> args = {"-D", "test"};
+        args.insert(args.end(), extra.begin(), extra.end());
+        return mariadb(_servers->gateway.port(), "alice", "secret", sql, args);
+    }
+    static servers* _servers;
+};
+
+servers* column_forms::_servers = nullptr;
+
+struct form_case {
+    std::string sql, rows;
+};
+
+TEST_F(column_forms, a_decimal_cast_rounds_half_away_from_zero_and_shows_its_scale) {
+    const std::vector<form_case> cases = {
+        {"SELECT CAST(x AS DECIMAL(10,2)) AS d FROM t ORDER BY k", "d\n2.35\n-2.50\n12.30\n1.01\n0.13\n0.00\nNULL\n"},
+        {"SELECT CAST(x AS DECIMAL) AS d FROM t ORDER BY k", "d\n2\n-3\n12\n1\n0\n0\nNULL\n"},
+        {"SELECT CONVERT(x, DECIMAL(6,1)) AS d FROM t ORDER BY k", "d\n2.3\n-2.5\n12.3\n1.0\n0.1\n0.0\nNULL\n"},
+        {"SELECT CAST(x * 100 AS DECIMAL(10,0)) AS d FROM t ORDER BY k",
+         "d\n235\n-250\n1230\n100\n13\n0\nNULL\n"},
+        {"SELECT CAST(i AS DECIMAL(6,2)) AS d FROM t ORDER BY k", "d\n7.00\n-7.00\n0.00\n1.00\n2.00\n3.00\nNULL\n"},
+        {"SELECT CAST(x AS DECIMAL(3,2)) AS d FROM t ORDER BY k", "d\n2.35\n-2.50\n9.99\n1.01\n0.13\n0.00\nNULL\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = rows(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.rows) << c.sql;
+    }
+}
+
+TEST_F(column_forms, a_decimal_cast_column_carries_its_scale) {
+    const auto result = rows("SELECT CAST(x AS DECIMAL(10,2)) AS d, x FROM t WHERE k = 1", {"--column-type-info", "-t"});
+    EXPECT_EQ(result.err, "");
+    const auto decimal = result.out.find("Field   1:  `d`");
+    const auto plain = result.out.find("Field   2:  `x`");
+    ASSERT_NE(decimal, std::string::npos) << result.out;
+    ASSERT_NE(plain, std::string::npos) << result.out;
+    const std::string first = result.out.substr(decimal, plain - decimal);
+    EXPECT_NE(first.find("Type:       NEWDECIMAL"), std::string::npos) << first;
+    EXPECT_NE(first.find("Decimals:   2"), std::string::npos) << first;
+}
+
+}  // namespace
+}  // namespace gateway_test
