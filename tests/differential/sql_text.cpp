@@ -142,4 +142,25 @@ std::string coalesce_sums(const std::string& sql) {
     return out;
 }
 
+std::string like_in_collation(const std::string& sql, const std::string& collation) {
+    std::string out;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (is_quote(sql[i])) {
+            const std::size_t end = skip_quoted(sql, i);
+            out += sql.substr(i, end - i);
+            i = end;
+            continue;
+        }
+        const std::size_t pattern = skip_blanks(sql, i + 4);
+        if (!word_at(sql, i, "LIKE") || pattern >= sql.size() || sql[pattern] != '\'') {
+            out += sql[i++];
+            continue;
+        }
+        const std::size_t end = skip_quoted(sql, pattern);
+        out += sql.substr(i, end - i) + " COLLATE " + collation;
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace differential
