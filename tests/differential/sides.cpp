@@ -51,6 +51,7 @@ answer mariadb_side::run(const std::string& sql, const rewrite& r) {
     sql_client& client = _connections[(r._exact_texts ? 2 : 0) + (r._double_division ? 1 : 0)];
     std::string text = r._sums_of_nulls ? coalesce_sums(sql) : sql;
     if (r._exact_texts) text = like_in_collation(text, "utf8mb4_general_ci");
+    if (r._ascii_case) text = ascii_case(text);
     if (!writes_scratch(text)) return client.run(text);
     client.must("DELETE FROM scratch");
     return run_writing(client, text);
