@@ -5,6 +5,7 @@
 #include "sql_lex.h"
 #include "table.h"
 
+#include <algorithm>
 #include <boost/algorithm/string/case_conv.hpp>
 #include <boost/algorithm/string/predicate.hpp>
 #include <cstdint>
@@ -144,7 +145,10 @@ query::query(session& session, const std::string& sql, bool build)
     for (const TABLE_LIST* t = _lex.query_tables; t; t = t->next_global) {
         if (t->sequence) throw not_supported("Sequences");
     }
-    if (has_out()) check_write_target();
+    if (has_out()) {
+        check_write_target();
+        check_written_divisions();
+    }
     if (log::enabled(el::Level::Info)) {
         LOG(INFO) << _session.client() << " " << utils::log_statement(_sql) << ";";
     }
@@ -174,6 +178,43 @@ void query::check_write_target() const {
         throw not_supported("INSERT into `" + target.db + "`.`" + target.name + "` from a SELECT run in database `" +
                             source + "`");
     }
+}
+
+namespace {
+
+// Whether `e` divides by a value that may be zero: anything but a non-zero number constant.
+bool may_divide_by_zero(const expr& e) {
+    if (e.get_type() == expr::type::OP_DIV || e.get_type() == expr::type::OP_MOD) {
+        const expr& divisor = *e.arg(1);
+        const auto value = divisor.bson();
+        if (!divisor.is_constant() || !value) return true;
+        switch (value->type()) {
+            case bsoncxx::type::k_int32: return value->get_int32().value == 0;
+            case bsoncxx::type::k_int64: return value->get_int64().value == 0;
+            case bsoncxx::type::k_double: return value->get_double().value == 0;
+            default: return true;
+        }
+    }
+    return std::any_of(e.args_begin(), e.args_end(),
+                       [](const expr::const_pointer& a) { return may_divide_by_zero(*a); });
+}
+
+bool values_divide(const tree& t) {
+    for (const auto& member : t._trees) {
+        if (values_divide(member)) return true;
+    }
+    for (const auto& item : t._select_list) {
+        if (may_divide_by_zero(*item.expression)) return true;
+    }
+    return t._subquery_from && values_divide(*t._subquery_from);
+}
+
+}  // namespace
+
+// MySQL's strict mode fails an INSERT ... SELECT whose values divide by zero, where the
+// pipeline would write NULL: a division that may meet a zero is refused.
+void query::check_written_divisions() const {
+    if (values_divide(_tree)) throw not_supported("INSERT ... SELECT with a value divided by what may be zero");
 }
 
 st_select_lex* query::first_member() const { return _lex.unit.first_select(); }

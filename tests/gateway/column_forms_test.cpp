@@ -52,8 +52,7 @@ TEST_F(column_forms, a_decimal_cast_rounds_half_away_from_zero_and_shows_its_sca
         {"SELECT CAST(x AS DECIMAL(10,2)) AS d FROM t ORDER BY k", "d\n2.35\n-2.50\n12.30\n1.01\n0.13\n0.00\nNULL\n"},
         {"SELECT CAST(x AS DECIMAL) AS d FROM t ORDER BY k", "d\n2\n-3\n12\n1\n0\n0\nNULL\n"},
         {"SELECT CONVERT(x, DECIMAL(6,1)) AS d FROM t ORDER BY k", "d\n2.3\n-2.5\n12.3\n1.0\n0.1\n0.0\nNULL\n"},
-        {"SELECT CAST(x * 100 AS DECIMAL(10,0)) AS d FROM t ORDER BY k",
-         "d\n235\n-250\n1230\n100\n13\n0\nNULL\n"},
+        {"SELECT CAST(x * 100 AS DECIMAL(10,0)) AS d FROM t ORDER BY k", "d\n235\n-250\n1230\n100\n13\n0\nNULL\n"},
         {"SELECT CAST(i AS DECIMAL(6,2)) AS d FROM t ORDER BY k", "d\n7.00\n-7.00\n0.00\n1.00\n2.00\n3.00\nNULL\n"},
         {"SELECT CAST(x AS DECIMAL(3,2)) AS d FROM t ORDER BY k", "d\n2.35\n-2.50\n9.99\n1.01\n0.13\n0.00\nNULL\n"},
     };
@@ -65,7 +64,8 @@ TEST_F(column_forms, a_decimal_cast_rounds_half_away_from_zero_and_shows_its_sca
 }
 
 TEST_F(column_forms, a_decimal_cast_column_carries_its_scale) {
-    const auto result = rows("SELECT CAST(x AS DECIMAL(10,2)) AS d, x FROM t WHERE k = 1", {"--column-type-info", "-t"});
+    const auto result =
+        rows("SELECT CAST(x AS DECIMAL(10,2)) AS d, x FROM t WHERE k = 1", {"--column-type-info", "-t"});
     EXPECT_EQ(result.err, "");
     const auto decimal = result.out.find("Field   1:  `d`");
     const auto plain = result.out.find("Field   2:  `x`");
