@@ -273,6 +273,9 @@ public:
     // `a <=> b`: an equality true for two NULLs and never NULL itself.
     bool null_safe() const;
     bool is_cast_date_type() const;
+    // MySQL's type of the value is DATE (a day, no time): DATE(), a STR_TO_DATE whose format
+    // names no time, a day moved by days or months, and MIN, MAX, IF and COALESCE of days.
+    bool is_day_only() const;
     bool is_constant() const;
     bool top_level_window() const;
 

@@ -1,6 +1,7 @@
 // The kind table (expr_kinds.h) and the node's questions that it answers.
 #include <easylogging++.h>
 
+#include <algorithm>
 #include <iterator>
 #include <ostream>
 #include <string>
@@ -309,6 +310,53 @@ bool expr::null_safe() const { return _type == type::FUNC_EQ && _detail == null_
 bool expr::is_cast_date_type() const {
     return _type == type::CAST_DATE || _type == type::CAST_DATETIME || _type == type::CAST_TIME;
 }
+
+namespace {
+
+// Whether a STR_TO_DATE format names parts of a day and none of a time: MySQL's result is
+// then a DATE, else a DATETIME (or a TIME).
+bool date_only_format(std::string_view format) {
+    bool day = false;
+    for (std::size_t i = 0; i + 1 < format.size(); ++i) {
+        if (format[i] != '%') continue;
+        const char specifier = format[++i];
+        if (std::string_view("fHhIiklprSsT").find(specifier) != std::string_view::npos) return false;
+        if (std::string_view("abcDdejMmUuVvWwXxYy").find(specifier) != std::string_view::npos) day = true;
+    }
+    return day;
+}
+
+}  // namespace
+
+bool expr::is_day_only() const {
+    const auto day_only = [](const const_pointer& a) { return a->is_day_only(); };
+    const auto day_or_null = [](const const_pointer& a) { return a->is_day_only() || a->is_null(); };
+    switch (_type) {
+        case type::CAST_DATE: return true;
+        case type::DT_STR_TO_DATE:
+            return _args.size() == 2 && _args[1]->get_type() == type::STRING &&
+                   date_only_format(_args[1]->value_view());
+        // A day moved by whole days, months or years is a day.
+        case type::DT_ADD_YEAR:
+        case type::DT_ADD_QUARTER:
+        case type::DT_ADD_MONTH:
+        case type::DT_ADD_WEEK:
+        case type::DT_ADD_DAY:
+        case type::DT_ADD_YEAR_MONTH: return !_args.empty() && _args[0]->is_day_only();
+        case type::AGG_MIN:
+        case type::AGG_MAX: return !_args.empty() && _args[0]->is_day_only();
+        // One of its values: a day when every value is one (or NULL).
+        case type::HYB_COALESCE:
+        case type::HYB_IFNULL:
+            return std::any_of(_args.begin(), _args.end(), day_only) &&
+                   std::all_of(_args.begin(), _args.end(), day_or_null);
+        case type::HYB_IF:
+            return _args.size() == 3 && std::any_of(_args.begin() + 1, _args.end(), day_only) &&
+                   std::all_of(_args.begin() + 1, _args.end(), day_or_null);
+        default: return false;
+    }
+}
+
 bool expr::is_constant() const {
     if (_bson) return true;
     const kind_group group = traits(_type).group;

@@ -68,6 +68,10 @@ public:
     const std::string& out_field_name(const std::string& alias, std::size_t position) const {
         return _out_columns.empty() ? alias : _out_columns[position];
     }
+    // The catalogue's type of the target field an INSERT ... SELECT writes at `position`.
+    optional<bsoncxx::type> out_type(std::size_t position) const {
+        return position < _out_types.size() ? _out_types[position] : std::nullopt;
+    }
     bool is_union() const { return _trees.size() > 1; }
     // The columns of a * expansion leave the pipeline by position, as written items do, in
     // place of the documents' own fields: a DISTINCT compares the selected columns only, and
@@ -162,6 +166,8 @@ public:
     std::string _out_collection;
     // The fields an INSERT ... SELECT fills, by position; empty: the select list's own names.
     std::vector<std::string> _out_columns;
+    // The catalogue's type of each of those fields; none where the catalogue does not say.
+    std::vector<optional<bsoncxx::type>> _out_types;
     std::shared_ptr<tree> _subquery_from;
     std::string _subquery_from_alias;
     collections_t _dimensions;

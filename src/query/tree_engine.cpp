@@ -216,6 +216,11 @@ void tree::process_insert_columns(const LEX& statement, const select_list_t& lis
     // Without a column list, every column of the target in the order * shows them.
     if (columns.empty() && known) columns = star_columns(*known);
     if (!columns.empty() && columns.size() != list.size()) throw column_count_mismatch();
+    _out_types.clear();
+    for (const std::string& name : columns) {
+        const schema::column* column = known ? known->find_hashed(name) : nullptr;
+        _out_types.push_back(column ? optional<bsoncxx::type>(column->type) : std::nullopt);
+    }
     _out_columns = std::move(columns);
 }
 

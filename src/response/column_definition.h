@@ -35,6 +35,9 @@ column_definition describe_column(const std::string& display_name, const std::st
 
 // MySQL's DECIMAL(precision, scale): its numbers are sent with `scale` decimals.
 void show_as_decimal(column_definition& col, unsigned precision, unsigned scale);
+// MySQL's DATE: its dates are sent as their day.
+void show_as_date(column_definition& col);
+bool shows_days(const column_definition& col);
 // The decimals a column's numbers are sent with; none for a column without a fixed scale.
 std::optional<unsigned> fixed_scale(const column_definition& col);
 

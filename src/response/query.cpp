@@ -19,10 +19,12 @@ namespace response {
 namespace {
 
 // Where MySQL's type of an item says more than its values' BSON type: the scale of a
-// CAST AS DECIMAL(m, d).
+// CAST AS DECIMAL(m, d), a DATE.
 void show_as_mysql_type(column_definition& col, const tarnelsql::query::expr& e) {
     if (e.get_type() == tarnelsql::query::expr::type::FUNC_ROUND && e.decimal_scale())
         show_as_decimal(col, e.decimal_precision(), *e.decimal_scale());
+    else if (e.is_day_only())
+        show_as_date(col);
 }
 
 }  // namespace

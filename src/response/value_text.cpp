@@ -56,6 +56,10 @@ std::string scaled_text(const bsoncxx::document::element& ele, unsigned scale) {
 }  // namespace
 
 std::optional<std::string> column_text(const column_definition& col, const bsoncxx::document::element& ele) {
+    if (ele && ele.type() == bsoncxx::type::k_date && shows_days(col)) {
+        const std::string text = date_text(ele.get_date().to_int64());
+        return text.substr(0, text.find(' '));
+    }
     const auto scale = fixed_scale(col);
     if (scale && ele) {
         switch (ele.type()) {

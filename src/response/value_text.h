@@ -15,7 +15,7 @@ namespace response {
 std::optional<std::string> value_text(const bsoncxx::document::element& ele);
 
 // The value's text in column `col`: a number of a column with a fixed scale with that many
-// decimals; otherwise value_text().
+// decimals, a date of a DATE column as its day; otherwise value_text().
 std::optional<std::string> column_text(const column_definition& col, const bsoncxx::document::element& ele);
 // Whether a column described from `column` sends a value of type `value` (or NULL instead).
 bool column_takes(bsoncxx::type column, bsoncxx::type value);

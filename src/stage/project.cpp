@@ -52,6 +52,8 @@ stage& project::build() {
     std::set<std::string> written;
     int position = 0;
     for (const auto& item : list) {
+        const auto target =
+            _tree.has_out() && !is_subquery ? _tree.out_type(static_cast<std::size_t>(position)) : std::nullopt;
         const std::string name = build_field_name(item.alias, position++, is_subquery);
         const query::expr& e = *item.expression;
         if (item.internal && !is_subquery && !star_by_position) {
@@ -67,9 +69,10 @@ stage& project::build() {
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
-        if (build_item(name, e)) written.insert(name);
+        if (build_item(name, e, target)) written.insert(name);
         _projected.project_as(e, name);
     }
+    _output_keeps_dates = false;
     if (by_alias) check_nesting(names);
     // An item written as _id keeps it; excluding it as well would name _id twice.
     if (!star && !written.count("_id")) {
@@ -93,8 +96,15 @@ void project::build_union_names() {
     if (!names.count("_id")) _project.append(kvp("_id", 0));
 }
 
-bool project::build_item(const std::string& name, const query::expr& e) {
+bool project::build_item(const std::string& name, const query::expr& e, optional<bsoncxx::type> target) {
     check_fields(e);
+    // MySQL converts a written value to its column's type: a day is a date in a date field
+    // and its text in a text field.
+    _output_keeps_dates = target == bsoncxx::type::k_date;
+    if (target == bsoncxx::type::k_utf8 && e.is_day_only() && e.get_type() != query::expr::type::CAST_DATE) {
+        build_day_text(name, e);
+        return true;
+    }
     if (_projected.exists(e)) {
         _project.append(kvp(name, _projected.rh(e)));
         return true;
@@ -115,6 +125,21 @@ bool project::build_item(const std::string& name, const query::expr& e) {
         _project.append(kvp(name, [&](sub_document doc) { build_expr(doc, e); }));
     }
     return true;
+}
+
+void project::build_day_text(const std::string& name, const query::expr& e) {
+    _project.append(kvp(name, [&](sub_document doc) {
+        doc.append(kvp("$dateToString", [&](sub_document inner) {
+            if (_projected.exists(e)) {
+                inner.append(kvp("date", _projected.rh(e)));
+            } else if (e.is_type_agg() || e.is_field()) {
+                inner.append(kvp("date", "$" + e.canonical_name()));
+            } else {
+                append_kvp(inner, "date", e);
+            }
+            inner.append(kvp("format", "%Y-%m-%d"));
+        }));
+    }));
 }
 
 void project::check_fields(const query::expr& e) const {

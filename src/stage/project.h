@@ -20,7 +20,10 @@ public:
 
 private:
     // Writes one ordinary item under `name`; false when it writes nothing.
-    bool build_item(const std::string& name, const query::expr& e);
+    // `target`: the catalogue's type of the field an INSERT ... SELECT writes it to.
+    bool build_item(const std::string& name, const query::expr& e, optional<bsoncxx::type> target);
+    // A day written into a text field: its text, as MySQL writes it.
+    void build_day_text(const std::string& name, const query::expr& e);
     // Refuses columns whose path would become an operator or a variable reference.
     void check_fields(const query::expr& e) const;
     // The columns of `e` in the order `get_fields()` lists them, without collecting them.

@@ -192,6 +192,9 @@ protected:
     bool _projection_expr = false;
     // nesting depth of build_expr_inner; 0 between builds
     int _build_expr_level = 0;
+    // A whole output field that is a date cast is written as a date, not as its text: the
+    // target column of an INSERT ... SELECT holds dates.
+    bool _output_keeps_dates = false;
 
     // Refuses a column path component or table alias that would become a key or a "$"
     // reference and begins with "$" or holds a NUL; nodes other than FIELD and REF pass.

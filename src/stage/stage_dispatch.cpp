@@ -217,7 +217,7 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
         case type::CAST_TIME: {
             const bool date = kind == type::CAST_DATE;
             const char* conversion = date ? "$toDate" : "$toTime";
-            if (_step == step::project && _build_expr_level == 1) {
+            if (_step == step::project && _build_expr_level == 1 && !_output_keeps_dates) {
                 // A whole output field: the server formats it as text.
                 ret.append(kvp("$dateToString", [&](sub_document inner) {
                     inner.append(kvp("date", [&](sub_document d) { append_kvp(d, conversion, *exp.arg(0)); }));

@@ -14,15 +14,17 @@ using type = query::expr::type;
 
 // The "$dateToString" format of a date value's text; none for a value that is no date.
 const char* date_text_format(const query::expr& e) {
+    if (e.is_day_only()) return "%Y-%m-%d";
     switch (e.get_type()) {
-        case type::CAST_DATE: return "%Y-%m-%d";
         case type::CAST_TIME: return "%H:%M:%S";
         case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
         default: break;
     }
     const auto value = e.bson();
     const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
-    return t == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
+    // A kind shown as text whose value is a date (STR_TO_DATE) is a date here too.
+    const bool date = t == bsoncxx::type::k_date || (!e.is_constant() && query::traits(e.get_type()).date_value);
+    return date ? "%Y-%m-%d %H:%M:%S" : nullptr;
 }
 
 // A condition is read as 1 or 0 where a text is made of it, like a number.

@@ -1,5 +1,5 @@
 // Values whose MySQL type says more than their BSON type, as the client sees them: the scale
-// of a DECIMAL and its rounding.
+// of a DECIMAL and its rounding, a DATE's day.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -16,9 +16,13 @@ std::string forms_fixture() {
     const std::string columns = R"([
         {"table_schema": "test", "table_name": "t", "raw_column_name": "k", "raw_type": 16},
         {"table_schema": "test", "table_name": "t", "raw_column_name": "x", "raw_type": 1},
-        {"table_schema": "test", "table_name": "t", "raw_column_name": "i", "raw_type": 16}])";
+        {"table_schema": "test", "table_name": "t", "raw_column_name": "i", "raw_type": 16},
+        {"table_schema": "test", "table_name": "t", "raw_column_name": "w", "raw_type": 9},
+        {"table_schema": "test", "table_name": "target", "raw_column_name": "n", "raw_type": 16},
+        {"table_schema": "test", "table_name": "target", "raw_column_name": "s", "raw_type": 2},
+        {"table_schema": "test", "table_name": "target", "raw_column_name": "d", "raw_type": 9}])";
     return R"({"databases": {"test": {
-                 "t": [{"k": 1, "x": 2.345, "i": 7}, {"k": 2, "x": -2.5, "i": -7}, {"k": 3, "x": 12.3, "i": 0},
+                 "t": [{"k": 1, "x": 2.345, "i": 7, "w": {"$date": "2021-03-04T05:06:07Z"}}, {"k": 2, "x": -2.5, "i": -7}, {"k": 3, "x": 12.3, "i": 0},
                        {"k": 4, "x": 1.005, "i": 1}, {"k": 5, "x": 0.125, "i": 2}, {"k": 6, "x": -0.004, "i": 3},
                        {"k": 7, "x": null, "i": null}],
                  "system.information_schema.schemata": [{"SCHEMA_NAME": "test"}],
@@ -74,6 +78,38 @@ TEST_F(column_forms, a_decimal_cast_column_carries_its_scale) {
     const std::string first = result.out.substr(decimal, plain - decimal);
     EXPECT_NE(first.find("Type:       NEWDECIMAL"), std::string::npos) << first;
     EXPECT_NE(first.find("Decimals:   2"), std::string::npos) << first;
+}
+
+TEST_F(column_forms, a_day_is_sent_as_a_date_column_of_its_day) {
+    const std::vector<form_case> cases = {
+        {"SELECT STR_TO_DATE('2021-03-04', '%Y-%m-%d') AS d FROM t WHERE k = 1", "d\n2021-03-04\n"},
+        {"SELECT STR_TO_DATE('04/03/2021 10:20', '%d/%m/%Y %H:%i') AS d FROM t WHERE k = 1",
+         "d\n2021-03-04 10:20:00\n"},
+        {"SELECT MIN(DATE(w)) AS d FROM t", "d\n2021-03-04\n"},
+        {"SELECT COALESCE(DATE(w), DATE(w)) AS d FROM t WHERE k = 1", "d\n2021-03-04\n"},
+        {"SELECT IF(k > 0, DATE(w), NULL) AS d FROM t WHERE k = 1", "d\n2021-03-04\n"},
+        {"SELECT DATE(w) + INTERVAL 1 DAY AS d FROM t WHERE k = 1", "d\n2021-03-05\n"},
+        {"SELECT DATE(w) + INTERVAL 1 HOUR AS d FROM t WHERE k = 1", "d\n2021-03-04 01:00:00\n"},
+        {"SELECT DATE(w) AS d, COUNT(*) AS c FROM t WHERE k = 1 GROUP BY DATE(w)", "d\tc\n2021-03-04\t1\n"},
+        {"SELECT CONCAT(STR_TO_DATE('2021-03-04', '%Y-%m-%d'), 'x') AS d FROM t WHERE k = 1", "d\n2021-03-04x\n"},
+        {"SELECT CONCAT(DATE(w) + INTERVAL 1 MONTH, 'x') AS d FROM t WHERE k = 1", "d\n2021-04-04x\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = rows(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.rows) << c.sql;
+    }
+    const auto described = rows("SELECT DATE(w) AS d FROM t WHERE k = 1", {"--column-type-info", "-t"});
+    EXPECT_NE(described.out.find("Type:       DATE\n"), std::string::npos) << described.out;
+}
+
+TEST_F(column_forms, a_day_written_by_insert_select_takes_the_type_of_its_field) {
+    const auto written = rows(
+        "INSERT INTO target (n, s, d) SELECT k, STR_TO_DATE('2021-03-04', '%Y-%m-%d'), DATE(w) FROM t WHERE k = 1");
+    EXPECT_EQ(written.err, "");
+    const auto result = rows("SELECT n, s, d FROM target");
+    EXPECT_EQ(result.err, "");
+    EXPECT_EQ(result.out, "n\ts\td\n1\t2021-03-04\t2021-03-04 00:00:00\n");
 }
 
 }  // namespace
