@@ -1,2 +1,2 @@
 -- A condition in a text column is '1' or '0', and NULL stays NULL
-SELECT name FROM stores UNION ALL SELECT quantity > 2 FROM sales
+SELECT name FROM stores UNION ALL SELECT discontinued FROM products
