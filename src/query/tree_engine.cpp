@@ -100,6 +100,25 @@ void refuse_set_operation(st_select_lex* select_lex) {
     }
 }
 
+// MySQL reads a number or date back from the text its UNION column made of it when the target
+// column is no text; the union's rows hold the texts only.
+void refuse_union_texts(const tree::trees& members, const schema::plain_collection& target,
+                        const std::vector<std::string>& columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const schema::column* column = target.find_hashed(columns[i]);
+        if (!column || column->type == bsoncxx::type::k_utf8) continue;
+        for (const auto& member : members) {
+            const auto& item = *member._select_list[i].expression;
+            if (union_member_conversion(member._union_types[i], item) == union_conversion::text) {
+                throw not_supported(
+                    "INSERT ... SELECT of a UNION's text column made of numbers or dates into the "
+                    "non-text column '" +
+                    columns[i] + "'");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void tree::refuse_unsupported(st_select_lex* select_lex) const {
@@ -172,6 +191,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
                 column_type = union_column_type(column_type, member._select_list[i].expression->get_result_type());
             }
             column->as_type(column_type);
+            for (auto& member : _trees) member._union_types.push_back(column_type);
             _select_list.emplace_back(item.alias, column, false);
         }
         // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and
@@ -221,6 +241,7 @@ void tree::process_insert_columns(const LEX& statement, const select_list_t& lis
         const schema::column* column = known ? known->find_hashed(name) : nullptr;
         _out_types.push_back(column ? optional<bsoncxx::type>(column->type) : std::nullopt);
     }
+    if (known && is_union()) refuse_union_texts(_trees, *known, columns);
     _out_columns = std::move(columns);
 }
 
@@ -360,6 +381,10 @@ void tree::add_join_filter(Item* item, unsigned int join_type, const collection&
 void tree::add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c) {
     if (join == filter::join::right) throw operator_not_implemented("RIGHT JOIN", "Please use LEFT JOIN instead");
     const expr::const_pointer e = expr::make_expr(_session, item, _collection, this, clause);
+    if (const optional<bool> truth = e->constant_truth(item)) {
+        add_decided_filter(*e, *truth, join, c);
+        return;
+    }
     if (clause == expr::WHERE && e->is_join_condition()) {
         _filters.emplace_back(e, *this, filter::join::inner, c);
     } else if (clause == expr::JOIN && !e->is_join_condition()) {
