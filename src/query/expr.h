@@ -385,6 +385,8 @@ private:
     void check_null_comparison(Item_func* item) const;
     void merge_argument_collections();
     void set_fact_only(const tree* tree);
+    // A column of the information schema whose value is fixed becomes that value.
+    void take_information_schema_constant();
     void finish();
 
     // constants

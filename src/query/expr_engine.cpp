@@ -17,7 +17,6 @@
 #include "query/nesting.h"
 #include "query/tree.h"
 #include "query/window_forms.h"
-#include "schema/schema.h"
 #include "session.h"
 #include "utils/secret_mask.h"
 #include "utils/text.h"
@@ -129,11 +128,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         case Item::FIELD_ITEM:
             _type = type::FIELD;
             resolve_column(item, tree, in_clause);
-            if (const char* constant = schema::information_schema_constant(_collection, _value.substr(1))) {
-                _collection = {};
-                _type = type::STRING;
-                set_bson(std::string(constant));
-            }
+            take_information_schema_constant();
             break;
         case Item::REF_ITEM:
             _type = type::REF;

@@ -44,7 +44,8 @@ void tree::expand_star(const collection& c) {
     for (const auto& name : star_columns(columns)) {
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (columns.find(name)->second.array) node->as_string();
-        _select_list.emplace_back(name, node, true);
+        // A column with a fixed value is written as that value: no document holds it.
+        _select_list.emplace_back(name, node, node->is_field());
     }
 }
 
