@@ -151,7 +151,15 @@ query::query(session& session, const std::string& sql, bool build)
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));
-    if (build) build_pipeline();
+    if (build) translate();
+}
+
+void query::translate() {
+    switch (kind().form) {
+        case answer_form::set_option: set_session_options(); break;
+        case answer_form::change_db: _session.use_described(text(_lex.first_select_lex()->db)); break;
+        default: build_pipeline(); break;
+    }
 }
 
 void query::check_translatable() const {

@@ -160,6 +160,9 @@ bool tree::ihas_select_begins_with(const std::string& prefix) const {
 
 collection tree::get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const {
     if (alias == _collection.alias) return _collection;
+    for (const auto& name : _mysql_aliases) {
+        if (alias == name) return _collection;
+    }
     for (const auto& dimension : _dimensions) {
         if (dimension.alias == alias) return dimension;
     }

@@ -192,6 +192,8 @@ private:
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
     std::string _mysql_table;  // the table of the mysql schema the SELECT names
+    // The names of FROM's tables there: each qualifies a column of the one collection read.
+    std::vector<std::string> _mysql_aliases;
     optional<std::size_t> _mysql_star_at;
     // The names the select list gives its items with AS, known before the items are built:
     // a window's PARTITION BY and ORDER BY read columns only, and refuse these names.

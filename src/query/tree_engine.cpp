@@ -128,7 +128,10 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
             process_insert_select(tarnelsql::query::get_write_collection(*statement).name);
         }
         _mysql_schema = tarnelsql::query::is_mysql_schema(session, select_lex);
-        if (_mysql_schema) _mysql_table = text(first->table_name);
+        if (_mysql_schema) {
+            _mysql_table = text(first->table_name);
+            for (TABLE_LIST* t = first; t; t = t->next_local) _mysql_aliases.push_back(text(t->alias));
+        }
         if (!_mysql_schema) process_from(select_lex, statement);
     }
     process_options(select_lex);
