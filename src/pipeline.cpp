@@ -17,8 +17,10 @@
 #include "stage/out.h"
 #include "stage/project.h"
 #include "stage/sort.h"
+#include "stage/union_values.h"
 #include "stage/unwind.h"
 #include "stage/window.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -91,7 +93,18 @@ void pipeline::build_pipeline() {
         build_skip();
         build_limit();
     }
+    if (_tree->_union_member) build_union_values();
     build_out();
+}
+
+void pipeline::build_union_values() {
+    // The member's rows hold its items under their positions, whatever stages made them.
+    tarnelsql::projected output;
+    for (std::size_t i = 0; i < _tree->_select_list.size(); ++i) {
+        output.project_as(*_tree->_select_list[i].expression, utils::get_field_name(static_cast<int>(i)));
+    }
+    output.mark_available();
+    stage::union_values(*_tree, _picker, output).build().append_to(_pipeline);
 }
 
 void pipeline::build_union_pipeline() {
@@ -132,15 +145,17 @@ void pipeline::build_derived_table() {
         ++_derived_stages;
     }
     _projected = inner._projected;
-    // The tables joined to the derived table keep the names their fields had at the start.
-    if (!_tree->_dimensions.empty()) {
-        _projected.project_all();
-        for (const auto& entry : _tree->_atoms) {
-            const auto& e = entry.second.expression;
-            if (e->is_field() && !e->is_fact_only()) _projected.project_as(*e, e->get_field_name());
-        }
-        _projected.mark_available();
+    // The derived table's columns are read under the names its SELECT wrote, dots and all
+    // (not under their canonical names, which spell a dot "__"); the tables joined to it keep
+    // the names their fields had at the start.
+    _projected.project_all();
+    for (const auto& entry : _tree->_atoms) {
+        const auto& e = entry.second.expression;
+        if (!e->is_field()) continue;
+        const bool joined = !e->is_fact_only() && !_tree->_dimensions.empty();
+        if (joined || (e->is_fact_only() && !_projected.exists(*e))) _projected.project_as(*e, e->get_field_name());
     }
+    _projected.mark_available();
     LOG(DEBUG) << "└─ Subquery done";
 }
 
