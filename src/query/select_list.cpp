@@ -294,11 +294,12 @@ bool tree::is_outer_column(const std::string& name) const {
     return false;
 }
 
-bool tree::is_alias_in_scope(const std::string& alias) const {
+collection tree::collection_in_scope(const std::string& alias) const {
     for (const tree* t = &master(); t; t = t->_outer) {
-        if (!t->get_collection_for_alias("", alias, true).name.empty()) return true;
+        collection found = t->get_collection_for_alias("", alias, true);
+        if (!found.name.empty()) return found;
     }
-    return false;
+    return collection();
 }
 
 std::string tree::get_field_name(const std::string& name) const {
