@@ -108,6 +108,8 @@ bool expr::holds_subselect() const {
 }
 
 bool expr::is_query_operator(const projected& projected) const {
+    // A condition an earlier stage computed is a stored value, read in aggregation form.
+    if (projected.exists(*this)) return false;
     const kind_group group = traits(_type).group;
     if (group == kind_group::connective || group == kind_group::negation) {
         // A negated IN subquery is false only where the subquery holds no NULL: no query

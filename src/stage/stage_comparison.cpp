@@ -6,6 +6,7 @@
 #include "stage/stage.h"
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tarnelsql::stage {
 
@@ -35,11 +36,12 @@ std::int64_t integer_value(const bsoncxx::types::value& v) {
 }
 
 // The constant of a query-form comparison, read as the field's type where the server
-// would not: a date text against a date field, an integer against a boolean field.
-query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
+// would not: a date text against a date field, an integer against a boolean field (a
+// condition an earlier stage computed included).
+query::expr::const_pointer implicit_type_conversion(const query::expr& e, const projected& computed) {
     const auto c = e.arg_const();
     QL_CHECK(c != e.args_end(), "implicit conversion with no constant value requested");
-    const auto f = e.arg_field();
+    const auto f = e.arg_field_or_projected(computed);
     query::expr::const_pointer rh = *c;
     if (f != e.args_end()) {
         const bsoncxx::type field_type = (*f)->get_result_type();
@@ -156,24 +158,38 @@ void stage::append_tested(sub_array arr, const query::expr& e) {
 
 void stage::build_in_list(sub_document doc, const query::expr& e) {
     const bool with_null = std::any_of(e.args_begin() + 1, e.args_end(), [](const auto& a) { return a->is_null(); });
-    if (!with_null) {
-        doc.append(kvp(func_name(e), [&](sub_array arr) {
+    std::vector<query::expr::const_iterator> nullable;
+    for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
+        if (!(*it)->is_constant()) nullable.push_back(it);
+    }
+    const auto found = [&](sub_document in) {
+        in.append(kvp(with_null || !nullable.empty() ? "$in" : func_name(e), [&](sub_array arr) {
             append_tested(arr, e);
             append_list(arr, e);
         }));
-        return;
-    }
+    };
+    if (!with_null && nullable.empty()) return found(doc);
     // As in MySQL a NULL in the list makes the answer NULL where no member is equal:
     // x IN (NULL, 1) is true or NULL, x NOT IN (NULL, 1) false or NULL, never true.
+    const bool in = e.get_type() == type::FUNC_IN;
     doc.append(kvp("$cond", [&](sub_array cond) {
-        cond.append([&](sub_document found) {
-            found.append(kvp("$in", [&](sub_array arr) {
-                append_tested(arr, e);
-                append_list(arr, e);
+        cond.append(found);
+        cond.append(in);
+        if (with_null) return cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document otherwise) {
+            otherwise.append(kvp("$cond", [&](sub_array rest) {
+                rest.append([&](sub_document test) {
+                    if (nullable.size() == 1) return write_null_test(test, nullable.front(), true);
+                    test.append(kvp("$or", [&](sub_array any) {
+                        for (const auto it : nullable) {
+                            any.append([&](sub_document one) { write_null_test(one, it, true); });
+                        }
+                    }));
+                });
+                rest.append(bsoncxx::types::b_null{});
+                rest.append(!in);
             }));
         });
-        cond.append(e.get_type() == type::FUNC_IN);
-        cond.append(bsoncxx::types::b_null{});
     }));
 }
 
@@ -196,7 +212,7 @@ void stage::build_comparison(sub_document doc, const query::expr& e) {
         return;
     }
     QL_CHECK(e.is_simple(_projected), "comparison query operator must be simple: " + e.repr());
-    const auto rh = implicit_type_conversion(e);
+    const auto rh = implicit_type_conversion(e, _projected);
     const auto field = e.arg_field_or_projected(_projected);
     const std::string key = checked_lh(**field);
     // The constant written first: state the comparison with the field on the left.
@@ -248,8 +264,12 @@ void stage::append_falsity(sub_document doc, query::expr::const_iterator value) 
 }
 
 void stage::write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null) {
+    write_null_test(doc, **it, is_null);
+}
+
+void stage::write_null_test(sub_document doc, const query::expr& value, bool is_null) {
     doc.append(kvp(is_null ? "$lte" : "$gt", [&](sub_array arr) {
-        append_arg(arr, it);
+        append_operand(arr, value);
         arr.append(bsoncxx::types::b_null{});
     }));
 }
@@ -301,8 +321,8 @@ void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
         check_condition(*lower);
         check_condition(*upper);
         const std::string key = checked_lh(*tested);
-        const auto low = implicit_type_conversion(*lower);
-        const auto high = implicit_type_conversion(*upper);
+        const auto low = implicit_type_conversion(*lower, _projected);
+        const auto high = implicit_type_conversion(*upper, _projected);
         doc.append(kvp(key, [&](sub_document bounds) {
             append_kvp(bounds, comparison_operator(type::FUNC_GE), *low);
             append_kvp(bounds, comparison_operator(type::FUNC_LE), *high);
