@@ -20,6 +20,8 @@ const char* date_text_format(const query::expr& e) {
         case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
         default: break;
     }
+    // STR_TO_DATE, NOW, ...: a date in the pipeline, whatever type the client is shown.
+    if (query::traits(e.get_type()).date_value) return "%Y-%m-%d %H:%M:%S";
     const auto value = e.bson();
     const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
     return t == bsoncxx::type::k_date ? "%Y-%m-%d %H:%M:%S" : nullptr;
