@@ -431,6 +431,8 @@ private:
     bool is_query_comparison(const projected& projected) const;
     bool is_query_evaluation() const;
     bool is_query_subselect(const projected& projected) const;
+    // An IN subquery, or AND, OR or NOT over one.
+    bool holds_subselect() const;
     void ensure_like_string() const;
 
     // clause bits, on the node and its whole subtree

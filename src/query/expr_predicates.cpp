@@ -100,13 +100,24 @@ bool expr::is_query_subselect(const projected& projected) const {
     return _type == type::SUBSELECT && _args.size() == 1 && field_or_available(*_args[0], projected);
 }
 
+bool expr::holds_subselect() const {
+    if (_type == type::SUBSELECT) return true;
+    const kind_group group = traits(_type).group;
+    if (group != kind_group::connective && group != kind_group::negation) return false;
+    return std::any_of(args_begin(), args_end(), [](const const_pointer& a) { return a->holds_subselect(); });
+}
+
 bool expr::is_query_operator(const projected& projected) const {
     // A condition an earlier stage computed is a stored value, read in aggregation form.
     if (projected.exists(*this)) return false;
     const kind_group group = traits(_type).group;
-    if (group == kind_group::connective || group == kind_group::negation)
+    if (group == kind_group::connective || group == kind_group::negation) {
+        // A negated IN subquery is false only where the subquery holds no NULL: no query
+        // operator says so.
+        if (group == kind_group::negation && holds_subselect()) return false;
         return std::all_of(args_begin(), args_end(),
                            [&](const const_pointer& a) { return a->is_query_operator(projected); });
+    }
     return is_query_comparison(projected) || is_query_evaluation() || is_query_subselect(projected);
 }
 

@@ -3,6 +3,7 @@
 // projected-name map it works with, and the operations that turn expression nodes into
 // the server's query operators or aggregation expressions.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -120,8 +121,12 @@ public:
     // null, so both read it as NULL, as MySQL does; {"$eq": [v, null]} would not.
     void write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null);
     void write_null_test(sub_document doc, const query::expr& value, bool is_null);
-    // `func` is "$in" or "$nin".
+    // `func` is "$in" or "$nin": in aggregation form MySQL's TRUE, FALSE or NULL; in query
+    // form (IN only) the rows where it is TRUE.
     void build_subselect(sub_document doc, const query::expr& e, const std::string& func);
+    // The rows where x IN (subquery) is TRUE (`holds`) or FALSE, never NULL, as a condition
+    // of the form being written.
+    void append_subselect_truth(sub_document doc, const query::expr& e, bool holds);
 
     // --- array fields and conjunctions ---------------------------------------------------
 
@@ -250,6 +255,10 @@ private:
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;
     // The subquery tree must fit the {"$ns", "$q", "$p"} description.
     void check_subselect(const query::expr& e) const;
+    // {"$let": {"vars": {"values": the subquery's values}, "in": body}}.
+    void write_subselect(sub_document doc, const query::expr& e, const std::function<void(sub_document)>& body);
+    // Inside write_subselect: where x IN (subquery) is TRUE (`holds`) or FALSE.
+    void write_in_subselect(sub_document doc, const query::expr& e, bool holds);
     // Refuses a condition of a query-form conjunction that is a bare column or value: it
     // would be written as a plain value where the server expects a query operator.
     void check_condition(const query::expr& e) const;

@@ -195,13 +195,21 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
     });
 }
 
+// a IN (SELECT x FROM d) as a value: TRUE, FALSE or NULL.
+const std::string in_subquery =
+    R"({ "$let" : { "vars" : { "values" : { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } }, )"
+    R"("in" : { "$cond" : [ { "$and" : [ { "$gt" : [ "$a", null ] }, { "$in" : [ "$a", "$$values" ] } ] }, true, )"
+    R"({ "$cond" : [ { "$and" : [ { "$not" : [ { "$in" : [ "$a", "$$values" ] } ] }, )"
+    R"({ "$not" : [ { "$in" : [ null, "$$values" ] } ] }, )"
+    R"({ "$or" : [ { "$gt" : [ "$a", null ] }, { "$eq" : [ { "$size" : "$$values" }, 0 ] } ] } ] }, false, null ] } ] } } })";
+
 TEST_F(function_values, conditions_read_as_values_are_one_or_zero) {
-    EXPECT_EQ(
-        item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
-        R"({ "$sum" : { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] } })");
+    EXPECT_EQ(item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
+              R"({ "$sum" : { "$cond" : [ )" + in_subquery + R"(, 1, 0 ] } })");
     expect_items({
         {"SELECT (a IN (SELECT x FROM d)) = 1 FROM f",
-         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] }, 1 ] } ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ )" + in_subquery +
+             R"(, 1, 0 ] }, 1 ] } ] })"},
         {"SELECT (a > 1) IN (0, 3) FROM f",
          R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$in" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, [ 0, 3 ] ] } ] })"},
         {"SELECT flag IN (1, 2) FROM f",
