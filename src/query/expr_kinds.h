@@ -91,4 +91,8 @@ inline bool is_number_type(bsoncxx::type t) {
            t == bsoncxx::type::k_decimal128;
 }
 
+// Whether `e` is a whole number by its type: an integer or boolean column or constant, a
+// condition, or sums, differences, products and remainders of such.
+bool is_integral(const expr& e);
+
 }  // namespace tarnelsql::query

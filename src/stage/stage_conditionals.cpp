@@ -95,7 +95,7 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
     bsoncxx::builder::basic::array arr;
     if (operand) {
         const query::expr::exprs compared = {**operand, *when};
-        const bool numbers = mixes_truth(compared.begin(), compared.end());
+        const bool numbers = compares_numbers(compared.begin(), compared.end());
         arr.append([&](sub_document doc) {
             doc.append(kvp("$eq", [&](sub_array operands) {
                 for (const auto it : {*operand, when}) {

@@ -27,26 +27,13 @@ bool all_digits(const std::string& text) {
     return true;
 }
 
-// Whether `e` is a whole number by its type: an integer column or constant, or sums,
-// differences, products and remainders of such.
-bool integral(const query::expr& e) {
-    switch (e.get_result_type()) {
-        case bsoncxx::type::k_int32:
-        case bsoncxx::type::k_int64:
-        case bsoncxx::type::k_bool: return true;
-        default: break;
-    }
-    return query::traits(e.get_type()).keeps_whole &&
-           std::all_of(e.args_begin(), e.args_end(), [](const query::expr::const_pointer& a) { return integral(*a); });
-}
-
 }  // namespace
 
 void stage::append_interval_amount(sub_array arr, const query::expr& exp) {
     const auto amount = exp.args_begin() + 1;
     const query::expr& e = **amount;
     // SECOND keeps a fraction; every other unit counts whole units, as MySQL rounds them.
-    if (exp.get_type() == type::DT_ADD_SECOND || integral(e)) return append_arg(arr, amount);
+    if (exp.get_type() == type::DT_ADD_SECOND || query::is_integral(e)) return append_number(arr, amount);
     const auto value = e.bson();
     if (e.is_constant() && value && value->type() == bsoncxx::type::k_double) {
         // An exact literal rounds half away from zero.

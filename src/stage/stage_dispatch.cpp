@@ -268,7 +268,7 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
                             sub.append(kvp("$subtract", [&](sub_array operands) {
                                 operands.append(
                                     [&](sub_document length) { append_text_kvp(length, "$length", exp.args_begin()); });
-                                append_arg(operands, exp.args_begin() + 1);
+                                append_number(operands, exp.args_begin() + 1);
                             }));
                         });
                     }));

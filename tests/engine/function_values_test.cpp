@@ -164,7 +164,7 @@ TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
 }
 
 TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
-    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } })";
+    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S.%L" } })";
     expect_items({
         {"SELECT CONCAT('a', a) FROM f", R"({ "$concat" : [ "a", { "$toString" : "$a" } ] })"},
         {"SELECT CONCAT(dt, 'x') FROM f", R"({ "$concat" : [ )" + dt_text + R"(, "x" ] })"},
