@@ -118,6 +118,12 @@ expr::const_pointer expr::make_expr(session& session, Item* item, const collecti
     // The select-list item of this very column stands for it, so its clauses meet on one node.
     const auto same = node->is_field() ? tree->find_column_item(*node) : tree->select_end();
     if (same != tree->select_end()) return reuse(same);
+    // The engine reads a column of HAVING outside an aggregate (a reference, not a field item)
+    // from GROUP BY or the select list only, as MySQL does.
+    if (in_clause == HAVING && item->type() == Item::REF_ITEM && node->is_field() && !tree->groups_or_selects(*node)) {
+        const std::string table = text(ident->table_name);
+        throw unknown_column(table.empty() ? name : table + "." + name, to_string(in_clause));
+    }
     return node;
 }
 

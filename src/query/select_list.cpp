@@ -132,6 +132,17 @@ bool tree::is_group_column(const std::string& name) const {
     });
 }
 
+bool tree::groups_or_selects(const expr& field) const {
+    const auto same_column = [&](const expr::const_pointer& e) {
+        return e->is_field() && e->get_collection() == field.get_collection() &&
+               utils::iequals(e->value_view(), field.value_view());
+    };
+    const auto keyed = [&](const group_key& key) { return same_column(key.expression); };
+    const auto selected = [&](const select_list_item& item) { return same_column(item.expression); };
+    return std::any_of(_group_key_list.begin(), _group_key_list.end(), keyed) ||
+           std::any_of(select_begin(), select_end(), selected) || find_column_item(field) != select_end();
+}
+
 bool tree::has_select_begins_with(const std::string& prefix) const {
     for (auto it = select_begin(); it != select_end(); ++it) {
         if (it->alias.compare(0, prefix.size(), prefix) == 0) return true;

@@ -103,6 +103,8 @@ public:
     bool has_column(const std::string& name) const;
     // A GROUP BY key is the column of that name, case ignored.
     bool is_group_column(const std::string& name) const;
+    // A GROUP BY key or a select-list item is the column of `field` (whatever its alias).
+    bool groups_or_selects(const expr& field) const;
     // The fact or the dimension with this alias; otherwise, when `strict`, a collection with
     // an empty name, else the table `alias` in `db`. The database is not compared.
     collection get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const;

@@ -97,6 +97,9 @@ private:
     // Join conditions that connect tables already connected (st.city = c.city beside
     // s.store_id = st.id and s.customer_id = c.id) filter the joined rows.
     static bool closes_join_cycle(const query::tree& tree);
+    // Every fact column a join condition reads is a group key: a group joins as its rows
+    // would, since they share that column's value.
+    bool join_keys_grouped(const query::tree& tree) const;
     void place_atom(const query::tree& tree, const query::atom& atom);
     // Filters set aside while the picker places them.
     using filter_list = std::vector<query::filter>;

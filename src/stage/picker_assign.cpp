@@ -76,7 +76,20 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
         if (!f.has_agg() && tests_joined_rows(f)) return false;
     }
     if (closes_join_cycle(tree)) return false;
+    if (!join_keys_grouped(tree)) return false;
     return group_first;
+}
+
+bool picker::join_keys_grouped(const query::tree& tree) const {
+    std::set<std::string> keys;
+    for (const auto& key : _group_key_list) keys.insert(key.expression->key());
+    for (const auto& f : tree._filters) {
+        if (!f.is_join()) continue;
+        for (const auto& field : f.expression()->get_fields()) {
+            if (field->is_fact_only() && !keys.count(field->key())) return false;
+        }
+    }
+    return true;
 }
 
 bool picker::closes_join_cycle(const query::tree& tree) {

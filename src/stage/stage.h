@@ -163,8 +163,9 @@ public:
     // IFNULL and COALESCE as nested "$ifNull" over the arguments of `e` from `begin`.
     void build_coalesce(sub_document doc, const query::expr& e);
     void build_coalesce_inner(sub_array arr, const query::expr& e, query::expr::const_iterator begin);
-    // SUBSTR and LEFT as "$substr", LOCATE as 1 + "$instr".
+    // SUBSTR, LEFT and RIGHT as "$substrCP" (SQL counts characters), LOCATE as 1 + "$instr".
     void build_substr(sub_document doc, const query::expr& e);
+    void build_right(sub_document doc, const query::expr& e);
     void build_locate(sub_document doc, const query::expr& e);
 
 protected:

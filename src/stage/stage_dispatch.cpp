@@ -257,25 +257,7 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
         case type::DT_ADD_MONTH: build_date_add_month(ret, exp, 1); break;
         case type::DT_ADD_YEAR_MONTH: build_date_add_year_month(ret, exp); break;
         case type::CAST_SIGNED: build_cast_signed(ret, exp); break;
-        case type::STR_RIGHT:
-            ret.append(kvp("$substr", [&](sub_array arr) {
-                append_text(arr, exp.args_begin());
-                // A count longer than the text starts at its first character, not before it.
-                arr.append([&](sub_document start) {
-                    start.append(kvp("$max", [&](sub_array candidates) {
-                        candidates.append(0);
-                        candidates.append([&](sub_document sub) {
-                            sub.append(kvp("$subtract", [&](sub_array operands) {
-                                operands.append(
-                                    [&](sub_document length) { append_text_kvp(length, "$length", exp.args_begin()); });
-                                append_number(operands, exp.args_begin() + 1);
-                            }));
-                        });
-                    }));
-                });
-                arr.append(-1);
-            }));
-            break;
+        case type::STR_RIGHT: build_right(ret, exp); break;
         case type::STR_RTRIM:
         case type::STR_LTRIM:
         case type::STR_TRIM:

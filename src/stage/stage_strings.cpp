@@ -1,4 +1,8 @@
-// SUBSTR (and LEFT) and LOCATE: SQL counts positions from 1, the server from 0.
+// SUBSTR (and LEFT), RIGHT and LOCATE: SQL counts positions from 1, the server from 0, and
+// both count characters, so the substring and its arithmetic use the code-point operators
+// ("$substrBytes" fails inside a multibyte character).
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "check.h"
@@ -9,6 +13,11 @@ namespace tarnelsql::stage {
 namespace {
 
 using bsoncxx::builder::basic::kvp;
+
+const char* const substring_operator = "$substrCP";
+const char* const character_count_operator = "$strLenCP";
+// "$substrCP" takes no negative count: this one reaches the end of any text.
+const int32_t to_the_end = std::numeric_limits<int32_t>::max();
 
 // The value of a number constant, a boolean one as 1 or 0; none for anything else.
 optional<double> constant_number(const query::expr& e) {
@@ -36,7 +45,7 @@ void stage::append_position(sub_array arr, query::expr::const_iterator position)
 
 void stage::append_start(sub_array arr, query::expr::const_iterator text, query::expr::const_iterator position) {
     const auto length = [&](sub_array operands) {
-        operands.append([&](sub_document doc) { append_text_kvp(doc, "$length", text); });
+        operands.append([&](sub_document doc) { append_text_kvp(doc, character_count_operator, text); });
     };
     // A position of 0 or below counts from the end of the text: -1 is its last character,
     // and one before its first gives the empty text, as the end of the text (0) does.
@@ -82,16 +91,11 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
 
 void stage::build_substr(sub_document doc, const query::expr& e) {
     QL_CHECK(e.arg_count() == 2 || e.arg_count() == 3, "SUBSTR with " + std::to_string(e.arg_count()) + " arguments");
-    doc.append(kvp("$substr", [&](sub_array arr) {
+    doc.append(kvp(substring_operator, [&](sub_array arr) {
         append_text(arr, e.args_begin());
         append_start(arr, e.args_begin(), e.args_begin() + 1);
-        if (e.arg_count() == 2) {
-            // to the end of the text
-            arr.append(-1);
-            return;
-        }
-        // A length of 0 or below is the empty text; the server reads a negative one as "to
-        // the end".
+        if (e.arg_count() == 2) return arr.append(to_the_end);
+        // A length of 0 or below is the empty text.
         const auto length = e.args_begin() + 2;
         const auto count = constant_number(**length);
         if (count && *count > 0) return append_number(arr, length);
@@ -102,6 +106,28 @@ void stage::build_substr(sub_document doc, const query::expr& e) {
                 operands.append(0);
             }));
         });
+    }));
+}
+
+void stage::build_right(sub_document doc, const query::expr& e) {
+    QL_CHECK(e.arg_count() == 2, "RIGHT with " + std::to_string(e.arg_count()) + " arguments");
+    doc.append(kvp(substring_operator, [&](sub_array arr) {
+        append_text(arr, e.args_begin());
+        // A count longer than the text starts at its first character, not before it.
+        arr.append([&](sub_document start) {
+            start.append(kvp("$max", [&](sub_array candidates) {
+                candidates.append(0);
+                candidates.append([&](sub_document sub) {
+                    sub.append(kvp("$subtract", [&](sub_array operands) {
+                        operands.append([&](sub_document length) {
+                            append_text_kvp(length, character_count_operator, e.args_begin());
+                        });
+                        append_number(operands, e.args_begin() + 1);
+                    }));
+                });
+            }));
+        });
+        arr.append(to_the_end);
     }));
 }
 

@@ -12,13 +12,17 @@ const std::vector<std::string> readme_lines = {
     "SUM over only NULLs gives 0",
     "Texts compare by their bytes",
     "Division and AVG give the backend's double",
+    "UPPER and LOWER change ASCII letters only",
 };
 
 }  // namespace
 
 std::vector<rewrite> declared_rewrites() {
     std::vector<rewrite> out;
-    for (int bits : {1, 2, 4, 3, 5, 6, 7}) out.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0});
+    std::vector<int> order = {1, 2, 4, 8};
+    for (int bits = 3; bits < 16; ++bits)
+        if ((bits & (bits - 1)) != 0) order.push_back(bits);
+    for (int bits : order) out.push_back({(bits & 1) != 0, (bits & 2) != 0, (bits & 4) != 0, (bits & 8) != 0});
     return out;
 }
 
@@ -27,6 +31,7 @@ std::string rewrite_name(const rewrite& r) {
     if (r._exact_texts) out += "texts by their bytes";
     if (r._double_division) out += std::string(out.empty() ? "" : ", ") + "division in doubles";
     if (r._sums_of_nulls) out += std::string(out.empty() ? "" : ", ") + "SUM of NULLs is 0";
+    if (r._ascii_case) out += std::string(out.empty() ? "" : ", ") + "UPPER and LOWER of ASCII letters";
     return out;
 }
 

@@ -11,6 +11,7 @@ struct rewrite {
     bool _exact_texts = false;      // texts compared, grouped and ordered by their bytes
     bool _double_division = false;  // division and AVG in doubles, not decimals of 4 more digits
     bool _sums_of_nulls = false;    // SUM over only NULLs is 0
+    bool _ascii_case = false;       // UPPER and LOWER change ASCII letters only
 };
 
 // Every combination of the declared differences, one difference first.

@@ -49,7 +49,9 @@ mariadb_side::mariadb_side(const std::vector<table_def>& fixture) {
 
 answer mariadb_side::run(const std::string& sql, const rewrite& r) {
     sql_client& client = _connections[(r._exact_texts ? 2 : 0) + (r._double_division ? 1 : 0)];
-    const std::string text = r._sums_of_nulls ? coalesce_sums(sql) : sql;
+    std::string text = r._sums_of_nulls ? coalesce_sums(sql) : sql;
+    if (r._exact_texts) text = like_in_collation(text, "utf8mb4_general_ci");
+    if (r._ascii_case) text = ascii_case(text);
     if (!writes_scratch(text)) return client.run(text);
     client.must("DELETE FROM scratch");
     return run_writing(client, text);

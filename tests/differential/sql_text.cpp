@@ -142,4 +142,55 @@ std::string coalesce_sums(const std::string& sql) {
     return out;
 }
 
+std::string ascii_case(const std::string& sql) {
+    std::string out;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (is_quote(sql[i])) {
+            const std::size_t end = skip_quoted(sql, i);
+            out += sql.substr(i, end - i);
+            i = end;
+            continue;
+        }
+        bool upper = false, lower = false;
+        for (const char* word : {"UPPER", "UCASE"}) upper = upper || word_at(sql, i, word);
+        for (const char* word : {"LOWER", "LCASE"}) lower = lower || word_at(sql, i, word);
+        const std::size_t open = skip_blanks(sql, i + 5);
+        if ((!upper && !lower) || open >= sql.size() || sql[open] != '(') {
+            out += sql[i++];
+            continue;
+        }
+        const std::size_t end = closing(sql, open);
+        std::string text = "(" + ascii_case(sql.substr(open + 1, end - open - 2)) + ")";
+        for (char letter = 'a'; letter <= 'z'; ++letter) {
+            const char big = static_cast<char>(letter - 'a' + 'A');
+            const char from = upper ? letter : big, to = upper ? big : letter;
+            text = "REPLACE(" + text + ", '" + from + "', '" + to + "')";
+        }
+        out += text;
+        i = end;
+    }
+    return out;
+}
+
+std::string like_in_collation(const std::string& sql, const std::string& collation) {
+    std::string out;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (is_quote(sql[i])) {
+            const std::size_t end = skip_quoted(sql, i);
+            out += sql.substr(i, end - i);
+            i = end;
+            continue;
+        }
+        const std::size_t pattern = skip_blanks(sql, i + 4);
+        if (!word_at(sql, i, "LIKE") || pattern >= sql.size() || sql[pattern] != '\'') {
+            out += sql[i++];
+            continue;
+        }
+        const std::size_t end = skip_quoted(sql, pattern);
+        out += sql.substr(i, end - i) + " COLLATE " + collation;
+        i = end;
+    }
+    return out;
+}
+
 }  // namespace differential

@@ -106,8 +106,9 @@ const text_case item_cases[] = {
     {"SELECT LTRIM(s) FROM f", R"({ "$ltrim" : "$s" })"},
     {"SELECT RTRIM(s) FROM f", R"({ "$rtrim" : "$s" })"},
     {"SELECT RIGHT(s, 3) FROM f",
-     null_or(R"("$s")",
-             R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$length" : "$s" }, 3 ] } ] }, -1 ] })")},
+     null_or(
+         R"("$s")",
+         R"({ "$substrCP" : [ "$s", { "$max" : [ 0, { "$subtract" : [ { "$strLenCP" : "$s" }, 3 ] } ] }, 2147483647 ] })")},
     {"SELECT CAST(a AS CHAR) FROM f", R"({ "$toString" : "$a" })"},
     // A 64-bit integer; a text is read as the integer it begins with (its form: the golden cases).
     {"SELECT CAST(a AS SIGNED) FROM f", R"({ "$toLong" : "$a" })"},
@@ -244,7 +245,7 @@ TEST_F(builder, writes_its_own_small_numbers_as_32_bit) {
     EXPECT_EQ(doc.view()["$addMonth"][1u]["$add"][0u]["$multiply"][1u].type(), bsoncxx::type::k_int32);
     EXPECT_EQ(doc.view()["$addMonth"][1u]["$add"][1u].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT RIGHT(s, 3) FROM f");
-    EXPECT_EQ(doc.view()["$cond"][2u]["$substr"][2u].type(), bsoncxx::type::k_int32);
+    EXPECT_EQ(doc.view()["$cond"][2u]["$substrCP"][2u].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT UTC_TIMESTAMP() FROM f");
     EXPECT_EQ(doc.view()["$now"].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT NOT flag FROM f");

@@ -127,36 +127,37 @@ TEST_F(function_values, interval_amounts_count_whole_units_except_seconds) {
 }
 
 TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
-    const std::string length = R"({ "$length" : "$s" })";
+    const std::string length = R"({ "$strLenCP" : "$s" })";
     const auto from_end = [&](const std::string& p) {
         const std::string back = R"({ "$add" : [ )" + length + ", " + p + " ] }";
         return R"({ "$cond" : [ { "$lt" : [ )" + back + ", 0 ] }, " + length + ", " + back + " ] }";
     };
-    // A NULL text, start or length is NULL: "$substr" alone makes "" of it.
+    // A NULL text, start or length is NULL: "$substrCP" alone makes "" of it.
     const auto of_s = [](const std::string& value) { return null_or(R"("$s")", value); };
     const auto of_s_and_a = [](const std::string& value) {
         return R"({ "$cond" : [ { "$or" : [ { "$lte" : [ "$s", null ] }, { "$lte" : [ "$a", null ] } ] }, null, )" +
                value + " ] }";
     };
     expect_items({
-        {"SELECT SUBSTR(s, 2, 3) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 3 ] })")},
+        {"SELECT SUBSTR(s, 2, 3) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$subtract" : [ 2, 1 ] }, 3 ] })")},
         // From the end: -2 is the last but one character; beyond the start, the empty text.
-        {"SELECT SUBSTR(s, -2, 1) FROM f", of_s(R"({ "$substr" : [ "$s", )" + from_end("-2") + ", 1 ] }")},
-        {"SELECT SUBSTRING(s, -3) FROM f", of_s(R"({ "$substr" : [ "$s", )" + from_end("-3") + ", -1 ] }")},
+        {"SELECT SUBSTR(s, -2, 1) FROM f", of_s(R"({ "$substrCP" : [ "$s", )" + from_end("-2") + ", 1 ] }")},
+        {"SELECT SUBSTRING(s, -3) FROM f", of_s(R"({ "$substrCP" : [ "$s", )" + from_end("-3") + ", 2147483647 ] }")},
         // Start 0 is the empty text: the end of the text.
-        {"SELECT MID(s, 0, 2) FROM f", of_s(R"({ "$substr" : [ "$s", )" + length + ", 2 ] }")},
+        {"SELECT MID(s, 0, 2) FROM f", of_s(R"({ "$substrCP" : [ "$s", )" + length + ", 2 ] }")},
         // A length of 0 or below is the empty text, never "to the end".
-        {"SELECT SUBSTR(s, 2, -1) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 2, 1 ] }, 0 ] })")},
-        {"SELECT LEFT(s, -1) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
-        {"SELECT LEFT(s, 0) FROM f", of_s(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
+        {"SELECT SUBSTR(s, 2, -1) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$subtract" : [ 2, 1 ] }, 0 ] })")},
+        {"SELECT LEFT(s, -1) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
+        {"SELECT LEFT(s, 0) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$subtract" : [ 1, 1 ] }, 0 ] })")},
         {"SELECT SUBSTR(s, 1, a) FROM f",
-         of_s_and_a(R"({ "$substr" : [ "$s", { "$subtract" : [ 1, 1 ] }, { "$max" : [ "$a", 0 ] } ] })")},
+         of_s_and_a(R"({ "$substrCP" : [ "$s", { "$subtract" : [ 1, 1 ] }, { "$max" : [ "$a", 0 ] } ] })")},
         {"SELECT SUBSTR(s, a) FROM f",
-         of_s_and_a(R"({ "$substr" : [ "$s", { "$cond" : [ { "$gt" : [ "$a", 0 ] }, { "$subtract" : [ "$a", 1 ] }, )" +
-                    from_end("\"$a\"") + " ] }, -1 ] }")},
+         of_s_and_a(
+             R"({ "$substrCP" : [ "$s", { "$cond" : [ { "$gt" : [ "$a", 0 ] }, { "$subtract" : [ "$a", 1 ] }, )" +
+             from_end("\"$a\"") + " ] }, 2147483647 ] }")},
         // RIGHT of 0 or below starts at the end: the empty text.
-        {"SELECT RIGHT(s, -1) FROM f",
-         of_s(R"({ "$substr" : [ "$s", { "$max" : [ 0, { "$subtract" : [ )" + length + ", -1 ] } ] }, -1 ] }")},
+        {"SELECT RIGHT(s, -1) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$max" : [ 0, { "$subtract" : [ )" + length +
+                                            ", -1 ] } ] }, 2147483647 ] }")},
         // A NULL constant argument: NULL whatever the text.
         {"SELECT SUBSTR(s, NULL) FROM f", R"({ "$literal" : null })"},
         {"SELECT UPPER(NULL) FROM f", R"({ "$literal" : null })"},
@@ -178,7 +179,7 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT LOWER(price) FROM f", null_or(R"("$price")", R"({ "$toLower" : { "$toString" : "$price" } })")},
         {"SELECT TRIM(a) FROM f", R"({ "$trim" : { "$toString" : "$a" } })"},
         {"SELECT LEFT(dt, 4) FROM f",
-         null_or(R"("$dt")", R"({ "$substr" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })")},
+         null_or(R"("$dt")", R"({ "$substrCP" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })")},
         {"SELECT CAST(dt AS CHAR) FROM f", dt_text},
         {"SELECT CAST(flag AS CHAR) FROM f", R"({ "$toString" : { "$cond" : [ "$flag", 1, 0 ] } })"},
         {"SELECT LOCATE('1', a) FROM f", R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},

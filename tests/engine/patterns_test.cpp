@@ -55,8 +55,8 @@ TEST_F(patterns, small_numbers_are_32_bit) {
         int value;
     };
     const width_case cases[] = {
-        {"SELECT SUBSTR(s, 2) FROM f", [](auto v) { return v["$cond"][2u]["$substr"][1u]["$subtract"][1u]; }, 1},
-        {"SELECT SUBSTR(s, 2) FROM f", [](auto v) { return v["$cond"][2u]["$substr"][2u]; }, -1},
+        {"SELECT SUBSTR(s, 2) FROM f", [](auto v) { return v["$cond"][2u]["$substrCP"][1u]["$subtract"][1u]; }, 1},
+        {"SELECT SUBSTR(s, 2) FROM f", [](auto v) { return v["$cond"][2u]["$substrCP"][2u]; }, 2147483647},
         {"SELECT LOCATE('x', s) FROM f", [](auto v) { return v["$add"][0u]; }, 1},
         {"SELECT LOCATE('x', s) FROM f", [](auto v) { return v["$add"][1u]["$instr"][2u]; }, 0},
         {"SELECT LOCATE('x', s, 3) FROM f", [](auto v) { return v["$add"][1u]["$instr"][2u]["$subtract"][1u]; }, 1},

@@ -73,7 +73,7 @@ TEST_F(picker_test, groups_on_the_fact_before_the_join_only_when_asked_and_possi
     EXPECT_FALSE(pick->is_group_fact_exist);
     EXPECT_TRUE(pick->get_group_keys(step::group_fact).empty());
 
-    const std::string fact_only = "SELECT f.a, SUM(f.b) FROM f JOIN d ON f.d_id = d.id GROUP BY f.a";
+    const std::string fact_only = "SELECT f.d_id, SUM(f.b) FROM f JOIN d ON f.d_id = d.id GROUP BY f.d_id";
     parse(fact_only, false);
     EXPECT_FALSE(pick->is_group_fact_exist);
     EXPECT_EQ(pick->get_group_keys(step::group_mix).size(), 1u);
@@ -85,6 +85,9 @@ TEST_F(picker_test, groups_on_the_fact_before_the_join_only_when_asked_and_possi
     parse("SELECT d.x, SUM(f.b) FROM f JOIN d ON f.d_id = d.id GROUP BY d.x", true);
     EXPECT_FALSE(pick->is_group_fact_exist);
     parse("SELECT f.a, SUM(d.x) FROM f JOIN d ON f.d_id = d.id GROUP BY f.a", true);
+    EXPECT_FALSE(pick->is_group_fact_exist);
+    // A group's rows may join on different values of a join column that is no group key.
+    parse("SELECT f.a, SUM(f.b) FROM f JOIN d ON f.d_id = d.id GROUP BY f.a", true);
     EXPECT_FALSE(pick->is_group_fact_exist);
 }
 

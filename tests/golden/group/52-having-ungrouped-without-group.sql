@@ -1,0 +1,2 @@
+-- Without GROUP BY only the select list lends HAVING its columns.
+SELECT COUNT(*) FROM sales HAVING quantity > 1
