@@ -353,6 +353,12 @@ bool is_integral(const expr& e) {
            std::all_of(e.args_begin(), e.args_end(), [](const expr::const_pointer& a) { return is_integral(*a); });
 }
 
+bool is_number_or_truth(const expr& e) {
+    const auto value = e.bson();
+    const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
+    return is_number_type(t) || t == bsoncxx::type::k_bool;
+}
+
 bool expr::date_valued() const {
     if (is_constant()) return _bson && _bson->type() == bsoncxx::type::k_date;
     if (traits(_type).date_value || get_result_type() == bsoncxx::type::k_date) return true;

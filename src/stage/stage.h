@@ -245,6 +245,8 @@ private:
     // is a date cast already ("$toDate" / "$toDateTime").
     void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
     void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // {`conversion`: e}, where a number `e` is read as MySQL reads a number as a date.
+    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e);
     // Writes the merged operator document of conditions on one field; false, writing
     // nothing, when a member is not an operator document keyed by that field.
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;

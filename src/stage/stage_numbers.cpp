@@ -17,12 +17,6 @@ bool is_truth_value(const query::expr& e) {
     return e.get_result_type() == bsoncxx::type::k_bool;
 }
 
-bool is_number_or_truth(const query::expr& e) {
-    if (is_truth_value(e)) return true;
-    if (e.is_constant()) return e.bson() && query::is_number_type(e.bson()->type());
-    return query::is_number_type(e.get_result_type());
-}
-
 // MySQL's number at the start of a text, after blanks: a sign, digits with a point and an
 // exponent ("3.5e2abc" is 350, "+-1" and "card" none).
 constexpr const char* leading_real = "^\\s*(?:[+](?=[0-9.]))?(-?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)(?:[eE][+-]?[0-9]+)?)";
@@ -76,7 +70,7 @@ bool stage::reads_number(const query::expr& parent, query::expr::const_iterator 
 
 bool stage::compared_as_number(const query::expr& e, const query::expr& other) const {
     // A text against a number or a condition: MySQL compares two doubles.
-    if (e.text_valued()) return is_number_or_truth(other);
+    if (e.text_valued()) return query::is_number_or_truth(other);
     // A condition against a number: (a > b) = 2 is 1 = 2, never true = 2.
     return !is_truth_value(other);
 }
@@ -87,7 +81,7 @@ bool stage::compares_numbers(query::expr::const_iterator begin, query::expr::con
         if ((*it)->is_null()) continue;
         (is_truth_value(**it) ? truth : other) = true;
         text = text || (*it)->text_valued();
-        number = number || is_number_or_truth(**it);
+        number = number || query::is_number_or_truth(**it);
     }
     return (truth && other) || (text && number);
 }
