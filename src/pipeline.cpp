@@ -132,15 +132,17 @@ void pipeline::build_derived_table() {
         ++_derived_stages;
     }
     _projected = inner._projected;
-    // The tables joined to the derived table keep the names their fields had at the start.
-    if (!_tree->_dimensions.empty()) {
-        _projected.project_all();
-        for (const auto& entry : _tree->_atoms) {
-            const auto& e = entry.second.expression;
-            if (e->is_field() && !e->is_fact_only()) _projected.project_as(*e, e->get_field_name());
-        }
-        _projected.mark_available();
+    // The derived table's columns are read under the names its SELECT wrote, dots and all
+    // (not under their canonical names, which spell a dot "__"); the tables joined to it keep
+    // the names their fields had at the start.
+    _projected.project_all();
+    for (const auto& entry : _tree->_atoms) {
+        const auto& e = entry.second.expression;
+        if (!e->is_field()) continue;
+        const bool joined = !e->is_fact_only() && !_tree->_dimensions.empty();
+        if (joined || (e->is_fact_only() && !_projected.exists(*e))) _projected.project_as(*e, e->get_field_name());
     }
+    _projected.mark_available();
     LOG(DEBUG) << "└─ Subquery done";
 }
 

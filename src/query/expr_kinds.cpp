@@ -56,23 +56,29 @@ constexpr kind_traits null_guarded(kind_traits k) {
     return k;
 }
 
+// A condition that may be NULL: comparisons, LIKE, BETWEEN, IN lists, NOT, AND, OR.
+constexpr kind_traits three_valued(kind_traits k) {
+    k.three_valued = true;
+    return k;
+}
+
 constexpr kind_traits kinds[] = {
-    F(t::FUNC_EQ, "eq", bt::k_bool, "Item_func_eq", g::comparison, rd::compared, strict),
-    F(t::FUNC_NE, "ne", bt::k_bool, "Item_func_ne", g::comparison, rd::compared, strict),
-    F(t::FUNC_GE, "gte", bt::k_bool, "Item_func_ge", g::comparison, rd::compared, strict),
-    F(t::FUNC_GT, "gt", bt::k_bool, "Item_func_gt", g::comparison, rd::compared, strict),
-    F(t::FUNC_LE, "lte", bt::k_bool, "Item_func_le", g::comparison, rd::compared, strict),
-    F(t::FUNC_LT, "lt", bt::k_bool, "Item_func_lt", g::comparison, rd::compared, strict),
-    F(t::FUNC_LIKE, "LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict),
-    F(t::FUNC_NOT_LIKE, "NOT LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict),
-    F(t::FUNC_NOT, "NOT", bt::k_bool, "Item_func_not", g::negation, rd::conditions, strict),
+    three_valued(F(t::FUNC_EQ, "eq", bt::k_bool, "Item_func_eq", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_NE, "ne", bt::k_bool, "Item_func_ne", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_GE, "gte", bt::k_bool, "Item_func_ge", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_GT, "gt", bt::k_bool, "Item_func_gt", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_LE, "lte", bt::k_bool, "Item_func_le", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_LT, "lt", bt::k_bool, "Item_func_lt", g::comparison, rd::compared, strict)),
+    three_valued(F(t::FUNC_LIKE, "LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict)),
+    three_valued(F(t::FUNC_NOT_LIKE, "NOT LIKE", bt::k_bool, "Item_func_like", g::pattern, rd::texts, strict)),
+    three_valued(F(t::FUNC_NOT, "NOT", bt::k_bool, "Item_func_not", g::negation, rd::conditions, strict)),
     F(t::FUNC_ISNULL, "ISNULL", bt::k_bool, "Item_func_isnull", g::null_test, rd::as_given, lenient),
     F(t::FUNC_ISNOTNULL, "ISNOTNULL", bt::k_bool, "Item_func_isnotnull", g::null_test, rd::as_given, lenient),
-    F(t::FUNC_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict),
-    F(t::FUNC_NOT_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict),
+    three_valued(F(t::FUNC_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict)),
+    three_valued(F(t::FUNC_NOT_BETWEEN, "between", bt::k_bool, "Item_func_between", g::range, rd::compared, strict)),
     R(t::FUNC_UNKNOWN, "unimplemented", rule::none, "unimplemented", g::other, rd::as_given, lenient),
-    F(t::COND_AND, "and", bt::k_bool, "Item_cond_and", g::connective, rd::conditions, lenient),
-    F(t::COND_OR, "or", bt::k_bool, "Item_cond_or", g::connective, rd::conditions, lenient),
+    three_valued(F(t::COND_AND, "and", bt::k_bool, "Item_cond_and", g::connective, rd::conditions, lenient)),
+    three_valued(F(t::COND_OR, "or", bt::k_bool, "Item_cond_or", g::connective, rd::conditions, lenient)),
     R(t::COND_UNKNOWN, "unimplemented", rule::none, "unimplemented", g::other, rd::as_given, lenient),
     F(t::AGG_COUNT, "count", bt::k_int64, "Item_sum_count", g::aggregate, rd::as_given, lenient, nullptr, true),
     F(t::AGG_COUNT_DISTINCT, "count distinct", bt::k_int64, "Item_sum_countdistinct", g::aggregate, rd::as_given,
@@ -182,8 +188,8 @@ constexpr kind_traits kinds[] = {
     R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
     R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
-    F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in"),
-    F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin"),
+    three_valued(F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in")),
+    three_valued(F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin")),
     F(t::SUBSELECT, "subselect", bt::k_bool, "Item_subselect", g::subquery, rd::as_given, lenient),
     F(t::DATABASE, "database", bt::k_utf8, "Item_func_database", g::session, rd::as_given, lenient),
     F(t::USER, "user", bt::k_utf8, "Item_func_user", g::session, rd::as_given, lenient),

@@ -76,6 +76,9 @@ struct kind_traits {
     // Its pipeline operator answers an empty text for a null or missing argument ("$toUpper",
     // "$substr") where the result is NULL: the builder tests the arguments first.
     bool null_guard = false;
+    // A condition that is NULL (SQL's unknown), not false, for some NULL operand: where its
+    // value is read it gives NULL there, where the backend's operator answers true or false.
+    bool three_valued = false;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.

@@ -36,7 +36,7 @@ std::vector<std::string> star_columns(const schema::plain_collection& columns) {
 }
 
 void tree::expand_star(const collection& c) {
-    if (_subquery_from && c.name == _subquery_from_alias) {
+    if (is_derived_table(c)) {
         for (const auto& item : _subquery_from->_select_list) _select_list.push_back(item);
         return;
     }

@@ -106,7 +106,7 @@ void tree::process_fields(const expr::const_pointer& e, bool unwind) {
 }
 
 void tree::add_field_to_unwind(const expr& field) {
-    if (field.get_collection() != _collection) return;
+    if (field.get_collection() != _collection || is_derived_table(_collection)) return;
     for (const auto& path : _session.schema()->arrays(_collection.backend_db(_session.database_name()),
                                                       _collection.name, field.get_field_name())) {
         _fields_to_unwind.insert(path);

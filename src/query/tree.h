@@ -82,6 +82,9 @@ public:
     // A SELECT without FROM: its names can be no column.
     bool reads_no_table() const { return _trees.empty() && _collection.empty(); }
     bool is_dimension(const collection& c) const;
+    // The table is the derived table of FROM (always the fact), whose columns are its select
+    // list: the catalogue's table of the same name describes none of them.
+    bool is_derived_table(const collection& c) const { return _subquery_from && c == _collection; }
     bool is_outer_join() const;
     bool in_unwind(const std::string& field) const { return _fields_to_unwind.count(field) > 0; }
     // The field lies on or below an array path of the fact collection that is unwound.
@@ -221,8 +224,6 @@ private:
     const schema::plain_collection* look_up_columns(std::size_t position) const;
     // The table at `position` has the column; unknown_table for a table the catalogue does not know.
     bool holds_field(std::size_t position, const std::string& field_name) const;
-    // The table is the derived table of FROM, whose columns are its select list.
-    bool is_derived_table(const collection& c) const { return _subquery_from && c.name == _subquery_from_alias; }
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;

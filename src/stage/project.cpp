@@ -14,6 +14,20 @@ namespace tarnelsql::stage {
 
 using bsoncxx::builder::basic::kvp;
 
+namespace {
+
+// The backend cannot write a document that holds a path and a path below it ("a" and "a.b").
+void check_nesting(const std::set<std::string>& names) {
+    for (const std::string& name : names) {
+        for (auto dot = name.find('.'); dot != std::string::npos; dot = name.find('.', dot + 1)) {
+            const std::string above = name.substr(0, dot);
+            if (names.count(above)) throw not_supported("Output fields named '" + above + "' and '" + name + "'");
+        }
+    }
+}
+
+}  // namespace
+
 project::project(const pipeline& pipeline, const query::tree& tree, picker& picker, projected& projected)
     : stage(step::project, tree, picker, projected), _pipeline(pipeline) {}
 
@@ -56,6 +70,7 @@ stage& project::build() {
         if (build_item(name, e)) written.insert(name);
         _projected.project_as(e, name);
     }
+    if (by_alias) check_nesting(names);
     // An item written as _id keeps it; excluding it as well would name _id twice.
     if (!star && !written.count("_id")) {
         _project.append(kvp("_id", 0));
@@ -74,6 +89,7 @@ void project::build_union_names() {
         if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         _project.append(kvp(name, "$" + utils::get_field_name(position++)));
     }
+    check_nesting(names);
     if (!names.count("_id")) _project.append(kvp("_id", 0));
 }
 

@@ -34,6 +34,10 @@ struct absent_columns {
     std::set<std::string> columns;
 };
 
+// Whether `e` divides by its second argument and that argument may be zero: the quotient is
+// NULL there, as in MySQL.
+bool divides_by_zero(const query::expr& e);
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -115,6 +119,7 @@ public:
     // {"$lte": [v, null]} or {"$gt": [v, null]}. The server orders a missing field before
     // null, so both read it as NULL, as MySQL does; {"$eq": [v, null]} would not.
     void write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null);
+    void write_null_test(sub_document doc, const query::expr& value, bool is_null);
     // `func` is "$in" or "$nin".
     void build_subselect(sub_document doc, const query::expr& e, const std::string& func);
 
@@ -257,6 +262,15 @@ private:
     void check_condition(const query::expr& e) const;
     // Refuses a text where a condition is read.
     void check_truth_operand(const query::expr& e) const;
+    // Whether the condition `e` (a three-valued kind) may be NULL where it is written: some
+    // column that could make it NULL is not known present.
+    bool may_be_unknown(const query::expr& e) const;
+    // The condition `e` where its value is read: `yes` where SQL gives TRUE, `no` where
+    // FALSE, null where NULL (stage_outer_truth.cpp).
+    void write_condition_value(sub_document doc, const query::expr& e, const bsoncxx::types::value& yes,
+                               const bsoncxx::types::value& no);
+    // A condition or boolean value read as a number: 1, 0, or NULL where it is NULL.
+    void write_truth_number(sub_document doc, query::expr::const_iterator it);
     // A value used as a condition: true when neither NULL nor 0 nor false.
     void append_truth(sub_array arr, query::expr::const_iterator flag);
     void write_truth(sub_document doc, query::expr::const_iterator flag);
@@ -267,6 +281,9 @@ private:
     // LEFT JOINed columns by identity key; table aliases.
     using outer_columns = std::map<std::string, query::expr::const_pointer>;
     using table_aliases = std::set<std::string>;
+    // The columns known present (neither NULL nor missing) where the expression being written
+    // is evaluated: a condition over them alone is written as the backend's operator.
+    outer_columns _present;
     // {"$expr": {"$gt": [column, null]}} for each column: false for NULL and missing; the
     // "$gt" alone inside an aggregation expression.
     void append_present(sub_array arr, const outer_columns& present);

@@ -34,6 +34,8 @@ query::expr::map stage::get_elem_match(query::expr::exprs& exprs, step sstep) {
         // A bare column or constant tests no array element; the builder reports it.
         if (e->arg_count() == 0) continue;
         const auto a = e->arg(0);
+        // A derived table's columns hold what its SELECT made, whatever table it is named like.
+        if (_tree.is_derived_table(a->get_collection())) continue;
         // The table's own database: the same table gives the same rows however it is named.
         const std::string db = a->get_collection().backend_db(s.database_name());
         const auto paths = catalogue->arrays_of_subdocs(db, a->get_collection().name, a->get_field_name());

@@ -6,6 +6,7 @@
 #include "stage/stage.h"
 #include <algorithm>
 #include <memory>
+#include <vector>
 
 namespace tarnelsql::stage {
 
@@ -156,24 +157,38 @@ void stage::append_tested(sub_array arr, const query::expr& e) {
 
 void stage::build_in_list(sub_document doc, const query::expr& e) {
     const bool with_null = std::any_of(e.args_begin() + 1, e.args_end(), [](const auto& a) { return a->is_null(); });
-    if (!with_null) {
-        doc.append(kvp(func_name(e), [&](sub_array arr) {
+    std::vector<query::expr::const_iterator> nullable;
+    for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
+        if (!(*it)->is_constant()) nullable.push_back(it);
+    }
+    const auto found = [&](sub_document in) {
+        in.append(kvp(with_null || !nullable.empty() ? "$in" : func_name(e), [&](sub_array arr) {
             append_tested(arr, e);
             append_list(arr, e);
         }));
-        return;
-    }
+    };
+    if (!with_null && nullable.empty()) return found(doc);
     // As in MySQL a NULL in the list makes the answer NULL where no member is equal:
     // x IN (NULL, 1) is true or NULL, x NOT IN (NULL, 1) false or NULL, never true.
+    const bool in = e.get_type() == type::FUNC_IN;
     doc.append(kvp("$cond", [&](sub_array cond) {
-        cond.append([&](sub_document found) {
-            found.append(kvp("$in", [&](sub_array arr) {
-                append_tested(arr, e);
-                append_list(arr, e);
+        cond.append(found);
+        cond.append(in);
+        if (with_null) return cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document otherwise) {
+            otherwise.append(kvp("$cond", [&](sub_array rest) {
+                rest.append([&](sub_document test) {
+                    if (nullable.size() == 1) return write_null_test(test, nullable.front(), true);
+                    test.append(kvp("$or", [&](sub_array any) {
+                        for (const auto it : nullable) {
+                            any.append([&](sub_document one) { write_null_test(one, it, true); });
+                        }
+                    }));
+                });
+                rest.append(bsoncxx::types::b_null{});
+                rest.append(!in);
             }));
         });
-        cond.append(e.get_type() == type::FUNC_IN);
-        cond.append(bsoncxx::types::b_null{});
     }));
 }
 
@@ -248,8 +263,12 @@ void stage::append_falsity(sub_document doc, query::expr::const_iterator value) 
 }
 
 void stage::write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null) {
+    write_null_test(doc, **it, is_null);
+}
+
+void stage::write_null_test(sub_document doc, const query::expr& value, bool is_null) {
     doc.append(kvp(is_null ? "$lte" : "$gt", [&](sub_array arr) {
-        append_arg(arr, it);
+        append_operand(arr, value);
         arr.append(bsoncxx::types::b_null{});
     }));
 }

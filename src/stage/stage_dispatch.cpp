@@ -136,7 +136,11 @@ void stage::build_expr_inner(sub_document ret, const query::expr& exp) {
         // that the window stage does not compute (ORDER BY, beside GROUP BY) has no value.
         throw cannot_translate("Window function cannot be built directly");
     }
-    if (query::traits(kind).null_guard) {
+    if (_projection_expr && query::traits(kind).three_valued && may_be_unknown(exp)) {
+        // The backend's operator answers true or false where SQL's answer is NULL.
+        write_condition_value(ret, exp, bsoncxx::types::value(bsoncxx::types::b_bool{true}),
+                              bsoncxx::types::value(bsoncxx::types::b_bool{false}));
+    } else if (query::traits(kind).null_guard) {
         build_null_guard(ret, exp);
     } else {
         build_by_kind(ret, exp);

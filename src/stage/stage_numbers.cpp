@@ -2,6 +2,7 @@
 // NULL, CAST AS SIGNED of texts, dates and fractions.
 #include <cstdint>
 
+#include "projected.h"
 #include "query/expr_kinds.h"
 #include "stage/stage.h"
 
@@ -23,6 +24,8 @@ constexpr const char* leading_real = "^\\s*(?:[+](?=[0-9.]))?(-?(?:[0-9]+[.]?[0-
 // The integer at the start of a text ("-2.5" is -2).
 constexpr const char* leading_whole = "^\\s*[+]?(-?[0-9]+)";
 
+}  // namespace
+
 // Whether `e` divides by its second argument and that argument may be zero.
 bool divides_by_zero(const query::expr& e) {
     if (e.get_type() != type::OP_DIV && e.get_type() != type::OP_MOD) return false;
@@ -37,8 +40,6 @@ bool divides_by_zero(const query::expr& e) {
         default: return true;
     }
 }
-
-}  // namespace
 
 void stage::build_arithmetic(sub_document doc, const query::expr& e) {
     if (!divides_by_zero(e)) {
@@ -101,14 +102,31 @@ void stage::append_number(sub_array arr, query::expr::const_iterator it) {
     } else if (e.is_constant()) {
         arr.append(std::int32_t{e.bson()->get_bool().value ? 1 : 0});
     } else {
-        arr.append([&](sub_document doc) {
-            doc.append(kvp("$cond", [&](sub_array operands) {
-                append_arg(operands, it);
-                operands.append(std::int32_t{1});
-                operands.append(std::int32_t{0});
-            }));
-        });
+        arr.append([&](sub_document doc) { write_truth_number(doc, it); });
     }
+}
+
+void stage::write_truth_number(sub_document doc, query::expr::const_iterator it) {
+    const query::expr& e = **it;
+    const query::kind_traits& k = query::traits(e.get_type());
+    const bsoncxx::types::value one{bsoncxx::types::b_int32{1}};
+    const bsoncxx::types::value zero{bsoncxx::types::b_int32{0}};
+    if (k.three_valued && !_projected.exists(e) && may_be_unknown(e)) return write_condition_value(doc, e, one, zero);
+    const auto number = [&](sub_document d) {
+        d.append(kvp("$cond", [&](sub_array operands) {
+            append_arg(operands, it);
+            operands.append(one, zero);
+        }));
+    };
+    // A stored or chosen boolean may be NULL: "$cond" alone would read NULL as 0.
+    const bool never_null = k.three_valued || k.group == query::kind_group::null_test ||
+                            k.group == query::kind_group::truth_test || k.group == query::kind_group::subquery;
+    if ((never_null && !_projected.exists(e)) || _present.count(e.key())) return number(doc);
+    doc.append(kvp("$cond", [&](sub_array operands) {
+        operands.append([&](sub_document test) { write_null_test(test, it, true); });
+        operands.append(bsoncxx::types::b_null{});
+        operands.append(number);
+    }));
 }
 
 void stage::append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it) {
@@ -125,13 +143,7 @@ void stage::append_number_kvp(sub_document doc, const std::string& key, query::e
         doc.append(kvp(key, std::int32_t{e.bson()->get_bool().value ? 1 : 0}));
         return;
     }
-    doc.append(kvp(key, [&](sub_document number) {
-        number.append(kvp("$cond", [&](sub_array operands) {
-            append_arg(operands, it);
-            operands.append(std::int32_t{1});
-            operands.append(std::int32_t{0});
-        }));
-    }));
+    doc.append(kvp(key, [&](sub_document number) { write_truth_number(number, it); }));
 }
 
 void stage::build_decimal_cast(sub_document doc, const query::expr& e) {

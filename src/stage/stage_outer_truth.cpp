@@ -5,6 +5,7 @@
 #include <map>
 #include <set>
 #include <string>
+#include <utility>
 
 #include "exception.h"
 #include "projected.h"
@@ -54,6 +55,12 @@ bool is_nullable_choice(const query::expr& e) {
     return !valued(e.arg(*else_index));
 }
 
+// A value that may be NULL whatever columns it reads: IF, CASE, IFNULL and COALESCE, a
+// division by a value that may be zero, STR_TO_DATE of a text its format does not read.
+bool makes_null(const query::expr& e) {
+    return is_nullable_choice(e) || divides_by_zero(e) || e.get_type() == type::DT_STR_TO_DATE;
+}
+
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
     const query::kind_traits& k = query::traits(e.get_type());
@@ -62,12 +69,17 @@ bool is_nullable_aggregate(const query::expr& e) {
 
 // The LEFT JOINed columns whose NULL makes `e` NULL.
 void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
-    if (is_nullable_aggregate(*e) || is_nullable_choice(*e)) {
+    if (is_nullable_aggregate(*e) || makes_null(*e)) {
         if (outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
     }
     if (e->is_field()) {
         if (outer.tables.count(e->get_collection().alias) || outer.columns.count(e->key())) out.emplace(e->key(), e);
+        return;
+    }
+    // A value an earlier stage computed, read from its field.
+    if (outer.columns.count(e->key())) {
+        out.emplace(e->key(), e);
         return;
     }
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
@@ -115,15 +127,21 @@ void check_hidden_null(const query::expr::const_pointer& e, const absent_columns
     }
 }
 
-// The identity keys of every column and nullable aggregate that `e` reads. A value computed by an earlier stage is
-// read from its own field: the columns it was computed from may be gone.
+// The identity keys of every column, nullable aggregate and value computed by an earlier stage
+// that `e` reads. Such a value is read from its own field: the columns it was computed from
+// may be gone.
 void add_columns(const query::expr::const_pointer& e, const projected& computed, std::set<std::string>& out) {
     if (e->is_field() || is_nullable_aggregate(*e)) {
         out.insert(e->key());
         return;
     }
-    if (is_nullable_choice(*e)) out.insert(e->key());
-    if (computed.exists(*e)) return;
+    // Read from the field an earlier stage wrote, which may hold NULL (COUNT and the backend's
+    // SUM never do).
+    if (computed.exists(*e)) {
+        if (query::traits(e->get_type()).group != query::kind_group::aggregate) out.insert(e->key());
+        return;
+    }
+    if (makes_null(*e)) out.insert(e->key());
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out);
 }
 
@@ -247,6 +265,7 @@ void stage::append_condition(sub_array arr, query::expr::const_iterator conditio
 }
 
 void stage::append_as_is(sub_document doc, const query::expr::const_pointer& e, bool truth) {
+    check_truth_operand(*e);
     const auto write = [&](sub_document one) {
         if (!inside_expression() || e->is_field() || e->is_constant() || _projected.exists(*e)) {
             append_and(one, {e});
@@ -265,7 +284,13 @@ void stage::append_as_is(sub_document doc, const query::expr::const_pointer& e, 
 void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
                             const outer_columns& known, const absent_columns& outer) {
     // Every column that could make it NULL is present: false is the negation.
-    if (!reads_absent(e, known, outer)) return append_as_is(doc, e, truth);
+    if (!reads_absent(e, known, outer)) {
+        const outer_columns saved = std::exchange(_present, known);
+        _present.insert(saved.begin(), saved.end());
+        append_as_is(doc, e, truth);
+        _present = saved;
+        return;
+    }
     if (e->get_type() == type::FUNC_NOT) return append_truth_of(doc, e->arg(0), !truth, known, outer);
     const columns present = without(hoisted(e, truth, outer), known);
     columns inside = known;
@@ -320,7 +345,14 @@ void stage::append_and_present(sub_document doc, const query::expr::exprs& writt
     });
     if (!local && present.empty()) return append_and(doc, conditions);
     const auto truths = [&](sub_document one) {
-        if (!local) return append_and(one, conditions);
+        if (!local) {
+            // Written beside the presence tests: no column they test is NULL there.
+            const outer_columns saved = _present;
+            _present.insert(present.begin(), present.end());
+            append_and(one, conditions);
+            _present = saved;
+            return;
+        }
         if (conditions.size() == 1) return append_truth_of(one, conditions.front(), true, present, outer);
         one.append(kvp("$and", [&](sub_array each) {
             for (const auto& c : conditions) {
@@ -332,6 +364,67 @@ void stage::append_and_present(sub_document doc, const query::expr::exprs& writt
     doc.append(kvp("$and", [&](sub_array all) {
         all.append(truths);
         append_present(all, present);
+    }));
+}
+
+}  // namespace tarnelsql::stage
+
+namespace tarnelsql::stage {
+
+bool stage::may_be_unknown(const query::expr& e) const {
+    const auto condition = spelled_out(e.shared_from_this());
+    absent_columns outer;
+    add_columns(condition, _projected, outer.columns);
+    return reads_absent(condition, _present, outer);
+}
+
+void stage::write_condition_value(sub_document doc, const query::expr& e, const bsoncxx::types::value& yes,
+                                  const bsoncxx::types::value& no) {
+    const auto condition = spelled_out(e.shared_from_this());
+    absent_columns outer;
+    add_columns(condition, _projected, outer.columns);
+    const columns when_true = without(hoisted(condition, true, outer), _present);
+    const columns when_false = without(hoisted(condition, false, outer), _present);
+    columns known = _present;
+    known.insert(when_true.begin(), when_true.end());
+    const bool same_columns = std::equal(when_true.begin(), when_true.end(), when_false.begin(), when_false.end(),
+                                         [](const auto& a, const auto& b) { return a.first == b.first; });
+    const bool two_valued = yes.type() == bsoncxx::type::k_bool;
+    if (same_columns && !reads_absent(condition, known, outer)) {
+        // NULL exactly where one of these columns is: the backend's operator once they are present.
+        doc.append(kvp("$cond", [&](sub_array cond) {
+            cond.append([&](sub_document test) {
+                if (when_true.size() == 1) return write_null_test(test, *when_true.begin()->second, true);
+                test.append(kvp("$or", [&](sub_array any) {
+                    for (const auto& entry : when_true) {
+                        any.append([&](sub_document one) { write_null_test(one, *entry.second, true); });
+                    }
+                }));
+            });
+            cond.append(bsoncxx::types::b_null{});
+            const outer_columns saved = std::exchange(_present, known);
+            cond.append([&](sub_document value) {
+                if (two_valued) return build_by_kind(value, *condition);
+                value.append(kvp("$cond", [&](sub_array choice) {
+                    choice.append([&](sub_document plain) { build_by_kind(plain, *condition); });
+                    choice.append(yes, no);
+                }));
+            });
+            _present = saved;
+        }));
+        return;
+    }
+    // AND and OR over other columns: TRUE, FALSE, and NULL where neither holds.
+    doc.append(kvp("$cond", [&](sub_array cond) {
+        cond.append([&](sub_document test) { append_truth_of(test, condition, true, _present, outer); });
+        cond.append(yes);
+        cond.append([&](sub_document otherwise) {
+            otherwise.append(kvp("$cond", [&](sub_array rest) {
+                rest.append([&](sub_document test) { append_truth_of(test, condition, false, _present, outer); });
+                rest.append(no);
+                rest.append(bsoncxx::types::b_null{});
+            }));
+        });
     }));
 }
 

@@ -126,7 +126,7 @@ protected:
         for (const auto& f : t._filters) conditions.push_back(f.expression());
         bare_stage st(step, t, *pick, names);
         bsoncxx::builder::basic::document doc;
-        st.append_and(doc, conditions);
+        st.append_and_present(doc, conditions);
         return one_line(doc.view());
     }
 

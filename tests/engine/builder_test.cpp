@@ -21,7 +21,8 @@ const text_case where_cases[] = {
     {"SELECT a FROM f WHERE 10 < price", R"({ "price" : { "$gt" : 10 } })"},
     {"SELECT a FROM f WHERE 10 >= price", R"({ "price" : { "$lte" : 10 } })"},
     {"SELECT a FROM f WHERE a <> 3", R"({ "a" : { "$nin" : [ 3, null ] } })"},
-    {"SELECT a FROM f WHERE a + b > 5", R"({ "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 5 ] } })"},
+    {"SELECT a FROM f WHERE a + b > 5",
+     R"({ "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 5 ] } }, { "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$b", null ] } } ] })"},
     {"SELECT a FROM f WHERE a IS NULL", R"({ "a" : null })"},
     {"SELECT a FROM f WHERE a IS NOT NULL", R"({ "a" : { "$ne" : null } })"},
     {"SELECT a FROM f WHERE a IN (3, 1, 3)", R"({ "a" : { "$in" : [ 3, 1, 3 ] } })"},
@@ -44,14 +45,13 @@ const text_case where_cases[] = {
      R"({ "$or" : [ { "a" : { "$gt" : 1, "$lt" : 5 } }, { "c" : 3 } ] })"},
     // A merged group whose member is no operator document on the field: the "$and" form.
     {"SELECT a FROM f WHERE a > 1 AND ROUND(a, 2)",
-     R"({ "$and" : [ { "a" : { "$gt" : 1 } }, { "$expr" : { "$round" : [ "$a", 2 ] } } ] })"},
+     R"({ "$and" : [ { "$and" : [ { "a" : { "$gt" : 1 } }, { "$expr" : { "$round" : [ "$a", 2 ] } } ] }, { "$expr" : { "$gt" : [ "$a", null ] } } ] })"},
     // Merging a > 1 and 5 < a would write "$gt" twice.
     {"SELECT a FROM f WHERE a > 1 AND 5 < a", R"({ "$and" : [ { "a" : { "$gt" : 1 } }, { "a" : { "$gt" : 5 } } ] })"},
     {"SELECT a FROM f WHERE a + b > 5 AND a * b < 3",
-     R"({ "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 5 ] } }, )"
-     R"({ "$expr" : { "$lt" : [ { "$multiply" : [ "$a", "$b" ] }, 3 ] } } ] })"},
+     R"({ "$and" : [ { "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 5 ] } }, { "$expr" : { "$lt" : [ { "$multiply" : [ "$a", "$b" ] }, 3 ] } } ] }, { "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$b", null ] } } ] })"},
     {"SELECT a FROM f WHERE a + c > 5 AND b = 1",
-     R"({ "$expr" : { "$gt" : [ { "$add" : [ "$a", "$c" ] }, 5 ] }, "b" : 1 })"},
+     R"({ "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$c" ] }, 5 ] }, "b" : 1 }, { "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$c", null ] } } ] })"},
     // An IN list and a comparison on one field stay apart.
     {"SELECT a FROM f WHERE a IN (1, 2) AND a > 0",
      R"({ "a" : { "$in" : [ 1, 2 ] }, "$and" : [ { "a" : { "$gt" : 0 } } ] })"},
@@ -59,7 +59,8 @@ const text_case where_cases[] = {
     {"SELECT a FROM f WHERE dt = '2020-01-02 03:04:05'", R"({ "dt" : { "$date" : 1577934245000 } })"},
     {"SELECT a FROM f WHERE dt > '20200102'", R"({ "dt" : { "$gt" : { "$date" : 1577923200000 } } })"},
     {"SELECT a FROM f WHERE flag = 0", R"({ "flag" : false })"},
-    {"SELECT a FROM f WHERE flag = 5", R"({ "$expr" : { "$eq" : [ { "$cond" : [ "$flag", 1, 0 ] }, 5 ] } })"},
+    {"SELECT a FROM f WHERE flag = 5",
+     R"({ "$and" : [ { "$expr" : { "$eq" : [ { "$cond" : [ "$flag", 1, 0 ] }, 5 ] } }, { "$expr" : { "$gt" : [ "$flag", null ] } } ] })"},
     // The engine reads NOT of a column as a comparison with 0.
     {"SELECT a FROM f WHERE NOT flag", R"({ "flag" : false })"},
     {"SELECT a FROM f WHERE dt BETWEEN CAST('2020-01-01' AS DATE) AND CAST('2020-12-31' AS DATE)",
@@ -67,10 +68,9 @@ const text_case where_cases[] = {
     {"SELECT a FROM f WHERE dt NOT BETWEEN CAST('2020-01-01' AS DATE) AND CAST('2020-12-31' AS DATE)",
      R"({ "$or" : [ { "dt" : { "$lt" : { "$date" : 1577836800000 } } }, )"
      R"({ "dt" : { "$gt" : { "$date" : 1609372800000 } } } ] })"},
-    // Inside "$expr" a date range cannot be a query operator.
+    // Each member of OR beside the presence of its own columns: the date range stays a query operator.
     {"SELECT a FROM f WHERE dt BETWEEN CAST('2020-01-01' AS DATE) AND CAST('2020-12-31' AS DATE) OR a + b > 1",
-     R"({ "$expr" : { "$or" : [ { "$and" : [ { "$gte" : [ "$dt", { "$date" : 1577836800000 } ] }, )"
-     R"({ "$lte" : [ "$dt", { "$date" : 1609372800000 } ] } ] }, { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 1 ] } ] } })"},
+     R"({ "$or" : [ { "$and" : [ { "dt" : { "$inBetween" : [ { "$date" : 1577836800000 }, { "$date" : 1609372800000 } ] } }, { "$expr" : { "$gt" : [ "$dt", null ] } } ] }, { "$and" : [ { "$expr" : { "$gt" : [ { "$add" : [ "$a", "$b" ] }, 1 ] } }, { "$expr" : { "$gt" : [ "$a", null ] } }, { "$expr" : { "$gt" : [ "$b", null ] } } ] } ] })"},
 };
 
 TEST_F(builder, writes_conditions_of_a_match_step) {
@@ -79,15 +79,19 @@ TEST_F(builder, writes_conditions_of_a_match_step) {
 
 // Select items as a project stage writes them.
 const text_case item_cases[] = {
-    {"SELECT a > 1 FROM f", R"({ "$gt" : [ "$a", 1 ] })"},
-    {"SELECT 10 < price FROM f", R"({ "$lt" : [ 10, "$price" ] })"},
-    {"SELECT a IN (1, 2) FROM f", R"({ "$in" : [ "$a", [ 1, 2 ] ] })"},
-    {"SELECT a BETWEEN 1 AND 5 FROM f", R"({ "$and" : [ { "$gte" : [ "$a", 1 ] }, { "$lte" : [ "$a", 5 ] } ] })"},
-    {"SELECT a NOT BETWEEN 1 AND 5 FROM f", R"({ "$or" : [ { "$lt" : [ "$a", 1 ] }, { "$gt" : [ "$a", 5 ] } ] })"},
-    {"SELECT a > 1 AND b < 2 FROM f", R"({ "$and" : [ { "$gt" : [ "$a", 1 ] }, { "$lt" : [ "$b", 2 ] } ] })"},
+    {"SELECT a > 1 FROM f", R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$gt" : [ "$a", 1 ] } ] })"},
+    {"SELECT 10 < price FROM f",
+     R"({ "$cond" : [ { "$lte" : [ "$price", null ] }, null, { "$lt" : [ 10, "$price" ] } ] })"},
+    {"SELECT a IN (1, 2) FROM f",
+     R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$in" : [ "$a", [ 1, 2 ] ] } ] })"},
+    {"SELECT a BETWEEN 1 AND 5 FROM f",
+     R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$and" : [ { "$gte" : [ "$a", 1 ] }, { "$lte" : [ "$a", 5 ] } ] } ] })"},
+    {"SELECT a NOT BETWEEN 1 AND 5 FROM f",
+     R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$or" : [ { "$lt" : [ "$a", 1 ] }, { "$gt" : [ "$a", 5 ] } ] } ] })"},
+    {"SELECT a > 1 AND b < 2 FROM f",
+     R"({ "$cond" : [ { "$and" : [ { "$gt" : [ "$a", 1 ] }, { "$lt" : [ "$b", 2 ] }, { "$gt" : [ "$a", null ] }, { "$gt" : [ "$b", null ] } ] }, true, { "$cond" : [ { "$or" : [ { "$and" : [ { "$not" : [ { "$gt" : [ "$a", 1 ] } ] }, { "$gt" : [ "$a", null ] } ] }, { "$and" : [ { "$not" : [ { "$lt" : [ "$b", 2 ] } ] }, { "$gt" : [ "$b", null ] } ] } ] }, false, null ] } ] })"},
     {"SELECT dt BETWEEN CAST('2020-01-01' AS DATE) AND CAST('2020-12-31' AS DATE) FROM f",
-     R"({ "$and" : [ { "$gte" : [ "$dt", { "$date" : 1577836800000 } ] }, )"
-     R"({ "$lte" : [ "$dt", { "$date" : 1609372800000 } ] } ] })"},
+     R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$and" : [ { "$gte" : [ "$dt", { "$date" : 1577836800000 } ] }, { "$lte" : [ "$dt", { "$date" : 1609372800000 } ] } ] } ] })"},
     {"SELECT -a FROM f", R"({ "$mul" : [ -1, "$a" ] })"},
     {"SELECT a + b * 2 FROM f", R"({ "$add" : [ "$a", { "$multiply" : [ "$b", 2 ] } ] })"},
     {"SELECT a - b FROM f", R"({ "$subtract" : [ "$a", "$b" ] })"},
@@ -188,7 +192,8 @@ const text_case item_cases[] = {
     {"SELECT UTC_TIMESTAMP() FROM f", R"({ "$now" : 0 })"},
     {"SELECT UTC_DATE() FROM f", R"({ "$currentDateString" : 0 })"},
     {"SELECT UTC_TIME() FROM f", R"({ "$currentTimeString" : 0 })"},
-    {"SELECT NOT flag FROM f", R"({ "$in" : [ "$flag", [ 0, false ] ] })"},
+    {"SELECT NOT flag FROM f",
+     R"({ "$cond" : [ { "$lte" : [ "$flag", null ] }, null, { "$in" : [ "$flag", [ 0, false ] ] } ] })"},
     {"SELECT a IS NULL FROM f", R"({ "$lte" : [ "$a", null ] })"},
     {"SELECT a IS NOT NULL FROM f", R"({ "$gt" : [ "$a", null ] })"},
 };
@@ -249,7 +254,7 @@ TEST_F(builder, writes_its_own_small_numbers_as_32_bit) {
     doc = item_document("SELECT UTC_TIMESTAMP() FROM f");
     EXPECT_EQ(doc.view()["$now"].type(), bsoncxx::type::k_int32);
     doc = item_document("SELECT NOT flag FROM f");
-    EXPECT_EQ(doc.view()["$in"][1u][0u].type(), bsoncxx::type::k_int32);
+    EXPECT_EQ(doc.view()["$cond"][2u]["$in"][1u][0u].type(), bsoncxx::type::k_int32);
 }
 
 struct refusal_case {

@@ -171,7 +171,7 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT CONCAT(dt, 'x') FROM f", R"({ "$concat" : [ )" + dt_text + R"(, "x" ] })"},
         {"SELECT CONCAT(price, s, 3) FROM f", R"({ "$concat" : [ { "$toString" : "$price" }, "$s", "3" ] })"},
         {"SELECT CONCAT(s, a > 1) FROM f",
-         R"({ "$concat" : [ "$s", { "$toString" : { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] } } ] })"},
+         R"({ "$concat" : [ "$s", { "$toString" : { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] } ] } } ] })"},
         {"SELECT CONCAT(s, CAST(dt AS DATE)) FROM f",
          R"({ "$concat" : [ "$s", { "$dateToString" : { "date" : { "$toDate" : "$dt" }, "format" : "%Y-%m-%d" } } ] })"},
         {"SELECT LENGTH(a) FROM f", R"({ "$length" : { "$toString" : "$a" } })"},
@@ -181,14 +181,17 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT LEFT(dt, 4) FROM f",
          null_or(R"("$dt")", R"({ "$substrCP" : [ )" + dt_text + R"(, { "$subtract" : [ 1, 1 ] }, 4 ] })")},
         {"SELECT CAST(dt AS CHAR) FROM f", dt_text},
-        {"SELECT CAST(flag AS CHAR) FROM f", R"({ "$toString" : { "$cond" : [ "$flag", 1, 0 ] } })"},
+        {"SELECT CAST(flag AS CHAR) FROM f",
+         R"({ "$toString" : { "$cond" : [ { "$lte" : [ "$flag", null ] }, null, { "$cond" : [ "$flag", 1, 0 ] } ] } })"},
         {"SELECT LOCATE('1', a) FROM f", R"({ "$add" : [ 1, { "$instr" : [ { "$toString" : "$a" }, "1", 0 ] } ] })"},
-        {"SELECT a LIKE '1%' FROM f", R"({ "$regex" : [ { "$toString" : "$a" }, "/^1.*$/i" ] })"},
+        {"SELECT a LIKE '1%' FROM f",
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$regex" : [ { "$toString" : "$a" }, "/^1.*$/i" ] } ] })"},
         {"SELECT dt NOT LIKE '2020-01%' FROM f",
-         R"({ "$not" : { "$regex" : [ )" + dt_text + R"(, "/^2020-01.*$/i" ] } })"},
+         R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$not" : { "$regex" : [ { "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } }, "/^2020-01.*$/i" ] } } ] })"},
         // Texts stay as they are.
         {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
-        {"SELECT s LIKE 'x%' FROM f", R"({ "$regex" : [ "$s", "/^x.*$/i" ] })"},
+        {"SELECT s LIKE 'x%' FROM f",
+         R"({ "$cond" : [ { "$lte" : [ "$s", null ] }, null, { "$regex" : [ "$s", "/^x.*$/i" ] } ] })"},
     });
 }
 
@@ -198,21 +201,20 @@ TEST_F(function_values, conditions_read_as_values_are_one_or_zero) {
         R"({ "$sum" : { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] } })");
     expect_items({
         {"SELECT (a IN (SELECT x FROM d)) = 1 FROM f",
-         R"({ "$eq" : [ { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] }, 1 ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] }, 1 ] } ] })"},
         {"SELECT (a > 1) IN (0, 3) FROM f",
-         R"({ "$in" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, [ 0, 3 ] ] })"},
-        {"SELECT flag IN (1, 2) FROM f", R"({ "$in" : [ { "$cond" : [ "$flag", 1, 0 ] }, [ 1, 2 ] ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$in" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, [ 0, 3 ] ] } ] })"},
+        {"SELECT flag IN (1, 2) FROM f",
+         R"({ "$cond" : [ { "$lte" : [ "$flag", null ] }, null, { "$in" : [ { "$cond" : [ "$flag", 1, 0 ] }, [ 1, 2 ] ] } ] })"},
         {"SELECT CASE a > 1 WHEN 1 THEN 'y' END FROM f",
-         R"({ "$cond" : [ { "$eq" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, 1 ] }, "y", null ] })"},
+         R"({ "$cond" : [ { "$eq" : [ { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] } ] }, 1 ] }, "y", null ] })"},
         {"SELECT IFNULL(a > 1, 5) + 1 FROM f",
-         R"({ "$add" : [ { "$ifNull" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, 5 ] }, 1 ] })"},
+         R"({ "$add" : [ { "$ifNull" : [ { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] } ] }, 5 ] }, 1 ] })"},
         {"SELECT IF(b > 0, a > 1, 7) FROM f",
-         R"({ "$cond" : [ { "$and" : [ { "$gt" : [ "$b", 0 ] }, { "$gt" : [ "$b", null ] } ] }, )"
-         R"({ "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, 7 ] })"},
+         R"({ "$cond" : [ { "$and" : [ { "$gt" : [ "$b", 0 ] }, { "$gt" : [ "$b", null ] } ] }, { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] } ] }, 7 ] })"},
         // A condition of conditions stays one.
         {"SELECT IF(b > 0, a > 1, a < 0) FROM f",
-         R"({ "$cond" : [ { "$and" : [ { "$gt" : [ "$b", 0 ] }, { "$gt" : [ "$b", null ] } ] }, )"
-         R"({ "$gt" : [ "$a", 1 ] }, { "$lt" : [ "$a", 0 ] } ] })"},
+         R"({ "$cond" : [ { "$and" : [ { "$gt" : [ "$b", 0 ] }, { "$gt" : [ "$b", null ] } ] }, { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$gt" : [ "$a", 1 ] } ] }, { "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$lt" : [ "$a", 0 ] } ] } ] })"},
     });
 }
 

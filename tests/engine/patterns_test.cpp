@@ -43,7 +43,8 @@ TEST_F(patterns, like_in_query_form_is_a_regular_expression_value) {
 
 TEST_F(patterns, like_in_aggregation_form_is_a_pattern_text) {
     const auto doc = item_document("SELECT s LIKE 'x%' FROM f");
-    const auto pattern = doc.view()["$regex"][1u];
+    // The pattern is read where the text is present: a NULL text gives NULL.
+    const auto pattern = doc.view()["$cond"][2u]["$regex"][1u];
     ASSERT_EQ(pattern.type(), bsoncxx::type::k_utf8);
     EXPECT_EQ(std::string(pattern.get_utf8().value), "/^x.*$/i");
 }

@@ -30,6 +30,41 @@ void put(output_fields& out, const std::string& key, value field_value) {
         out.emplace_back(key, std::move(field_value));
 }
 
+// A dotted key writes into nested documents, as the server's "$project" does: {"a.b": v}
+// gives {a: {b: v}}, beside the other members of `a`; a value that is no document on the way fails.
+void put_path(output_fields& out, const std::string& key, value field_value) {
+    const auto dot = key.find('.');
+    if (dot == std::string::npos) return put(out, key, std::move(field_value));
+    const std::string head = key.substr(0, dot);
+    output_fields members;
+    auto existing = std::find_if(out.begin(), out.end(), [&](const auto& field) { return field.first == head; });
+    if (existing != out.end()) {
+        if (!existing->second.is_document()) throw command_error(31249, "Location31249", "Path collision at " + key);
+        document held = existing->second.as_document();
+        bson_iter_t member;
+        bson_iter_init(&member, held.get());
+        while (bson_iter_next(&member)) members.emplace_back(bson_iter_key(&member), value(&member));
+    }
+    put_path(members, key.substr(dot + 1), std::move(field_value));
+    document nested;
+    for (const auto& [name, member] : members) member.append_to(nested.get(), name);
+    put(out, head, value::of_document(nested.get()));
+}
+
+// The server refuses a projection that names a path and a path below it ("a" and "a.b").
+void check_collisions(const bson_t* projection_doc) {
+    std::vector<std::string> keys;
+    bson_iter_t entry;
+    bson_iter_init(&entry, projection_doc);
+    while (bson_iter_next(&entry)) keys.emplace_back(bson_iter_key(&entry));
+    for (const std::string& a : keys) {
+        for (const std::string& b : keys) {
+            if (b.size() > a.size() && b.compare(0, a.size(), a) == 0 && b[a.size()] == '.')
+                throw command_error(31250, "Location31250", "Path collision at " + b);
+        }
+    }
+}
+
 void drop(output_fields& out, const std::string& key) {
     out.erase(std::remove_if(out.begin(), out.end(), [&](const auto& field) { return field.first == key; }), out.end());
 }
@@ -63,6 +98,7 @@ document project_exclusion(const bson_t* doc, const bson_t* projection_doc) {
 document project(const bson_t* doc, const bson_t* projection_doc, const evaluation_context& context) {
     if (is_exclusion(projection_doc)) return project_exclusion(doc, projection_doc);
 
+    check_collisions(projection_doc);
     output_fields out;
     bson_iter_t member, entry;
     bool keep_id = !bson_iter_init_find(&entry, projection_doc, "_id") || !is_flag(&entry) || bson_iter_as_bool(&entry);
@@ -80,10 +116,10 @@ document project(const bson_t* doc, const bson_t* projection_doc, const evaluati
             if (!bson_iter_as_bool(&entry))
                 drop(out, key);
             else if (find_path(doc, key, &member))
-                put(out, key, value(&member));
+                put_path(out, key, value(&member));
         } else {
             standin::value computed = evaluate(&entry, doc, context);
-            if (!computed.missing()) put(out, key, std::move(computed));
+            if (!computed.missing()) put_path(out, key, std::move(computed));
         }
     }
 

@@ -80,7 +80,21 @@ INSTANTIATE_TEST_SUITE_P(
                     projection_case{R"({"x": "$a", "y": "$c.d", "z": "$nothing"})", R"({"_id": 1, "x": 5, "y": 2})"},
                     projection_case{R"({"k": {"$literal": 1}, "s": "text"})", R"({"_id": 1, "k": 1, "s": "text"})"},
                     projection_case{R"({"*": 1, "a": "$b", "e": {"$literal": 0}})",
-                                    R"({"_id": 1, "a": "x", "b": "x", "c": {"d": 2}, "e": 0})"}));
+                                    R"({"_id": 1, "a": "x", "b": "x", "c": {"d": 2}, "e": 0})"},
+                    // A dotted key writes nested documents, sharing the one above.
+                    projection_case{R"({"p.q": "$a", "p.r.s": "$b", "_id": 0})", R"({"p": {"q": 5, "r": {"s": "x"}}})"},
+                    projection_case{R"({"c.d": 1, "c.e": "$a", "_id": 0})", R"({"c": {"d": 2, "e": 5}})"},
+                    projection_case{R"({"*": 1, "c.e": "$a"})",
+                                    R"({"_id": 1, "a": 5, "b": "x", "c": {"d": 2, "e": 5}})"}));
+
+TEST(projection, refuses_a_path_beside_a_path_below_it) {
+    document doc = document::from_json(R"({"a": 1, "b": "x"})");
+    for (const char* json :
+         {R"({"p": "$a", "p.q": "$a"})", R"({"p.q.r": 1, "p.q": "$a"})", R"({"*": 1, "b.c": "$a"})"}) {
+        document projection_doc = document::from_json(json);
+        EXPECT_THROW(project(doc.get(), projection_doc.get()), command_error) << json;
+    }
+}
 
 TEST(projection, refuses_expressions_it_cannot_evaluate) {
     document doc = document::from_json(R"({"a": 1})");

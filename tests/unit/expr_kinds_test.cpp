@@ -33,6 +33,8 @@ TEST(kind_table, one_row_per_kind_in_enum_order) {
         EXPECT_TRUE(!row.accumulator || row.group == g::aggregate);
         // Only a kind that is NULL for a NULL argument is made NULL before its operator.
         EXPECT_TRUE(!row.null_guard || row.null_strict);
+        // Only a condition answers NULL where the backend's operator answers true or false.
+        EXPECT_TRUE(!row.three_valued || row.type == bsoncxx::type::k_bool);
     }
 }
 
@@ -46,37 +48,38 @@ struct row_case {
     g group;
     rd reads;
     bool null_strict;
+    bool three_valued;  // NULL, not false, for some NULL operand
 };
 
 // The rows the builders, presence tests and constant conversion rely on.
 const row_case rows[] = {
-    {kind::FUNC_EQ, g::comparison, rd::compared, true},
-    {kind::FUNC_LT, g::comparison, rd::compared, true},
-    {kind::FUNC_NOT_BETWEEN, g::range, rd::compared, true},
-    {kind::FUNC_IN, g::list, rd::compared, false},  // NULL IN (1, NULL) and 1 IN (1, NULL) differ
-    {kind::FUNC_LIKE, g::pattern, rd::texts, true},
-    {kind::FUNC_NOT, g::negation, rd::conditions, true},
-    {kind::COND_OR, g::connective, rd::conditions, false},
-    {kind::FUNC_ISNULL, g::null_test, rd::as_given, false},
-    {kind::ISNOTFALSE, g::truth_test, rd::conditions, false},
-    {kind::OP_DIV, g::arithmetic, rd::numbers, true},
-    {kind::FUNC_SQRT, g::arithmetic, rd::numbers, true},
-    {kind::AGG_SUM, g::aggregate, rd::numbers, false},  // the backend's 0 for only NULLs
-    {kind::AGG_AVG, g::aggregate, rd::numbers, true},
-    {kind::AGG_MAX, g::aggregate, rd::compared, true},
-    {kind::AGG_COUNT, g::aggregate, rd::as_given, false},
-    {kind::CAST_DATE, g::cast, rd::as_given, true},
-    {kind::DT_YEAR, g::date, rd::dates, true},
-    {kind::DT_ADD_MONTH, g::date, rd::dates, true},
-    {kind::DT_TIMESTAMP_DIFF_YEAR, g::date, rd::dates, true},
-    {kind::STR_CONCAT, g::text, rd::texts, true},
-    {kind::STR_TRIM, g::text, rd::texts, true},
-    {kind::HYB_IF, g::conditional, rd::as_given, false},
-    {kind::HYB_COALESCE, g::conditional, rd::as_given, false},
-    {kind::FIELD, g::column, rd::as_given, false},
-    {kind::STRING, g::constant, rd::as_given, false},
-    {kind::FUNC_SYSVAR, g::variable, rd::as_given, false},
-    {kind::SUBSELECT, g::subquery, rd::as_given, false},
+    {kind::FUNC_EQ, g::comparison, rd::compared, true, true},
+    {kind::FUNC_LT, g::comparison, rd::compared, true, true},
+    {kind::FUNC_NOT_BETWEEN, g::range, rd::compared, true, true},
+    {kind::FUNC_IN, g::list, rd::compared, false, true},  // NULL IN (1, NULL) and 1 IN (1, NULL) differ
+    {kind::FUNC_LIKE, g::pattern, rd::texts, true, true},
+    {kind::FUNC_NOT, g::negation, rd::conditions, true, true},
+    {kind::COND_OR, g::connective, rd::conditions, false, true},
+    {kind::FUNC_ISNULL, g::null_test, rd::as_given, false, false},
+    {kind::ISNOTFALSE, g::truth_test, rd::conditions, false, false},
+    {kind::OP_DIV, g::arithmetic, rd::numbers, true, false},
+    {kind::FUNC_SQRT, g::arithmetic, rd::numbers, true, false},
+    {kind::AGG_SUM, g::aggregate, rd::numbers, false, false},  // the backend's 0 for only NULLs
+    {kind::AGG_AVG, g::aggregate, rd::numbers, true, false},
+    {kind::AGG_MAX, g::aggregate, rd::compared, true, false},
+    {kind::AGG_COUNT, g::aggregate, rd::as_given, false, false},
+    {kind::CAST_DATE, g::cast, rd::as_given, true, false},
+    {kind::DT_YEAR, g::date, rd::dates, true, false},
+    {kind::DT_ADD_MONTH, g::date, rd::dates, true, false},
+    {kind::DT_TIMESTAMP_DIFF_YEAR, g::date, rd::dates, true, false},
+    {kind::STR_CONCAT, g::text, rd::texts, true, false},
+    {kind::STR_TRIM, g::text, rd::texts, true, false},
+    {kind::HYB_IF, g::conditional, rd::as_given, false, false},
+    {kind::HYB_COALESCE, g::conditional, rd::as_given, false, false},
+    {kind::FIELD, g::column, rd::as_given, false, false},
+    {kind::STRING, g::constant, rd::as_given, false, false},
+    {kind::FUNC_SYSVAR, g::variable, rd::as_given, false, false},
+    {kind::SUBSELECT, g::subquery, rd::as_given, false, false},
 };
 
 TEST(kind_table, rows_read_by_the_builders) {
@@ -86,6 +89,7 @@ TEST(kind_table, rows_read_by_the_builders) {
         EXPECT_EQ(row.group, c.group);
         EXPECT_EQ(row.reads, c.reads);
         EXPECT_EQ(row.null_strict, c.null_strict);
+        EXPECT_EQ(row.three_valued, c.three_valued);
     }
 }
 
