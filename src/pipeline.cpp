@@ -17,8 +17,10 @@
 #include "stage/out.h"
 #include "stage/project.h"
 #include "stage/sort.h"
+#include "stage/union_values.h"
 #include "stage/unwind.h"
 #include "stage/window.h"
+#include "utils/text.h"
 
 namespace tarnelsql {
 
@@ -91,7 +93,18 @@ void pipeline::build_pipeline() {
         build_skip();
         build_limit();
     }
+    if (_tree->_union_member) build_union_values();
     build_out();
+}
+
+void pipeline::build_union_values() {
+    // The member's rows hold its items under their positions, whatever stages made them.
+    tarnelsql::projected output;
+    for (std::size_t i = 0; i < _tree->_select_list.size(); ++i) {
+        output.project_as(*_tree->_select_list[i].expression, utils::get_field_name(static_cast<int>(i)));
+    }
+    output.mark_available();
+    stage::union_values(*_tree, _picker, output).build().append_to(_pipeline);
 }
 
 void pipeline::build_union_pipeline() {

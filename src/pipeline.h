@@ -42,6 +42,8 @@ public:
     void build_pipeline();
     // The sort, skip and limit of a whole UNION, or a pass-through projection.
     void build_union_pipeline();
+    // A UNION member's values in the types of the union's columns.
+    void build_union_values();
     // The description of an IN subquery: "$ns" (its collection), "$q" (its early match)
     // and "$p" (the name of its first select item). The pipeline itself stays unbuilt.
     void build_subselect(bsoncxx::builder::basic::sub_document doc);

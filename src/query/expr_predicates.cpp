@@ -116,6 +116,8 @@ bool expr::is_query_subselect(const projected& projected) const {
 }
 
 bool expr::is_query_operator(const projected& projected) const {
+    // A condition an earlier stage computed is a stored value, read in aggregation form.
+    if (projected.exists(*this)) return false;
     const kind_group group = traits(_type).group;
     if (group == kind_group::connective || group == kind_group::negation)
         return std::all_of(args_begin(), args_end(),

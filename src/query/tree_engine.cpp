@@ -172,6 +172,7 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
                 column_type = union_column_type(column_type, member._select_list[i].expression->get_result_type());
             }
             column->as_type(column_type);
+            for (auto& member : _trees) member._union_types.push_back(column_type);
             _select_list.emplace_back(item.alias, column, false);
         }
         // The union pipeline appends the rows once, after the union's DISTINCT, ORDER BY and

@@ -31,4 +31,11 @@ type union_column_type(type a, type b) {
     return type::k_utf8;
 }
 
+union_conversion union_member_conversion(type column, type member) {
+    if (column == member) return union_conversion::none;
+    if (column == type::k_utf8 && (number_rank(member) > 0 || member == type::k_date)) return union_conversion::text;
+    if (number_rank(column) > 1 && member == type::k_bool) return union_conversion::number;
+    return union_conversion::none;
+}
+
 }  // namespace tarnelsql::query

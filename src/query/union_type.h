@@ -1,5 +1,6 @@
 #pragma once
-// The type of a UNION's column, from the types its members give it.
+// The type of a UNION's column, from the types its members give it, and what a member's value
+// becomes in it.
 #include "bsoncxx/types.h"
 
 namespace tarnelsql::query {
@@ -7,5 +8,11 @@ namespace tarnelsql::query {
 // As MySQL merges two members' column types: NULL takes the other's, numbers the widest number
 // (an integer with a double is a double), two equal types stay, anything else is text.
 bsoncxx::type union_column_type(bsoncxx::type a, bsoncxx::type b);
+
+// What a member's value of type `member` is turned into before the union compares and sorts
+// it: a number, condition or date in a text column becomes MySQL's text of it, a condition in
+// a number column 1 or 0.
+enum class union_conversion { none, text, number };
+union_conversion union_member_conversion(bsoncxx::type column, bsoncxx::type member);
 
 }  // namespace tarnelsql::query

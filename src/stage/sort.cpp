@@ -41,16 +41,20 @@ stage& sort::build() {
     // A key sorted by once already adds nothing, and a document holds a key once.
     std::set<std::string> written;
     for (const auto& [e, ascending] : order) {
-        if (e->is_null()) continue;
-        if (e->is_constant()) throw syntax_error("Cannot sort by constant expression: " + e->repr());
         const std::int32_t direction = ascending ? 1 : -1;
         if (_step == step::uunion) {
+            // The key is the union's column: a NULL or a constant in the first member says
+            // nothing of the other members' values.
             const std::string key = utils::get_field_name(_tree.get_field_count(e, "UNION ORDER BY"));
             if (simple) {
                 if (written.insert(key).second) _sort.append(kvp(key, direction));
             } else
                 keys.append(key, direction);
-        } else if (simple) {
+            continue;
+        }
+        if (e->is_null()) continue;
+        if (e->is_constant()) throw syntax_error("Cannot sort by constant expression: " + e->repr());
+        if (simple) {
             const std::string key = key_path(*e);
             if (written.insert(key).second) _sort.append(kvp(key, direction));
         } else if (e->is_field() || e->is_type_agg()) {

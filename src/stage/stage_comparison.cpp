@@ -36,11 +36,12 @@ std::int64_t integer_value(const bsoncxx::types::value& v) {
 }
 
 // The constant of a query-form comparison, read as the field's type where the server
-// would not: a date text against a date field, an integer against a boolean field.
-query::expr::const_pointer implicit_type_conversion(const query::expr& e) {
+// would not: a date text against a date field, an integer against a boolean field (a
+// condition an earlier stage computed included).
+query::expr::const_pointer implicit_type_conversion(const query::expr& e, const projected& computed) {
     const auto c = e.arg_const();
     QL_CHECK(c != e.args_end(), "implicit conversion with no constant value requested");
-    const auto f = e.arg_field();
+    const auto f = e.arg_field_or_projected(computed);
     query::expr::const_pointer rh = *c;
     if (f != e.args_end()) {
         const bsoncxx::type field_type = (*f)->get_result_type();
@@ -211,7 +212,7 @@ void stage::build_comparison(sub_document doc, const query::expr& e) {
         return;
     }
     QL_CHECK(e.is_simple(_projected), "comparison query operator must be simple: " + e.repr());
-    const auto rh = implicit_type_conversion(e);
+    const auto rh = implicit_type_conversion(e, _projected);
     const auto field = e.arg_field_or_projected(_projected);
     const std::string key = checked_lh(**field);
     // The constant written first: state the comparison with the field on the left.
@@ -320,8 +321,8 @@ void stage::build_between(sub_document doc, const query::expr& e, bool negate) {
         check_condition(*lower);
         check_condition(*upper);
         const std::string key = checked_lh(*tested);
-        const auto low = implicit_type_conversion(*lower);
-        const auto high = implicit_type_conversion(*upper);
+        const auto low = implicit_type_conversion(*lower, _projected);
+        const auto high = implicit_type_conversion(*upper, _projected);
         doc.append(kvp(key, [&](sub_document bounds) {
             append_kvp(bounds, comparison_operator(type::FUNC_GE), *low);
             append_kvp(bounds, comparison_operator(type::FUNC_LE), *high);

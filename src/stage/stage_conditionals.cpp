@@ -1,4 +1,6 @@
 // CASE and IF as nested "$cond", IFNULL and COALESCE as nested "$ifNull".
+#include <memory>
+
 #include "check.h"
 #include "exception.h"
 #include "projected.h"
@@ -93,7 +95,9 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
                                                        query::expr::const_iterator end) {
     QL_CHECK(then != end, "CASE without a WHEN/THEN pair");
     bsoncxx::builder::basic::array arr;
-    if (operand) {
+    const auto valued = [](query::expr::const_iterator it) { return (*it)->is_constant() && !(*it)->is_null(); };
+    if (operand && (valued(*operand) || valued(when))) {
+        // "$eq" with a value other than NULL is false for a NULL or missing operand.
         const query::expr::exprs compared = {**operand, *when};
         const bool numbers = compares_numbers(compared.begin(), compared.end());
         arr.append([&](sub_document doc) {
@@ -107,6 +111,12 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
                 }
             }));
         });
+    } else if (operand) {
+        // CASE x WHEN v: the branch of x = v, taken only where that is TRUE (not for NULL = NULL).
+        const query::expr::exprs equal = {
+            std::make_shared<query::expr>(parent, query::expr::type::FUNC_EQ, query::expr::exprs{**operand, *when})};
+        equal.front()->as_type(bsoncxx::type::k_bool);
+        append_condition(arr, equal.begin());
     } else if ((*when)->is_field()) {
         append_truth(arr, when);
     } else if (!(*when)->is_constant() && (*when)->get_result_type() == bsoncxx::type::k_bool &&

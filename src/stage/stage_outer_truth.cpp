@@ -93,40 +93,6 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
     for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
 }
 
-// A condition computed from values, not from other conditions: NOT counts, since it
-// compares its operand with false.
-bool is_comparison(const query::expr& e) {
-    switch (query::traits(e.get_type()).group) {
-        case query::kind_group::comparison:
-        case query::kind_group::range:
-        case query::kind_group::pattern:
-        case query::kind_group::list:
-        case query::kind_group::negation: return true;
-        default: return false;
-    }
-}
-
-// A comparison whose answer IF, CASE, IFNULL, COALESCE or a truth test reads sees the
-// backend's ordering of a missing column (below every value), not NULL: refused.
-void check_hidden_null(const query::expr::const_pointer& e, const absent_columns& outer, bool hidden) {
-    // Refused by their writer, with their own name.
-    if (e->get_type() == type::FUNC_UNKNOWN || e->get_type() == type::COND_UNKNOWN) return;
-    if (hidden && is_comparison(*e)) {
-        columns strict;
-        add_strict(e, outer, strict);
-        if (!strict.empty()) {
-            throw not_supported(
-                "Comparison of a LEFT JOINed column inside IF, CASE, IFNULL, COALESCE or "
-                "IS [NOT] TRUE/FALSE in WHERE or HAVING");
-        }
-    }
-    const bool in_list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
-    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) {
-        const bool passes = null_in_null_out(*e) || (in_list && arg == e->args_begin());
-        check_hidden_null(*arg, outer, hidden || !passes);
-    }
-}
-
 // The identity keys of every column, nullable aggregate and value computed by an earlier stage
 // that `e` reads. Such a value is read from its own field: the columns it was computed from
 // may be gone.
@@ -177,8 +143,8 @@ columns without(const columns& all, const columns& known) {
     return rest;
 }
 
-// The members below AND, OR and NOT are written by their truth; a member's own arguments
-// are values.
+// The members below AND, OR and NOT are written by their truth: NOT IN (subquery) on a
+// LEFT JOINed column is refused there.
 void check_members(const query::expr::const_pointer& e, const absent_columns& outer, bool negated) {
     if (e->get_type() == type::FUNC_NOT) return check_members(e->arg(0), outer, !negated);
     if (is_connective(*e)) {
@@ -192,7 +158,6 @@ void check_members(const query::expr::const_pointer& e, const absent_columns& ou
         add_strict(e->arg(0), outer, strict);
         if (!strict.empty()) throw not_supported("NOT IN (subquery) on a LEFT JOINed column in WHERE or HAVING");
     }
-    check_hidden_null(e, outer, false);
 }
 
 // The columns whose absence keeps `e` from being `truth` (true or false): a test of their

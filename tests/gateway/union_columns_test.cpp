@@ -76,6 +76,54 @@ TEST_F(union_columns, every_members_value_arrives_in_the_column_type_they_give_t
     }
 }
 
+TEST_F(union_columns, order_by_and_limit_read_the_unions_column_whatever_the_first_member_holds) {
+    struct order_case {
+        std::string sql, rows;
+    };
+    const std::vector<order_case> cases = {
+        {"SELECT NULL AS x UNION ALL SELECT i FROM ti ORDER BY 1 DESC", "x\n20\n10\nNULL\n"},
+        {"SELECT NULL AS x UNION SELECT i FROM ti ORDER BY x DESC LIMIT 2", "x\n20\n10\n"},
+        {"SELECT 15 AS x UNION ALL SELECT i FROM ti ORDER BY x", "x\n10\n15\n20\n"},
+        {"SELECT i FROM ti UNION ALL SELECT NULL ORDER BY 1 LIMIT 1", "i\nNULL\n"},
+        {"SELECT 1 AS x, NULL AS y UNION ALL SELECT _id, i FROM ti ORDER BY y DESC, x",
+         "x\ty\n2\t20\n1\t10\n1\tNULL\n"},
+        {"SELECT 'm' AS x UNION ALL SELECT s FROM ts ORDER BY 1 DESC LIMIT 1 OFFSET 1", "x\nabc\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = rows(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.rows) << c.sql;
+    }
+}
+
+TEST_F(union_columns, distinct_and_order_by_compare_the_values_as_the_unions_column_holds_them) {
+    struct compare_case {
+        std::string sql, rows;
+    };
+    const std::vector<compare_case> cases = {
+        // A text column: numbers, dates and conditions are their texts.
+        {"SELECT i FROM ti UNION SELECT '10' ORDER BY 1", "i\n10\n20\n"},
+        {"SELECT i FROM ti UNION ALL SELECT '9' ORDER BY i", "i\n10\n20\n9\n"},
+        {"SELECT i FROM ti UNION SELECT '9' ORDER BY 1 DESC LIMIT 1", "i\n9\n"},
+        {"SELECT d FROM td UNION SELECT '1.5'", "d\n1.5\n"},
+        {"SELECT b FROM tb UNION SELECT '5000000000'", "b\n5000000000\n"},
+        {"SELECT t FROM tt UNION SELECT '2020-01-02 03:04:05'", "t\n2020-01-02 03:04:05\n"},
+        {"SELECT t FROM tt UNION ALL SELECT 3 ORDER BY 1", "t\n2020-01-02 03:04:05\n3\n"},
+        {"SELECT i > 15 AS x FROM ti UNION SELECT '1' ORDER BY x", "x\n0\n1\n"},
+        {"SELECT NULL AS x UNION SELECT i FROM ti UNION SELECT '10' ORDER BY 1", "x\nNULL\n10\n20\n"},
+        {"SELECT '20' AS x, i FROM ti UNION SELECT i, 'a' FROM ti ORDER BY 1, 2",
+         "x\ti\n10\ta\n20\t10\n20\t20\n20\ta\n"},
+        // A number column: a condition is 1 or 0.
+        {"SELECT i > 15 AS x FROM ti UNION SELECT 1 ORDER BY 1", "x\n0\n1\n"},
+        {"SELECT 1 AS x UNION ALL SELECT i > 15 FROM ti UNION ALL SELECT d FROM td ORDER BY 1", "x\n0\n1\n1\n1.5\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = rows(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.rows) << c.sql;
+    }
+}
+
 TEST_F(union_columns, a_star_member_is_read_by_position) {
     const std::vector<std::pair<std::string, std::string>> cases = {
         {"SELECT * FROM ti UNION ALL SELECT i, _id FROM ti", "_id\ti\n1\t10\n2\t20\n10\t1\n20\t2\n"},
