@@ -310,7 +310,13 @@ void expr::set_result_type() {
         case rule::fixed: _result_type = k->type; break;
         case rule::none: break;
         case rule::schema: _result_type = _session.get_type_for(_collection.db, _collection.name, value(1)); break;
-        case rule::widest: _result_type = get_hyb_result_type(args_begin(), args_end()); break;
+        case rule::widest:
+            _result_type = get_hyb_result_type(args_begin(), args_end());
+            // MIN and MAX read a condition as the number 1 or 0.
+            if (k->group == kind_group::aggregate && _result_type == bsoncxx::type::k_bool) {
+                _result_type = bsoncxx::type::k_int64;
+            }
+            break;
         case rule::widest_tail:
             if (!_args.empty()) _result_type = get_hyb_result_type(std::next(args_begin()), args_end());
             break;

@@ -100,6 +100,25 @@ void refuse_set_operation(st_select_lex* select_lex) {
     }
 }
 
+// MySQL reads a number or date back from the text its UNION column made of it when the target
+// column is no text; the union's rows hold the texts only.
+void refuse_union_texts(const tree::trees& members, const schema::plain_collection& target,
+                        const std::vector<std::string>& columns) {
+    for (std::size_t i = 0; i < columns.size(); ++i) {
+        const schema::column* column = target.find_hashed(columns[i]);
+        if (!column || column->type == bsoncxx::type::k_utf8) continue;
+        for (const auto& member : members) {
+            const auto& item = *member._select_list[i].expression;
+            if (union_member_conversion(member._union_types[i], item) == union_conversion::text) {
+                throw not_supported(
+                    "INSERT ... SELECT of a UNION's text column made of numbers or dates into the "
+                    "non-text column '" +
+                    columns[i] + "'");
+            }
+        }
+    }
+}
+
 }  // namespace
 
 void tree::refuse_unsupported(st_select_lex* select_lex) const {
@@ -217,6 +236,7 @@ void tree::process_insert_columns(const LEX& statement, const select_list_t& lis
     // Without a column list, every column of the target in the order * shows them.
     if (columns.empty() && known) columns = star_columns(*known);
     if (!columns.empty() && columns.size() != list.size()) throw column_count_mismatch();
+    if (known && is_union()) refuse_union_texts(_trees, *known, columns);
     _out_columns = std::move(columns);
 }
 

@@ -1,5 +1,8 @@
 #include "query/union_type.h"
 
+#include "query/expr.h"
+#include "query/expr_kinds.h"
+
 namespace tarnelsql::query {
 
 namespace {
@@ -36,6 +39,14 @@ union_conversion union_member_conversion(type column, type member) {
     if (column == type::k_utf8 && (number_rank(member) > 0 || member == type::k_date)) return union_conversion::text;
     if (number_rank(column) > 1 && member == type::k_bool) return union_conversion::number;
     return union_conversion::none;
+}
+
+type union_value_type(const expr& item) {
+    return traits(item.get_type()).date_value ? type::k_date : item.get_result_type();
+}
+
+union_conversion union_member_conversion(type column, const expr& item) {
+    return item.is_null() ? union_conversion::none : union_member_conversion(column, union_value_type(item));
 }
 
 }  // namespace tarnelsql::query

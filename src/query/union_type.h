@@ -15,4 +15,11 @@ bsoncxx::type union_column_type(bsoncxx::type a, bsoncxx::type b);
 enum class union_conversion { none, text, number };
 union_conversion union_member_conversion(bsoncxx::type column, bsoncxx::type member);
 
+class expr;
+// The type of the item's values in the pipeline: STR_TO_DATE, NOW and the date casts make
+// dates though the client is shown texts.
+bsoncxx::type union_value_type(const expr& item);
+// The conversion of a member's select item; a NULL is NULL in every column.
+union_conversion union_member_conversion(bsoncxx::type column, const expr& item);
+
 }  // namespace tarnelsql::query

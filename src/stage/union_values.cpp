@@ -4,7 +4,6 @@
 
 #include "check.h"
 #include "log.h"
-#include "query/expr_kinds.h"
 #include "query/tree.h"
 #include "query/union_type.h"
 #include "utils/text.h"
@@ -13,16 +12,6 @@ namespace tarnelsql::stage {
 
 using bsoncxx::builder::basic::kvp;
 using query::union_conversion;
-
-namespace {
-
-// The type of the item's values in the pipeline: STR_TO_DATE, NOW and the date casts make
-// dates though the client is shown texts.
-bsoncxx::type value_type(const query::expr& e) {
-    return query::traits(e.get_type()).date_value ? bsoncxx::type::k_date : e.get_result_type();
-}
-
-}  // namespace
 
 union_values::union_values(const query::tree& tree, picker& picker, projected& projected)
     : stage(step::project, tree, picker, projected) {}
@@ -36,15 +25,13 @@ stage& union_values::build() {
         const std::string name = utils::get_field_name(static_cast<int>(i));
         const query::expr::exprs item{list[i].expression};
         const query::expr& e = *item.front();
-        const bsoncxx::type type = value_type(e);
-        const auto conversion =
-            e.is_null() ? union_conversion::none : query::union_member_conversion(_tree._union_types[i], type);
+        const auto conversion = query::union_member_conversion(_tree._union_types[i], e);
         if (conversion == union_conversion::none) {
             _project.append(kvp(name, 1));
             continue;
         }
         converts = true;
-        const bool truth = type == bsoncxx::type::k_bool;
+        const bool truth = query::union_value_type(e) == bsoncxx::type::k_bool;
         _project.append(kvp(name, [&](sub_document doc) {
             if (truth)
                 write_truth(doc, "$" + name, conversion == union_conversion::text);
