@@ -363,6 +363,10 @@ public:
     // A comparison or BETWEEN over columns of two tables; throws not_supported for <>
     // and OR between two tables.
     bool is_join_condition() const;
+    // The truth MySQL gives this condition, built from `item`, when it reads no row and no
+    // variable: decided once by the engine (expr_folding_engine.cpp), NULL reading as false.
+    // None when a row, a variable or the clock decides it.
+    optional<bool> constant_truth(Item* item) const;
 
 private:
     // construction from engine items

@@ -9,6 +9,7 @@
 
 #include "exception.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 
 // Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2) is computed by the engine as
 // MySQL computes it, in decimals, and stands as the literal of its result: the pipeline would
@@ -47,7 +48,49 @@ std::size_t significant_digits(const std::string& text) {
     return digits.find_last_not_of('0') - first + 1;
 }
 
+// Whether the engine computes the node's value as MySQL would for every row: no column,
+// aggregate, subquery or window; no variable or session value, which the session answers
+// itself; no date, which depends on the clock and the time zone.
+bool decided_once(const expr& e) {
+    const kind_traits& k = traits(e.get_type());
+    switch (k.group) {
+        case kind_group::column:
+        case kind_group::aggregate:
+        case kind_group::date:
+        case kind_group::variable:
+        case kind_group::session:
+        case kind_group::subquery:
+        case kind_group::window:
+        case kind_group::other: return false;
+        default: break;
+    }
+    if (k.date_value) return false;
+    return std::all_of(e.args_begin(), e.args_end(), [](const expr::const_pointer& a) { return decided_once(*a); });
+}
+
 }  // namespace
+
+optional<bool> expr::constant_truth(Item* item) const {
+    // A name is a column or an alias, never a constant of its own.
+    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM || !decided_once(*this)) return {};
+    // A variable stands as the session's value in the node, which the engine does not hold:
+    // only what MariaDB would accept in a virtual column is decided here.
+    Item::vcol_func_processor_result found;
+    item->walk(&Item::check_vcol_func_processor, false, &found);
+    if (found.errors != 0) return {};
+    THD* thd = current_thd;
+    Item* self = item;
+    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error() || !self->const_item()) {
+        if (thd) thd->clear_error();
+        return {};
+    }
+    const bool truth = self->val_bool();
+    if (thd->is_error()) {
+        thd->clear_error();
+        return {};
+    }
+    return truth;
+}
 
 void expr::fold_exact_arithmetic(Item* item) {
     if (item->type() != Item::FUNC_ITEM || !is_exact_operation(item) || _args.empty()) return;

@@ -27,6 +27,7 @@ filter::filter(std::shared_ptr<const expr> expression, const tree& tree, join ki
                const tarnelsql::query::collection& join_collection)
     : _expression(std::move(expression)),
       _has_agg(tree.expr_has_agg(_expression)),
+      _tests_groups(tree.tests_groups(_expression)),
       _join(kind),
       _join_collection(join_collection) {}
 
@@ -37,6 +38,8 @@ const tarnelsql::query::collection& filter::collection() const { return _express
 collections filter::get_collections() const { return _expression->get_collections(); }
 
 bool filter::fact() const { return _expression->is_fact_only(); }
+
+bool filter::decided() const { return _expression->get_type() == expr::type::BOOL; }
 
 bool filter::is_unary() const { return arg_count() == 1; }
 

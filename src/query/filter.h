@@ -31,6 +31,8 @@ public:
     const tarnelsql::query::collection& join_collection() const { return _join_collection; }
     collections get_collections() const;
     bool has_agg() const { return _has_agg; }
+    // Tested on groups, after the grouping (tree::tests_groups).
+    bool tests_groups() const { return _tests_groups; }
     join join_kind() const { return _join; }
     // The condition refers to no table or only to the tree's fact table.
     bool fact() const;
@@ -38,6 +40,8 @@ public:
     bool is_join() const { return _join != join::none; }
     bool outer() const { return _join == join::left || _join == join::right; }
     bool left() const { return _join == join::left; }
+    // The condition was decided false before any row is read (the tree drops a true one).
+    bool decided() const;
 
     // Argument 0.
     const std::shared_ptr<const expr>& lhs() const;
@@ -59,6 +63,7 @@ private:
 
     std::shared_ptr<const expr> _expression;
     bool _has_agg;
+    bool _tests_groups;
     join _join;
     tarnelsql::query::collection _join_collection;
 };

@@ -25,7 +25,7 @@ std::optional<bsoncxx::document::value> query::default_row() const {
     // Grouped rows, tested groups and skipped rows have no row of their own over no input.
     if (!t._group_key_list.empty() || t._skip.value_or(0) > 0 || t.has_window) return {};
     for (const auto& f : t._filters) {
-        if (f.has_agg()) return {};
+        if (f.tests_groups()) return {};
     }
     bool aggregate = false;
     bsoncxx::builder::basic::document row;

@@ -1,4 +1,5 @@
 // Tree construction steps that need no engine, the atoms, and the debug dump.
+#include <memory>
 #include <sstream>
 
 #include "exception.h"
@@ -89,6 +90,11 @@ bool tree::expr_has_agg(const expr::const_pointer& e) const {
     return result;
 }
 
+bool tree::tests_groups(const expr::const_pointer& condition) const {
+    if (condition->get_type() == expr::type::BOOL && condition->test_clause(expr::HAVING)) return true;
+    return expr_has_agg(condition);
+}
+
 int tree::get_window_position() const {
     int position = 0;
     for (const auto& item : _select_list) {
@@ -177,6 +183,19 @@ std::string tree::to_string() const {
     out << "atoms:\n";
     for (const auto& [key, a] : _atoms) out << "  " << a.expression->canonical_name() << "\n";
     return out.str();
+}
+
+void tree::add_decided_filter(const expr& e, bool truth, filter::join join, const collection& c) {
+    // A true conjunct keeps every row, as MySQL reads it.
+    if (truth) return;
+    // A false or NULL one keeps none; in a LEFT JOIN's ON, no row of the joined table matches.
+    // The node keeps its clause: a HAVING one leaves no group either.
+    const auto never = std::make_shared<const expr>(e, false);
+    if (join == filter::join::left) {
+        _filters.emplace_back(never, *this, join, c);
+    } else {
+        _filters.emplace_back(never, *this, filter::join::none, collection());
+    }
 }
 
 }  // namespace tarnelsql::query

@@ -149,6 +149,8 @@ public:
 
     // Grouping, ordering, aggregates. Positions (GROUP BY 2) count in the select list.
     bool expr_has_agg(const expr::const_pointer& expr) const;
+    // The condition is tested on groups: it reads an aggregate, or is a HAVING decided false.
+    bool tests_groups(const expr::const_pointer& condition) const;
     void get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const;
     void process_group(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause);
     void get_order_list(st_order* order_item, order_list_t& order_list, expr::clause step) const;
@@ -237,6 +239,8 @@ private:
     void process_having(Item* having);
     void process_conjuncts(Item* condition, expr::clause clause);
     void add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c);
+    // A conjunct whose truth is known before any row is read.
+    void add_decided_filter(const expr& e, bool truth, filter::join join, const collection& c);
     void add_join_filter(Item* item, unsigned int join_type, const collection& c);
     void preprocess_window_func(Item_window_func* window);
     // A window key that names a select-list alias and no column: unknown_column, as in MySQL.

@@ -376,6 +376,10 @@ void tree::add_join_filter(Item* item, unsigned int join_type, const collection&
 void tree::add_filter_to_tree(Item* item, expr::clause clause, filter::join join, const collection& c) {
     if (join == filter::join::right) throw operator_not_implemented("RIGHT JOIN", "Please use LEFT JOIN instead");
     const expr::const_pointer e = expr::make_expr(_session, item, _collection, this, clause);
+    if (const optional<bool> truth = e->constant_truth(item)) {
+        add_decided_filter(*e, *truth, join, c);
+        return;
+    }
     if (clause == expr::WHERE && e->is_join_condition()) {
         _filters.emplace_back(e, *this, filter::join::inner, c);
     } else if (clause == expr::JOIN && !e->is_join_condition()) {

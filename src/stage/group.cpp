@@ -136,7 +136,7 @@ void group::split_row_conditions() {
     query::expr::exprs& conditions = _picker.get_to_match(step::match_mix);
     query::expr::exprs rows;
     query::expr::exprs of_groups;
-    for (const auto& c : conditions) (_tree.expr_has_agg(c) ? of_groups : rows).push_back(c);
+    for (const auto& c : conditions) (_tree.tests_groups(c) ? of_groups : rows).push_back(c);
     if (rows.empty()) return;
     // A condition without aggregate holds for rows, not for groups: it is matched before
     // the grouping, under the names the rows have.

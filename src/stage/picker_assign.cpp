@@ -180,6 +180,11 @@ void picker::process_select_list(const query::tree& tree, const query::expr::con
 void picker::place_filter(const query::tree& tree, const query::filter& filter, filter_list& dim_filters,
                           filter_list& selectors, aliases& seen_collections) {
     const query::collection& fact = tree.fact();
+    if (filter.is_join() && filter.decided()) {
+        // A LEFT JOIN's ON decided false: the joined table's rows never match.
+        insert_filter(step::join_selector, filter.join_collection(), filter);
+        return;
+    }
     if (where_on_left_joined(filter)) {
         // It must drop the rows the join keeps without a match: tested after the join.
         insert_filter(step::join_having, filter);
@@ -209,8 +214,9 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
             }
         }
     }
+    const bool on_groups = filter.tests_groups();
     step sstep;
-    if (filter.fact() && !filter.has_agg()) {
+    if (filter.fact() && !on_groups) {
         sstep = step::early_match;
         for (const auto& field : filter.expression()->get_fields()) {
             if (tree.needs_unwind(field)) {
@@ -218,7 +224,7 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
                 break;
             }
         }
-    } else if (filter.fact() && filter.has_agg() && is_group_fact_exist) {
+    } else if (filter.fact() && on_groups && is_group_fact_exist) {
         sstep = step::match_fact_having;
     } else {
         sstep = step::match_mix;

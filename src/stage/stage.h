@@ -260,6 +260,8 @@ private:
     // Refuses a condition of a query-form conjunction that is a bare column or value: it
     // would be written as a plain value where the server expects a query operator.
     void check_condition(const query::expr& e) const;
+    // One member of a conjunction in query form.
+    void append_condition(sub_array arr, const query::expr& condition);
     // Refuses a text where a condition is read.
     void check_truth_operand(const query::expr& e) const;
     // Whether the condition `e` (a three-valued kind) may be NULL where it is written: some

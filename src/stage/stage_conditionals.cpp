@@ -24,6 +24,8 @@ void stage::check_truth_operand(const query::expr& e) const {
 }
 
 void stage::check_condition(const query::expr& e) const {
+    // A condition decided before any row is read stands as its truth value.
+    if (e.get_type() == query::expr::type::BOOL) return;
     check_truth_operand(e);
     if (e.is_field()) throw not_supported("Column '" + e.get_name() + "' as a condition");
     if (e.is_constant() || e.bson() || _projected.exists(e)) {

@@ -145,6 +145,16 @@ void stage::append_and_inner(sub_document doc, const query::expr::exprs& exprs) 
     for (const auto& element : arr.view()) doc.append(bsoncxx::builder::concatenate(element.get_document().value));
 }
 
+void stage::append_condition(sub_array arr, const query::expr& condition) {
+    // A truth value decided before any row is read: a query document holds it as "$expr".
+    if (condition.get_type() == query::expr::type::BOOL && condition.bson()) {
+        const bsoncxx::types::value truth = *condition.bson();
+        arr.append([&](sub_document doc) { doc.append(kvp("$expr", truth)); });
+        return;
+    }
+    append_operand(arr, condition);
+}
+
 void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
     if (exprs.empty()) return;
     if (_projection_expr) {
@@ -160,7 +170,7 @@ void stage::append_and(sub_document doc, const query::expr::exprs& exprs) {
         last = std::find_if(first, keyed.end(), [&key](const keyed_condition& k) { return k.key != key; });
         const auto size = static_cast<std::size_t>(last - first);
         bsoncxx::builder::basic::array rendered;
-        for (auto it = first; it != last; ++it) append_operand(rendered, *it->condition);
+        for (auto it = first; it != last; ++it) append_condition(rendered, *it->condition);
         const auto view = rendered.view();
         if (!key.empty() && size > 1 && distinct_kinds(exprs)) {
             bsoncxx::builder::basic::document merged;

@@ -66,7 +66,8 @@ TEST_F(filter_test, a_literal_on_the_dimension_side_still_joins) {
 }
 
 TEST_F(filter_test, two_constants_touch_no_table) {
-    const filter f = first_filter("1 = 2");
+    // Dates are left to the pipeline, which reads the clock; other constants are decided first.
+    const filter f = first_filter("DATE('2020-01-01') = DATE('2020-01-02')");
     EXPECT_FALSE(f.only_on(a));
     EXPECT_FALSE(f.only_on(b));
 }
@@ -91,7 +92,8 @@ TEST_F(filter_test, a_subquery_condition_has_one_side) {
 }
 
 TEST_F(filter_test, a_condition_without_arguments_has_no_right_hand_side) {
-    const filter f = first_filter("TRUE");
+    // A true constant is dropped; a false one stays as the condition FALSE.
+    const filter f = first_filter("FALSE");
     EXPECT_FALSE(f.is_unary());
     try {
         f.only_on(a);

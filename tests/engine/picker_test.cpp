@@ -92,7 +92,7 @@ TEST_F(picker_test, groups_on_the_fact_before_the_join_only_when_asked_and_possi
 }
 
 TEST_F(picker_test, places_where_conditions_by_what_they_read) {
-    parse("SELECT a FROM f WHERE a > 1 AND 1 = 1");
+    parse("SELECT a FROM f WHERE a > 1 AND 1 = 2");
     EXPECT_EQ(filters(step::early_match).size(), 2u);
     EXPECT_TRUE(filters(step::match_mix).empty());
 

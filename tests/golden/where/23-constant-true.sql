@@ -1,0 +1,2 @@
+-- a true constant keeps every row
+SELECT id FROM sales WHERE 1

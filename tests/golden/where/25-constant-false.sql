@@ -1,0 +1,2 @@
+-- a false constant keeps no row
+SELECT id FROM sales WHERE 0

@@ -1,0 +1,2 @@
+-- a NULL condition keeps no row
+SELECT id FROM sales WHERE NULL
