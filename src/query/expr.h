@@ -273,6 +273,14 @@ public:
     // `a <=> b`: an equality true for two NULLs and never NULL itself.
     bool null_safe() const;
     bool is_cast_date_type() const;
+    // Whether the value is a date inside a pipeline, whatever type the client is shown: a
+    // date column or constant, a date cast, a function of date result, and a conditional,
+    // MIN or MAX whose every result that is not NULL is one.
+    bool date_valued() const;
+    // Whether the value is a text that MySQL reads as a number where one meets a number: a
+    // catalogue text column, a text function, a text cast, and a conditional, MIN or MAX of
+    // which one result is such a text. A column the catalogue does not list is none.
+    bool text_valued() const;
     bool is_constant() const;
     bool top_level_window() const;
 

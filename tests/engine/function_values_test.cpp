@@ -165,7 +165,7 @@ TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
 }
 
 TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
-    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } })";
+    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S.%L" } })";
     expect_items({
         {"SELECT CONCAT('a', a) FROM f", R"({ "$concat" : [ "a", { "$toString" : "$a" } ] })"},
         {"SELECT CONCAT(dt, 'x') FROM f", R"({ "$concat" : [ )" + dt_text + R"(, "x" ] })"},
@@ -187,7 +187,7 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT a LIKE '1%' FROM f",
          R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$regex" : [ { "$toString" : "$a" }, "/^1.*$/i" ] } ] })"},
         {"SELECT dt NOT LIKE '2020-01%' FROM f",
-         R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$not" : { "$regex" : [ { "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } }, "/^2020-01.*$/i" ] } } ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$not" : { "$regex" : [ { "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S.%L" } }, "/^2020-01.*$/i" ] } } ] })"},
         // Texts stay as they are.
         {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
         {"SELECT s LIKE 'x%' FROM f",
