@@ -134,6 +134,8 @@ different_column_count::different_column_count() : exception(1222, "21000") {
 
 empty_query::empty_query() : exception(1065, "42000") { _what = "Query was empty"; }
 
+invalid_group_function::invalid_group_function() : exception(1111, "HY000") { _what = "Invalid use of group function"; }
+
 wrong_group_field::wrong_group_field(const std::string& name) : exception(1056, "42000") {
     _what = "Can't group on '" + name + "'";
 }

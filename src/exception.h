@@ -188,6 +188,12 @@ public:
     explicit wrong_group_field(const std::string& name);
 };
 
+// MySQL's own error for an aggregate written where no aggregate may stand (GROUP BY COUNT(*)).
+class invalid_group_function : public exception {
+public:
+    invalid_group_function();
+};
+
 // MariaDB's own error for a window definition it refuses (code and message are its own).
 class window_form_error : public exception {
 public:

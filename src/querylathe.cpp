@@ -140,7 +140,9 @@ bool translate_statements(const command_line& line, std::shared_ptr<schema::mock
 bool querylathe(session& session, const std::string& sql, std::ostream& out, std::ostream& err) {
     try {
         const query::query statement(session, sql, true);
-        out << statement.to_string() << '\n';
+        // SET and USE change the session and print nothing.
+        const std::string printed = statement.to_string();
+        if (!printed.empty()) out << printed << '\n';
         return true;
     } catch (const tarnelsql::exception& e) {
         err << e.to_string() << "\n" << std::flush;

@@ -119,6 +119,13 @@ void session::use(const std::string& db) {
     note_activity();
 }
 
+void session::use_described(const std::string& db) {
+    check_database_name(db);
+    if (!_schema->has_database(db)) throw unknown_database(db);
+    _db = db;
+    note_activity();
+}
+
 void session::check_database_name(const std::string& db) {
     if (db.empty()) throw no_database_selected();
     // The backend cannot hold these characters in a database name; MySQL's limit is 64.

@@ -81,6 +81,9 @@ public:
     // Makes `db` current, reloads the catalogue and restarts the refresh period. A name the
     // backend cannot hold or does not list, or a failed load, raises and changes nothing.
     void use(const std::string& db);
+    // The translator's USE: makes `db` current when the catalogue describes it, else raises
+    // MySQL's error; the catalogue stays as loaded.
+    void use_described(const std::string& db);
     // The client databases the backend lists, in byte order.
     std::vector<std::string> backend_databases();
     // MySQL's error for a name the backend cannot hold or does not list.

@@ -28,6 +28,11 @@ std::string collection::full_name() const {
 
 std::string collection::backend_db(const std::string& current) const { return query::backend_db(db, current); }
 
+bool collection::in_database(const std::string& qualifier) const {
+    if (db == information_schema) return utils::iequals(qualifier, information_schema);
+    return !db.empty() && qualifier == db;
+}
+
 std::size_t collection::hash() const {
     // The hash of "db:<db>;name:<name>;alias:<alias>", built in a buffer kept between calls.
     thread_local std::string text;

@@ -40,6 +40,9 @@ public:
     // The database the backend reads the collection in: `current` for none and for the
     // information schema, whose tables every database holds.
     std::string backend_db(const std::string& current) const;
+    // A database qualifier (db.t.col) names this table's database: byte for byte, as MySQL
+    // compares database names, the information schema in any case. A derived table has none.
+    bool in_database(const std::string& qualifier) const;
     std::size_t hash() const;
 
     std::string db;

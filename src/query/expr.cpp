@@ -3,6 +3,7 @@
 #include "query/expr.h"
 
 #include "query/tree.h"
+#include "schema/schema.h"
 
 namespace tarnelsql::query {
 
@@ -35,8 +36,17 @@ expr::expr(session& session, collection collection, const tree* tree, std::strin
     : _session(session), _collection(std::move(collection)), _type(type::FIELD), _name(std::move(name)) {
     _value = "$" + _name;
     _clauses.set(SELECT);
+    take_information_schema_constant();
     set_fact_only(tree);
     finish();
+}
+
+void expr::take_information_schema_constant() {
+    const char* constant = schema::information_schema_constant(_collection, _value.substr(1));
+    if (!constant) return;
+    _collection = {};
+    _type = type::STRING;
+    set_bson(std::string(constant));
 }
 
 // A constant names no table, so it never ties a condition to one.

@@ -276,6 +276,14 @@ public:
     // MySQL's type of the value is DATE (a day, no time): DATE(), a STR_TO_DATE whose format
     // names no time, a day moved by days or months, and MIN, MAX, IF and COALESCE of days.
     bool is_day_only() const;
+    // Whether the value is a date inside a pipeline, whatever type the client is shown: a
+    // date column or constant, a date cast, a function of date result, and a conditional,
+    // MIN or MAX whose every result that is not NULL is one.
+    bool date_valued() const;
+    // Whether the value is a text that MySQL reads as a number where one meets a number: a
+    // catalogue text column, a text function, a text cast, and a conditional, MIN or MAX of
+    // which one result is such a text. A column the catalogue does not list is none.
+    bool text_valued() const;
     bool is_constant() const;
     bool top_level_window() const;
 
@@ -395,6 +403,8 @@ private:
     void check_null_comparison(Item_func* item) const;
     void merge_argument_collections();
     void set_fact_only(const tree* tree);
+    // A column of the information schema whose value is fixed becomes that value.
+    void take_information_schema_constant();
     void finish();
 
     // constants
@@ -435,6 +445,8 @@ private:
     bool is_query_comparison(const projected& projected) const;
     bool is_query_evaluation() const;
     bool is_query_subselect(const projected& projected) const;
+    // An IN subquery, or AND, OR or NOT over one.
+    bool holds_subselect() const;
     void ensure_like_string() const;
 
     // clause bits, on the node and its whole subtree

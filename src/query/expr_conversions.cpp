@@ -23,13 +23,9 @@ enum class value_class { other, number, text, date };
 
 value_class class_of(const expr& a) {
     if (a.is_constant()) return value_class::other;
-    if (traits(a.get_type()).date_value) return value_class::date;
+    if (a.date_valued()) return value_class::date;
     if (is_number_type(a.get_result_type())) return value_class::number;
-    switch (a.get_result_type()) {
-        case bsoncxx::type::k_utf8: return value_class::text;
-        case bsoncxx::type::k_date: return value_class::date;
-        default: return value_class::other;
-    }
+    return a.get_result_type() == bsoncxx::type::k_utf8 ? value_class::text : value_class::other;
 }
 
 bool is_number_constant(const expr& a) { return a.bson() && is_number_type(a.bson()->type()); }

@@ -17,7 +17,6 @@
 #include "query/nesting.h"
 #include "query/tree.h"
 #include "query/window_forms.h"
-#include "schema/schema.h"
 #include "session.h"
 #include "utils/secret_mask.h"
 #include "utils/text.h"
@@ -135,11 +134,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
         case Item::FIELD_ITEM:
             _type = type::FIELD;
             resolve_column(item, tree, in_clause);
-            if (const char* constant = schema::information_schema_constant(_collection, _value.substr(1))) {
-                _collection = {};
-                _type = type::STRING;
-                set_bson(std::string(constant));
-            }
+            take_information_schema_constant();
             break;
         case Item::REF_ITEM:
             _type = type::REF;
@@ -275,11 +270,15 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
 void expr::resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
                              const tree* tree, clause in_clause) {
     const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
-    if (tree->is_alias_in_scope(qualifier)) {
+    const std::string written = (db_qualifier.empty() ? "" : db_qualifier + ".") + qualifier + "." + column;
+    const collection in_scope = tree->collection_in_scope(qualifier);
+    if (!in_scope.empty()) {
+        // The table of that alias lives in another database than the one written.
+        if (!db_qualifier.empty() && !in_scope.in_database(db_qualifier))
+            throw unknown_column(written, to_string(in_clause));
         _collection = tree->get_collection_for_alias(db, qualifier, false);
         return;
     }
-    const std::string written = (db_qualifier.empty() ? "" : db_qualifier + ".") + qualifier + "." + column;
     const auto owners = tree->num_collections() < 2
                             ? tree->get_collections_for_path(db_qualifier.empty() ? qualifier : db_qualifier)
                             : tree->get_collections_for_field(written);

@@ -5,10 +5,12 @@
 #include <iterator>
 #include <ostream>
 #include <string>
+#include <vector>
 
 #include "check.h"
 #include "query/expr.h"
 #include "query/expr_kinds.h"
+#include "schema/schema.h"
 #include "session.h"
 #include "utils/text.h"
 #include "utils/type_width.h"
@@ -212,6 +214,42 @@ constexpr bool rows_in_enum_order() {
 }
 static_assert(rows_in_enum_order(), "the kind table follows the enum's order");
 
+// A kind of fixed text result whose value MySQL reads as a text: not a time, a day or a
+// ranking written as text.
+bool reads_as_text(t kind) {
+    switch (traits(kind).group) {
+        case g::text:
+        case g::session: return true;
+        case g::cast: return kind != t::CAST_TIME;
+        case g::aggregate: return kind == t::AGG_GROUP_CONCAT;
+        case g::date: return kind == t::DT_DATEFORMAT;
+        default: return false;
+    }
+}
+
+// The arguments that may be the value of a conditional, MIN or MAX: CASE's THEN values and
+// its ELSE, IF's two branches, every argument of the others; none for another kind.
+std::vector<const expr*> results_of(const expr& e) {
+    std::vector<const expr*> out;
+    auto first = e.args_begin();
+    auto last = e.args_end();
+    const rule r = traits(e.get_type()).result;
+    if (e.get_type() == t::HYB_CASE) {
+        const auto whens = static_cast<std::ptrdiff_t>(e.case_when_count());
+        const std::ptrdiff_t then = (e.case_first_expr_index() ? 1 : 0) + whens;
+        if (then + whens > last - first) return out;
+        first += then;
+        last = first + whens;
+        if (const auto else_index = e.case_else_expr_index()) out.push_back(e.arg(*else_index).get());
+    } else if (r == rule::widest_tail) {
+        if (first != last) ++first;
+    } else if (r != rule::widest) {
+        return out;
+    }
+    for (auto it = first; it != last; ++it) out.push_back(it->get());
+    return out;
+}
+
 const kind_traits* info(t kind) {
     auto index = static_cast<int>(kind);
     if (index < 0 || index >= row_count) return nullptr;
@@ -359,6 +397,49 @@ bool expr::is_day_only() const {
         case type::HYB_IF:
             return _args.size() == 3 && std::any_of(_args.begin() + 1, _args.end(), day_only) &&
                    std::all_of(_args.begin() + 1, _args.end(), day_or_null);
+        default: return false;
+    }
+}
+
+bool is_integral(const expr& e) {
+    switch (e.get_result_type()) {
+        case bsoncxx::type::k_int32:
+        case bsoncxx::type::k_int64:
+        case bsoncxx::type::k_bool: return true;
+        default: break;
+    }
+    return traits(e.get_type()).keeps_whole &&
+           std::all_of(e.args_begin(), e.args_end(), [](const expr::const_pointer& a) { return is_integral(*a); });
+}
+
+bool is_number_or_truth(const expr& e) {
+    const auto value = e.bson();
+    const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
+    return is_number_type(t) || t == bsoncxx::type::k_bool;
+}
+
+bool expr::date_valued() const {
+    if (is_constant()) return _bson && _bson->type() == bsoncxx::type::k_date;
+    if (traits(_type).date_value || get_result_type() == bsoncxx::type::k_date) return true;
+    const auto results = results_of(*this);
+    const auto date_or_null = [](const expr* a) { return a->is_null() || a->date_valued(); };
+    const auto any_date = [](const expr* a) { return !a->is_null(); };
+    return std::all_of(results.begin(), results.end(), date_or_null) &&
+           std::any_of(results.begin(), results.end(), any_date);
+}
+
+bool expr::text_valued() const {
+    if (is_constant() || get_result_type() != bsoncxx::type::k_utf8 || date_valued()) return false;
+    const kind_traits& k = traits(_type);
+    switch (k.result) {
+        case rule::fixed: return reads_as_text(_type);
+        case rule::schema:
+            return _type == type::FIELD && _session.schema()->has_column(_collection.db, _collection.name, value(1));
+        case rule::widest:
+        case rule::widest_tail: {
+            const auto results = results_of(*this);
+            return std::any_of(results.begin(), results.end(), [](const expr* a) { return a->text_valued(); });
+        }
         default: return false;
     }
 }

@@ -94,4 +94,11 @@ inline bool is_number_type(bsoncxx::type t) {
            t == bsoncxx::type::k_decimal128;
 }
 
+// Whether `e` is a whole number by its type: an integer or boolean column or constant, a
+// condition, or sums, differences, products and remainders of such.
+bool is_integral(const expr& e);
+
+// Whether the value of `e` is a number, or a condition or boolean that MySQL reads as 1 or 0.
+bool is_number_or_truth(const expr& e);
+
 }  // namespace tarnelsql::query

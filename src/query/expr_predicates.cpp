@@ -29,6 +29,19 @@ bool boolean_against_number(const expr& a, const expr& b) {
     }
 }
 
+// A text against a number or a condition: MySQL compares the number it reads in the text,
+// which only the aggregation form writes.
+bool text_against_number(const expr& a, const expr& b) {
+    if (!a.text_valued() || !b.bson()) return false;
+    return is_number_type(b.bson()->type()) || b.bson()->type() == bsoncxx::type::k_bool;
+}
+
+bool text_against_numbers(const expr& e) {
+    const auto first = e.args_begin();
+    return std::any_of(std::next(first), e.args_end(),
+                       [&](const expr::const_pointer& a) { return text_against_number(**first, *a); });
+}
+
 // A pattern matches a number, a condition or a date through MySQL's text of it, which only
 // the aggregation form writes; the query form matches the stored value.
 bool matched_as_stored(const expr& e) {
@@ -73,19 +86,21 @@ bool expr::is_query_comparison(const projected& projected) const {
     switch (traits(_type).group) {
         case kind_group::comparison:
             QL_CHECK(_args.size() == 2, "comparison with " + std::to_string(_args.size()) + " arguments");
-            if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]))
+            if (boolean_against_number(*_args[0], *_args[1]) || boolean_against_number(*_args[1], *_args[0]) ||
+                text_against_number(*_args[0], *_args[1]) || text_against_number(*_args[1], *_args[0]))
                 return false;
             return arg_field_or_projected(projected) != args_end() && arg_const() != args_end();
         case kind_group::range:
             QL_CHECK(_args.size() == 3, "BETWEEN with " + std::to_string(_args.size()) + " arguments");
-            return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant();
+            return field_or_available(*_args[0], projected) && _args[1]->is_constant() && _args[2]->is_constant() &&
+                   !text_against_numbers(*this);
         case kind_group::list:
             QL_CHECK(_args.size() >= 2, "IN with " + std::to_string(_args.size()) + " arguments");
             // NOT IN with a NULL in the list is never true: no query operator says so.
             if (_type == type::FUNC_NIN &&
                 std::any_of(std::next(args_begin()), args_end(), [](const const_pointer& a) { return a->is_null(); }))
                 return false;
-            return field_or_available(*_args[0], projected) &&
+            return field_or_available(*_args[0], projected) && !text_against_numbers(*this) &&
                    std::all_of(std::next(args_begin()), args_end(),
                                [](const const_pointer& a) { return a->is_constant(); });
         default: return false;
@@ -100,13 +115,24 @@ bool expr::is_query_subselect(const projected& projected) const {
     return _type == type::SUBSELECT && _args.size() == 1 && field_or_available(*_args[0], projected);
 }
 
+bool expr::holds_subselect() const {
+    if (_type == type::SUBSELECT) return true;
+    const kind_group group = traits(_type).group;
+    if (group != kind_group::connective && group != kind_group::negation) return false;
+    return std::any_of(args_begin(), args_end(), [](const const_pointer& a) { return a->holds_subselect(); });
+}
+
 bool expr::is_query_operator(const projected& projected) const {
     // A condition an earlier stage computed is a stored value, read in aggregation form.
     if (projected.exists(*this)) return false;
     const kind_group group = traits(_type).group;
-    if (group == kind_group::connective || group == kind_group::negation)
+    if (group == kind_group::connective || group == kind_group::negation) {
+        // A negated IN subquery is false only where the subquery holds no NULL: no query
+        // operator says so.
+        if (group == kind_group::negation && holds_subselect()) return false;
         return std::all_of(args_begin(), args_end(),
                            [&](const const_pointer& a) { return a->is_query_operator(projected); });
+    }
     return is_query_comparison(projected) || is_query_evaluation() || is_query_subselect(projected);
 }
 

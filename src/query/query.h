@@ -72,7 +72,8 @@ public:
 
     // Parses `sql` on its own engine connection (parse_error), builds the tree (table,
     // column and support errors), logs the statement, takes an id, and builds the
-    // pipelines when `build` is true.
+    // pipelines when `build` is true. The translator's statements are built so: there a SET of
+    // the session options or a USE changes the session and builds nothing.
     query(session& session, const std::string& sql, bool build);
     ~query();
     query(const query&) = delete;
@@ -152,6 +153,9 @@ public:
     // SET: checks every assignment of the statement, then keeps each value in the session, in
     // order (a session option, a user variable, a system variable), and answers OK.
     std::unique_ptr<response::response> set_option();
+    // The translator's SET: the session options only; a user or system variable is refused,
+    // as the translator has no place that reads it.
+    void set_session_options();
     // The statement's kind as shown to clients and in the log: "0x" and its number in hex.
     std::string kind_text() const;
     // What becomes of the statement's kind: pipelines, an answer inside the gateway, a refusal.
@@ -182,6 +186,10 @@ public:
     // End of the SHOW / KILL / CREATE USER block
 
 private:
+    // The translator's road: SET and USE change the session, every other statement is built.
+    void translate();
+    // Checks every assignment, then keeps each; `options_only` refuses all but session options.
+    void apply_set(bool options_only);
     // Refuses statements that are no read: only the translatable kinds of statement_kind.h
     // (SELECT, INSERT ... SELECT and the SHOW forms that the engine turns into
     // information-schema reads) become pipelines.

@@ -155,13 +155,26 @@ query::query(session& session, const std::string& sql, bool build)
     _id = ++_last_id;
     // Only the gateway builds later, and only the gateway runs a UNION.
     if (!build) _union_suffix = "_" + std::to_string(std::uniform_int_distribution<std::uint64_t>()(random_source()));
-    if (build) build_pipeline();
+    if (build) translate();
+}
+
+void query::translate() {
+    switch (kind().form) {
+        case answer_form::set_option: set_session_options(); break;
+        case answer_form::change_db: _session.use_described(text(_lex.first_select_lex()->db)); break;
+        default: build_pipeline(); break;
+    }
 }
 
 void query::check_translatable() const {
     if (!kind().translatable()) throw not_supported("This statement");
     // INTO a variable or a file would be answered as a plain result.
     if (_lex.sql_command == SQLCOM_SELECT && _lex.result) throw not_supported("SELECT ... INTO");
+    // Clauses that change what the statement answers, which the pipelines would leave out.
+    if (_lex.proc_list.elements > 0) throw not_supported("PROCEDURE");
+    if (_lex.limit_rows_examined) throw not_supported("LIMIT ROWS EXAMINED");
+    // The parser keeps RETURNING's items in the list a SHOW keeps its columns in.
+    if (_lex.sql_command == SQLCOM_INSERT_SELECT && _lex.has_returning()) throw not_supported("RETURNING");
     if (_lex.sql_command == SQLCOM_INSERT_SELECT) {
         // The rows are appended, never merged: an update of duplicates would be silently ignored.
         if (!_lex.update_list.is_empty()) throw not_supported("ON DUPLICATE KEY UPDATE");

@@ -64,9 +64,22 @@ set_assignment checked(set_assignment a) {
 }  // namespace
 
 response::pointer query::set_option() {
+    apply_set(false);
+    return ok();
+}
+
+void query::set_session_options() { apply_set(true); }
+
+void query::apply_set(bool options_only) {
     // Every value is checked before any is kept, as MySQL checks them.
     std::vector<set_assignment> assignments;
-    for (auto& a : set_assignments(_session, _lex)) assignments.push_back(checked(std::move(a)));
+    for (auto& a : set_assignments(_session, _lex)) {
+        if (options_only && (a.system || session::option_named(a.name) == session::option::none)) {
+            throw not_supported("SET of " + std::string(a.system ? "the system variable " : "the user variable @") +
+                                a.name + " in the translator");
+        }
+        assignments.push_back(checked(std::move(a)));
+    }
     for (const auto& a : assignments) {
         if (a.system) {
             _session.set_system_var(a.name, a.value);
@@ -85,7 +98,6 @@ response::pointer query::set_option() {
             case session::option::none: _session.set_user_var(a.name, *a.value); break;
         }
     }
-    return ok();
 }
 
 }  // namespace tarnelsql::query

@@ -44,7 +44,8 @@ void tree::expand_star(const collection& c) {
     for (const auto& name : star_columns(columns)) {
         auto node = std::make_shared<expr>(_session, c, this, name);
         if (columns.find(name)->second.array) node->as_string();
-        _select_list.emplace_back(name, node, true);
+        // A column with a fixed value is written as that value: no document holds it.
+        _select_list.emplace_back(name, node, node->is_field());
     }
 }
 
@@ -159,6 +160,9 @@ bool tree::ihas_select_begins_with(const std::string& prefix) const {
 
 collection tree::get_collection_for_alias(const std::string& db, const std::string& alias, bool strict) const {
     if (alias == _collection.alias) return _collection;
+    for (const auto& name : _mysql_aliases) {
+        if (alias == name) return _collection;
+    }
     for (const auto& dimension : _dimensions) {
         if (dimension.alias == alias) return dimension;
     }
@@ -290,11 +294,12 @@ bool tree::is_outer_column(const std::string& name) const {
     return false;
 }
 
-bool tree::is_alias_in_scope(const std::string& alias) const {
+collection tree::collection_in_scope(const std::string& alias) const {
     for (const tree* t = &master(); t; t = t->_outer) {
-        if (!t->get_collection_for_alias("", alias, true).name.empty()) return true;
+        collection found = t->get_collection_for_alias("", alias, true);
+        if (!found.name.empty()) return found;
     }
-    return false;
+    return collection();
 }
 
 std::string tree::get_field_name(const std::string& name) const {

@@ -144,8 +144,8 @@ public:
     // derived table's: its select list's); nullptr when the table has no such column or the
     // catalogue does not know the table. Two columns differing only by case: ambiguous_column.
     const std::string* column_spelling(const collection& c, const std::string& name, const std::string& clause) const;
-    // The alias names a table of this SELECT or of a SELECT it is nested in.
-    bool is_alias_in_scope(const std::string& alias) const;
+    // The table of this alias in this SELECT or in a SELECT it is nested in; empty for none.
+    collection collection_in_scope(const std::string& alias) const;
     // The stored spelling of a field name met before, else `name`.
     std::string get_field_name(const std::string& name) const;
     // Index of the very node in master()'s select list; unknown_column(field, clause) if absent.
@@ -205,6 +205,8 @@ private:
     // gateway answers with no rows: its * stands for no column.
     bool _mysql_schema = false;
     std::string _mysql_table;  // the table of the mysql schema the SELECT names
+    // The names of FROM's tables there: each qualifies a column of the one collection read.
+    std::vector<std::string> _mysql_aliases;
     optional<std::size_t> _mysql_star_at;
     // The names the select list gives its items with AS, known before the items are built:
     // a window's PARTITION BY and ORDER BY read columns only, and refuse these names.
@@ -249,6 +251,8 @@ private:
     void add_decided_filter(const expr& e, bool truth, filter::join join, const collection& c);
     void add_join_filter(Item* item, unsigned int join_type, const collection& c);
     void preprocess_window_func(Item_window_func* window);
+    // A GROUP BY key that is or holds a window function or an aggregate: MySQL's own errors.
+    void refuse_group_key(Item* item, const expr& key) const;
     // A window key that names a select-list alias and no column: unknown_column, as in MySQL.
     void refuse_window_alias(Item* item, const char* clause) const;
     // The node at a 1-based position of `list`, or unknown_column(position, clause word).

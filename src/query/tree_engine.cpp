@@ -52,6 +52,12 @@ std::string item_text(Item* item) {
     return utils::mask_passwords(std::string_view(buffer.ptr(), buffer.length()));
 }
 
+bool has_descending(const ORDER* entry) {
+    for (; entry; entry = entry->next)
+        if (entry->direction == ORDER::ORDER_DESC) return true;
+    return false;
+}
+
 std::uint64_t limit_value(Item* item) { return static_cast<std::uint64_t>(item->val_int()); }
 
 // A FROM entry whose feature the tree does not read; empty when there is none.
@@ -61,6 +67,12 @@ std::string unsupported_table_feature(TABLE_LIST* t) {
     if (t->sequence) return "Sequences";
     if (t->vers_conditions.is_set()) return "FOR SYSTEM_TIME";
     if (t->partition_names && !t->partition_names->is_empty()) return "PARTITION";
+    // MySQL refuses a hint naming an index the table lacks; the catalogue lists no index.
+    if (t->index_hints) {
+        List_iterator_fast<Index_hint> hints(*t->index_hints);
+        while (Index_hint* hint = hints++)
+            if (hint->key_name.length > 0) return "An index hint naming an index";
+    }
     for (const TABLE_LIST* e = t; e; e = e->embedding) {
         if (e->join_using_fields || (e->natural_join && e->natural_join->join_using_fields)) return "JOIN ... USING";
     }
@@ -147,7 +159,10 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
             process_insert_select(tarnelsql::query::get_write_collection(*statement).name);
         }
         _mysql_schema = tarnelsql::query::is_mysql_schema(session, select_lex);
-        if (_mysql_schema) _mysql_table = text(first->table_name);
+        if (_mysql_schema) {
+            _mysql_table = text(first->table_name);
+            for (TABLE_LIST* t = first; t; t = t->next_local) _mysql_aliases.push_back(text(t->alias));
+        }
         if (!_mysql_schema) process_from(select_lex, statement);
     }
     process_options(select_lex);
@@ -160,6 +175,10 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     process_group(select_lex->group_list.first, _group_key_list, expr::GROUP);
     process_having(select_lex->having);
     process_order(select_lex->order_list.first, _order_list, expr::ORDER);
+    // MariaDB returns the groups in the order of GROUP BY's keys when nothing else orders
+    // them; a key written DESC asks for that order.
+    if (!select_lex->order_list.first && has_descending(select_lex->group_list.first))
+        process_order(select_lex->group_list.first, _order_list, expr::ORDER);
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
     _known_columns.clear();
@@ -311,10 +330,17 @@ void tree::process_select_list(List<Item>& item_list) {
                 const std::string db_qualifier = text(ident->db_name);
                 const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
                 c = get_collection_for_alias(db, table, true);
+                if (!db_qualifier.empty() && !c.in_database(db_qualifier)) c = collection();
                 if (c.name.empty()) {
                     // t.x can be the dotted path "t.x" of a table of FROM; the node resolves it.
                     const std::string head = db_qualifier.empty() ? table : db_qualifier;
-                    if (star || get_collections_for_path(head).empty()) throw unknown_table(table);
+                    if (star) throw unknown_table(db_qualifier.empty() ? table : db_qualifier + "." + table);
+                    if (get_collections_for_path(head).empty()) {
+                        // As MySQL names it: db.t.col is an unknown column, t.col an unknown table.
+                        if (db_qualifier.empty()) throw unknown_table(table);
+                        throw unknown_column(db_qualifier + "." + table + "." + text(ident->field_name),
+                                             expr::to_string(expr::SELECT));
+                    }
                     c = _collection;
                 }
                 qualified = true;
@@ -417,6 +443,7 @@ void tree::get_group_keys(st_order* group_item, std::vector<group_key>& group_ke
         } else {
             e = expr::make_expr(_session, item, _collection, this, clause);
         }
+        if (clause == expr::GROUP) refuse_group_key(item, *e);
         group_key_list.push_back(group_key{e, e->is_fact_only()});
     }
 }
@@ -440,6 +467,20 @@ void tree::get_order_list(st_order* order_item, order_list_t& order_list, expr::
             throw not_supported("ORDER BY " + item_text(item) + " over a UNION's columns");
         }
     }
+}
+
+void tree::refuse_group_key(Item* item, const expr& key) const {
+    if (key.is_window())
+        throw window_form_error(4015, "Window function is allowed only in SELECT list and ORDER BY clause");
+    if (!expr_has_agg(key.shared_from_this())) return;
+    // A column is never an aggregate: the key names a select-list item by its alias or position.
+    if (is_position(item)) {
+        for (const auto& listed : _select_list)
+            if (listed.expression.get() == &key) throw wrong_group_field(listed.alias);
+    }
+    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM)
+        throw wrong_group_field(text(static_cast<Item_ident*>(item)->field_name));
+    throw invalid_group_function();
 }
 
 void tree::refuse_window_alias(Item* item, const char* clause) const {

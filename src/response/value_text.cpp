@@ -1,6 +1,7 @@
 #include "response/value_text.h"
 
 #include <cstdio>
+#include <string>
 
 #include "bsoncxx/array.h"
 #include "bsoncxx/value.h"
@@ -89,7 +90,10 @@ bool column_takes(bsoncxx::type column, bsoncxx::type value) {
 }
 
 std::string date_text(int64_t millis) {
-    const int64_t seconds = millis / 1000;  // toward zero
+    // A fraction of a second is kept: shown as MySQL shows a DATETIME(3), the backend's
+    // precision, where it is not zero.
+    const int64_t seconds = floor_div(millis, 1000);
+    const int64_t fraction = millis - seconds * 1000;
     const int64_t days = floor_div(seconds, 86400);
     const int64_t second_of_day = seconds - days * 86400;
 
@@ -111,7 +115,10 @@ std::string date_text(int64_t millis) {
                   static_cast<long long>(year < 0 ? -year : year), static_cast<long long>(month),
                   static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),
                   static_cast<long long>(second_of_day / 60 % 60), static_cast<long long>(second_of_day % 60));
-    return text;
+    if (fraction == 0) return text;
+    char milliseconds[8];
+    std::snprintf(milliseconds, sizeof milliseconds, ".%03lld", static_cast<long long>(fraction));
+    return text + std::string(milliseconds);
 }
 
 }  // namespace response

@@ -20,8 +20,8 @@ std::optional<std::string> column_text(const column_definition& col, const bsonc
 // Whether a column described from `column` sends a value of type `value` (or NULL instead).
 bool column_takes(bsoncxx::type column, bsoncxx::type value);
 
-// The UTC instant `millis` after the epoch as "YYYY-MM-DD hh:mm:ss", the milliseconds cut
-// toward zero. Years before 0 carry a minus sign; years past 9999 take more digits.
+// The UTC instant `millis` after the epoch as "YYYY-MM-DD hh:mm:ss", and ".mmm" where it
+// has milliseconds. Years before 0 carry a minus sign; years past 9999 take more digits.
 std::string date_text(int64_t millis);
 
 }  // namespace response

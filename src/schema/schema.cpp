@@ -150,6 +150,11 @@ void schema::set_collection_size(const std::string& db, const std::string& table
     _dbs[db][table].stored.rows = size;
 }
 
+bool schema::has_database(const std::string& db) const {
+    const auto found = _dbs.find(db);
+    return found != _dbs.end() && !found->second.empty();
+}
+
 bool schema::has_collection(const std::string& db, const std::string& table) const {
     return find_table(db, table) != nullptr;
 }

@@ -34,6 +34,8 @@ public:
     bsoncxx::type get_type(const std::string& db, const std::string& table, const std::string& column) const;
     // Whether the catalogue records the column: get_type's k_utf8 is then its type, not a default.
     bool has_column(const std::string& db, const std::string& table, const std::string& column) const;
+    // Whether the catalogue describes a table of `db`.
+    bool has_database(const std::string& db) const;
     // Throws unknown_table when the catalogue does not hold the table.
     void ensure_collection(const std::string& db, const std::string& table) const;
     // The table's columns under their plain dotted paths (rows left 0); unknown_table when

@@ -36,7 +36,7 @@ join::range& entry(join::range_map_t& ranges, const std::string& alias, const qu
 optional<bsoncxx::types::value> missing_bound(const query::expr& value, bool lower) {
     const auto constant = value.is_constant() ? value.bson() : optional<bsoncxx::types::value>{};
     const bsoncxx::type t = constant ? constant->type() : value.get_result_type();
-    if (t == bsoncxx::type::k_date || query::traits(value.get_type()).date_value) {
+    if (value.date_valued()) {
         const std::int64_t ms =
             lower ? std::numeric_limits<std::int64_t>::min() : std::numeric_limits<std::int64_t>::max();
         return bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(ms)});

@@ -3,6 +3,7 @@
 // projected-name map it works with, and the operations that turn expression nodes into
 // the server's query operators or aggregation expressions.
 #include <cstddef>
+#include <functional>
 #include <map>
 #include <set>
 #include <string>
@@ -122,8 +123,12 @@ public:
     // null, so both read it as NULL, as MySQL does; {"$eq": [v, null]} would not.
     void write_null_test(sub_document doc, query::expr::const_iterator it, bool is_null);
     void write_null_test(sub_document doc, const query::expr& value, bool is_null);
-    // `func` is "$in" or "$nin".
+    // `func` is "$in" or "$nin": in aggregation form MySQL's TRUE, FALSE or NULL; in query
+    // form (IN only) the rows where it is TRUE.
     void build_subselect(sub_document doc, const query::expr& e, const std::string& func);
+    // The rows where x IN (subquery) is TRUE (`holds`) or FALSE, never NULL, as a condition
+    // of the form being written.
+    void append_subselect_truth(sub_document doc, const query::expr& e, bool holds);
 
     // --- array fields and conjunctions ---------------------------------------------------
 
@@ -216,15 +221,18 @@ protected:
     void append_text_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
     // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
     void write_text(sub_document doc, query::expr::const_iterator it);
-    // Whether [begin, end) holds both a condition (or boolean) and another value, NULL aside:
-    // compared with each other, the conditions are read as numbers.
-    bool mixes_truth(query::expr::const_iterator begin, query::expr::const_iterator end) const;
+    // Whether the values [begin, end), compared with each other, are read as numbers, NULL
+    // aside: a condition (or boolean) with another value, or a text with a number or a condition.
+    bool compares_numbers(query::expr::const_iterator begin, query::expr::const_iterator end) const;
     // A result or argument of `parent` (CASE, IF, IFNULL, COALESCE): a condition becomes 1 or
     // 0 unless `parent` is itself a condition.
     void append_value(sub_array arr, query::expr::const_iterator it, const query::expr& parent);
     // Whether the argument at `it` of `parent` is read as a number (arithmetic, numeric
     // aggregates, a condition compared with a number).
     bool reads_number(const query::expr& parent, query::expr::const_iterator it) const;
+    // Whether `e`, compared with `other`, is read as a number: a condition against anything
+    // but a condition, a text against a number or a condition.
+    bool compared_as_number(const query::expr& e, const query::expr& other) const;
 
 private:
     // One operand as an array element (the rules of append_args).
@@ -236,7 +244,9 @@ private:
     // CAST(x AS SIGNED) as a 64-bit integer: a number is rounded first, a text read as the
     // integer it begins with, a date as its digits, as MySQL does.
     void build_cast_signed(sub_document ret, const query::expr& exp);
-    void build_text_to_integer(sub_document ret, const query::expr& text);
+    // The number MySQL reads at the start of the text `text`: the integer with `whole`, else
+    // the double; 0 where it begins with none, NULL for NULL.
+    void build_leading_number(sub_document ret, const query::expr& text, bool whole);
     void build_date_add_ms(sub_document ret, const query::expr& exp);
     // The amount of a DATE_ADD or DATE_SUB node, rounded to whole units except for SECOND.
     void append_interval_amount(sub_array arr, const query::expr& exp);
@@ -250,11 +260,17 @@ private:
     // is a date cast already ("$toDate" / "$toDateTime").
     void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
     void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // {`conversion`: e}, where a number `e` is read as MySQL reads a number as a date.
+    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e);
     // Writes the merged operator document of conditions on one field; false, writing
     // nothing, when a member is not an operator document keyed by that field.
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;
     // The subquery tree must fit the {"$ns", "$q", "$p"} description.
     void check_subselect(const query::expr& e) const;
+    // {"$let": {"vars": {"values": the subquery's values}, "in": body}}.
+    void write_subselect(sub_document doc, const query::expr& e, const std::function<void(sub_document)>& body);
+    // Inside write_subselect: where x IN (subquery) is TRUE (`holds`) or FALSE.
+    void write_in_subselect(sub_document doc, const query::expr& e, bool holds);
     // Refuses a condition of a query-form conjunction that is a bare column or value: it
     // would be written as a plain value where the server expects a query operator.
     void check_condition(const query::expr& e) const;

@@ -137,7 +137,7 @@ void stage::append_func_args(sub_document doc, const query::expr& e) {
 }
 
 void stage::append_list(sub_array arr, const query::expr& e) {
-    const bool numbers = mixes_truth(e.args_begin(), e.args_end());
+    const bool numbers = compares_numbers(e.args_begin(), e.args_end());
     arr.append([&](sub_array list) {
         for (auto it = e.args_begin() + 1; it != e.args_end(); ++it) {
             if ((*it)->is_null()) continue;
@@ -152,7 +152,7 @@ void stage::append_list(sub_array arr, const query::expr& e) {
 
 void stage::append_tested(sub_array arr, const query::expr& e) {
     // A condition tested against numbers is 1 or 0: (a > 1) IN (0, 3) never holds for 3.
-    if (mixes_truth(e.args_begin(), e.args_end())) return append_number(arr, e.args_begin());
+    if (compares_numbers(e.args_begin(), e.args_end())) return append_number(arr, e.args_begin());
     append_arg(arr, e.args_begin());
 }
 

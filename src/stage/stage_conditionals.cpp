@@ -101,7 +101,7 @@ bsoncxx::builder::basic::array stage::build_case_array(const query::expr& parent
     if (operand && (valued(*operand) || valued(when))) {
         // "$eq" with a value other than NULL is false for a NULL or missing operand.
         const query::expr::exprs compared = {**operand, *when};
-        const bool numbers = mixes_truth(compared.begin(), compared.end());
+        const bool numbers = compares_numbers(compared.begin(), compared.end());
         arr.append([&](sub_document doc) {
             doc.append(kvp("$eq", [&](sub_array operands) {
                 for (const auto it : {*operand, when}) {

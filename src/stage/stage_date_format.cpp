@@ -259,7 +259,7 @@ void stage::append_format_date(sub_document doc, const query::expr& date) {
     } else if (date.is_cast_date_type()) {
         append_kvp(doc, "date", date);
     } else {
-        doc.append(kvp("date", [&](sub_document d) { append_kvp(d, "$toDateTime", date); }));
+        doc.append(kvp("date", [&](sub_document d) { append_converted_date(d, "$toDateTime", date); }));
     }
 }
 

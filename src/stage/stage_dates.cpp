@@ -27,26 +27,13 @@ bool all_digits(const std::string& text) {
     return true;
 }
 
-// Whether `e` is a whole number by its type: an integer column or constant, or sums,
-// differences, products and remainders of such.
-bool integral(const query::expr& e) {
-    switch (e.get_result_type()) {
-        case bsoncxx::type::k_int32:
-        case bsoncxx::type::k_int64:
-        case bsoncxx::type::k_bool: return true;
-        default: break;
-    }
-    return query::traits(e.get_type()).keeps_whole &&
-           std::all_of(e.args_begin(), e.args_end(), [](const query::expr::const_pointer& a) { return integral(*a); });
-}
-
 }  // namespace
 
 void stage::append_interval_amount(sub_array arr, const query::expr& exp) {
     const auto amount = exp.args_begin() + 1;
     const query::expr& e = **amount;
     // SECOND keeps a fraction; every other unit counts whole units, as MySQL rounds them.
-    if (exp.get_type() == type::DT_ADD_SECOND || integral(e)) return append_arg(arr, amount);
+    if (exp.get_type() == type::DT_ADD_SECOND || query::is_integral(e)) return append_number(arr, amount);
     const auto value = e.bson();
     if (e.is_constant() && value && value->type() == bsoncxx::type::k_double) {
         // An exact literal rounds half away from zero.
@@ -106,7 +93,7 @@ void stage::append_date_arg(sub_array arr, const query::expr& e, const char* con
         append_operand(arr, e);
         return;
     }
-    arr.append([&](sub_document doc) { append_kvp(doc, conversion, e); });
+    arr.append([&](sub_document doc) { append_converted_date(doc, conversion, e); });
 }
 
 void stage::append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion) {
@@ -114,7 +101,86 @@ void stage::append_date_kvp(sub_document doc, const std::string& key, const quer
         append_kvp(doc, key, e);
         return;
     }
-    doc.append(kvp(key, [&](sub_document inner) { append_kvp(inner, conversion, e); }));
+    doc.append(kvp(key, [&](sub_document inner) { append_converted_date(inner, conversion, e); }));
+}
+
+void stage::append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e) {
+    if (!query::is_number_or_truth(e)) return append_kvp(doc, conversion, e);
+    // MySQL reads a number as the digits of a date: YYYYMMDD or YYYYMMDDhhmmss, two-digit years
+    // by the 70 rule (YYMMDD, YYMMDDhhmmss); a number of no such form is no date (NULL). The
+    // date is written as its fourteen digits, which the conversion reads as a text.
+    struct form {
+        std::int64_t below;  // numbers below this one are no date
+        std::int64_t last;   // the last number of the form
+        std::int64_t factor;
+        std::int64_t offset;  // digits = (n + offset) * factor
+    };
+    static const form forms[] = {
+        {101, 691231, 1000000, 20000000},
+        {700101, 991231, 1000000, 19000000},
+        {10000101, 99991231, 1000000, 0},
+        {101000000, 691231235959, 1, 20000000000000},
+        {700101000000, 991231235959, 1, 19000000000000},
+        {10000101000000, 99991231235959, 1, 0},
+    };
+    const auto value = [&](sub_array operands) {
+        if (e.get_result_type() != bsoncxx::type::k_bool && !(e.bson() && e.bson()->type() == bsoncxx::type::k_bool)) {
+            return operands.append([&](sub_document v) { append_kvp(v, "$toDouble", e); });
+        }
+        operands.append([&](sub_document v) {
+            v.append(kvp("$cond", [&](sub_array branches) {
+                branches.append([&](sub_document test) { append_kvp(test, "$toBool", e); });
+                branches.append(1);
+                branches.append(0);
+            }));
+        });
+    };
+    // The number without its fraction, which no form of a date reads.
+    const auto whole = [&](sub_document number) {
+        number.append(kvp("$toLong", [&](sub_document cut) {
+            cut.append(kvp("$truncate", [&](sub_array operands) {
+                value(operands);
+                operands.append(0);
+            }));
+        }));
+    };
+    const auto branches = [&](sub_array list) {
+        for (const form& f : forms) {
+            // Below the form and above the one before it: no date.
+            list.append([&](sub_document branch) {
+                branch.append(kvp("case", [&](sub_document lt) {
+                    lt.append(kvp("$lt", [&](sub_array operands) { operands.append("$$n", f.below); }));
+                }));
+                branch.append(kvp("then", bsoncxx::types::b_null{}));
+            });
+            list.append([&](sub_document branch) {
+                branch.append(kvp("case", [&](sub_document lte) {
+                    lte.append(kvp("$lte", [&](sub_array operands) { operands.append("$$n", f.last); }));
+                }));
+                branch.append(kvp("then", [&](sub_document text) {
+                    text.append(kvp("$toString", [&](sub_document product) {
+                        product.append(kvp("$multiply", [&](sub_array factors) {
+                            factors.append([&](sub_document sum) {
+                                sum.append(kvp("$add", [&](sub_array terms) { terms.append("$$n", f.offset); }));
+                            });
+                            factors.append(f.factor);
+                        }));
+                    }));
+                }));
+            });
+        }
+    };
+    doc.append(kvp(conversion, [&](sub_document converted) {
+        converted.append(kvp("$let", [&](sub_document let) {
+            let.append(kvp("vars", [&](sub_document vars) { vars.append(kvp("n", whole)); }));
+            let.append(kvp("in", [&](sub_document in) {
+                in.append(kvp("$switch", [&](sub_document choice) {
+                    choice.append(kvp("branches", branches));
+                    choice.append(kvp("default", bsoncxx::types::b_null{}));
+                }));
+            }));
+        }));
+    }));
 }
 
 void stage::build_extract(sub_document ret, const query::expr& e, const std::string& format) {
@@ -123,7 +189,7 @@ void stage::build_extract(sub_document ret, const query::expr& e, const std::str
             if (e.is_cast_date_type()) {
                 append_kvp(inner, "date", e);
             } else {
-                inner.append(kvp("date", [&](sub_document d) { append_kvp(d, "$toDateTime", e); }));
+                inner.append(kvp("date", [&](sub_document d) { append_converted_date(d, "$toDateTime", e); }));
             }
             inner.append(kvp("format", format));
         }));

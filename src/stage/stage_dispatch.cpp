@@ -49,6 +49,19 @@ const std::map<type, date_part>& date_parts() {
     return table;
 }
 
+// The parts that MySQL reads from a time, not a date: a number there is hhmmss.
+bool reads_time(type kind) {
+    switch (kind) {
+        case type::DT_HOUR:
+        case type::DT_MINUTE:
+        case type::DT_SECOND:
+        case type::DT_HOUR_MINUTE:
+        case type::DT_HOUR_SECOND:
+        case type::DT_MINUTE_SECOND: return true;
+        default: return false;
+    }
+}
+
 // Compound EXTRACT units and their date-format texts.
 const std::map<type, const char*>& extract_formats() {
     static const std::map<type, const char*> table = {
@@ -217,14 +230,19 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
         case type::CAST_TIME: {
             const bool date = kind == type::CAST_DATE;
             const char* conversion = date ? "$toDate" : "$toTime";
+            // A number is read as the digits of a date; of a time it is read otherwise.
+            const auto convert = [&](sub_document doc) {
+                if (date) return append_converted_date(doc, conversion, *exp.arg(0));
+                append_kvp(doc, conversion, *exp.arg(0));
+            };
             if (_step == step::project && _build_expr_level == 1 && !_output_keeps_dates) {
                 // A whole output field: the server formats it as text.
                 ret.append(kvp("$dateToString", [&](sub_document inner) {
-                    inner.append(kvp("date", [&](sub_document d) { append_kvp(d, conversion, *exp.arg(0)); }));
+                    inner.append(kvp("date", convert));
                     inner.append(kvp("format", date ? "%Y-%m-%d" : "%H:%M:%S"));
                 }));
             } else {
-                append_kvp(ret, conversion, *exp.arg(0));
+                convert(ret);
             }
             break;
         }
@@ -296,7 +314,12 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         // CAST(x AS CHAR) of a number or date is MySQL's text of it.
         if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());
         if (reads_text(exp)) return append_text_kvp(ret, unary->second, exp.args_begin());
+        // CAST AS DATETIME and TO_DAYS read a number as the digits of a date.
+        if (kind == type::CAST_DATETIME || kind == type::DT_TO_DAYS)
+            return append_converted_date(ret, unary->second, *exp.arg(0));
         append_kvp(ret, unary->second, *exp.arg(0));
+    } else if (reads_time(kind) && query::is_number_or_truth(*exp.arg(0))) {
+        throw not_supported("HOUR, MINUTE and SECOND of a number (read by MySQL as a time of day)");
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
     } else if (const auto format = extract_formats().find(kind); format != extract_formats().end()) {

@@ -19,6 +19,12 @@ bool is_truth_value(const query::expr& e) {
     return e.get_result_type() == bsoncxx::type::k_bool;
 }
 
+// MySQL's number at the start of a text, after blanks: a sign, digits with a point and an
+// exponent ("3.5e2abc" is 350, "+-1" and "card" none).
+constexpr const char* leading_real = "^\\s*(?:[+](?=[0-9.]))?(-?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)(?:[eE][+-]?[0-9]+)?)";
+// The integer at the start of a text ("-2.5" is -2).
+constexpr const char* leading_whole = "^\\s*[+]?(-?[0-9]+)";
+
 }  // namespace
 
 // Whether `e` divides by its second argument and that argument may be zero.
@@ -57,22 +63,29 @@ bool stage::reads_number(const query::expr& parent, query::expr::const_iterator 
     const query::kind_traits& k = query::traits(parent.get_type());
     if (k.reads == query::operand_reading::numbers) return true;
     if (k.reads != query::operand_reading::compared) return false;
-    // MIN and MAX compare the values of their one operand among the rows.
-    if (k.group == query::kind_group::aggregate) return true;
+    // MIN and MAX compare the values of their one operand among the rows: texts as texts.
+    if (k.group == query::kind_group::aggregate) return !(*it)->text_valued();
     if (k.group != query::kind_group::comparison || parent.arg_count() != 2) return false;
-    // A condition against a number: (a > b) = 2 is 1 = 2, never true = 2.
     const auto other = it == parent.args_begin() ? parent.args_begin() + 1 : parent.args_begin();
-    return !is_truth_value(**other);
+    return compared_as_number(**it, **other);
 }
 
-bool stage::mixes_truth(query::expr::const_iterator begin, query::expr::const_iterator end) const {
-    bool truth = false;
-    bool other = false;
+bool stage::compared_as_number(const query::expr& e, const query::expr& other) const {
+    // A text against a number or a condition: MySQL compares two doubles.
+    if (e.text_valued()) return query::is_number_or_truth(other);
+    // A condition against a number: (a > b) = 2 is 1 = 2, never true = 2.
+    return !is_truth_value(other);
+}
+
+bool stage::compares_numbers(query::expr::const_iterator begin, query::expr::const_iterator end) const {
+    bool truth = false, other = false, text = false, number = false;
     for (auto it = begin; it != end; ++it) {
         if ((*it)->is_null()) continue;
         (is_truth_value(**it) ? truth : other) = true;
+        text = text || (*it)->text_valued();
+        number = number || query::is_number_or_truth(**it);
     }
-    return truth && other;
+    return (truth && other) || (text && number);
 }
 
 void stage::append_value(sub_array arr, query::expr::const_iterator it, const query::expr& parent) {
@@ -83,7 +96,9 @@ void stage::append_value(sub_array arr, query::expr::const_iterator it, const qu
 
 void stage::append_number(sub_array arr, query::expr::const_iterator it) {
     const query::expr& e = **it;
-    if (!is_truth_value(e)) {
+    if (e.text_valued()) {
+        arr.append([&](sub_document doc) { build_leading_number(doc, e, false); });
+    } else if (!is_truth_value(e)) {
         append_arg(arr, it);
     } else if (e.is_constant()) {
         arr.append(std::int32_t{e.bson()->get_bool().value ? 1 : 0});
@@ -117,6 +132,10 @@ void stage::write_truth_number(sub_document doc, query::expr::const_iterator it)
 
 void stage::append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it) {
     const query::expr& e = **it;
+    if (e.text_valued()) {
+        doc.append(kvp(key, [&](sub_document number) { build_leading_number(number, e, false); }));
+        return;
+    }
     if (!is_truth_value(e)) {
         append_kvp(doc, key, e);
         return;
@@ -274,7 +293,7 @@ void stage::build_half_away_round(sub_document doc, const query::expr& e) {
 void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
     const query::expr& operand = *exp.arg(0);
     switch (operand.get_result_type()) {
-        case bsoncxx::type::k_utf8: return build_text_to_integer(ret, operand);
+        case bsoncxx::type::k_utf8: return build_leading_number(ret, operand, true);
         case bsoncxx::type::k_date:
             // MySQL's number of a date is its digits: 20210304050607.
             ret.append(kvp("$toLong", [&](sub_document digits) {
@@ -298,16 +317,16 @@ void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
     }
 }
 
-void stage::build_text_to_integer(sub_document ret, const query::expr& text) {
-    // MySQL reads the integer a text begins with, after blanks ("3abc" is 3, " 7" is 7, "-2.5"
-    // is -2) and 0 when there is none; the server's "$toLong" fails on all but plain digits.
+void stage::build_leading_number(sub_document ret, const query::expr& text, bool whole) {
+    // MySQL reads the number a text begins with, after blanks ("3abc" is 3, " 7" is 7), and 0
+    // when there is none; the server's conversions fail on all but a whole number.
     const auto found = [&](sub_document find) {
         find.append(kvp("$regexFind", [&](sub_document args) {
             args.append(kvp("input", [&](sub_document input) { input.append(kvp("$toString", "$$text")); }));
-            args.append(kvp("regex", "^\\s*[+]?(-?[0-9]+)"));
+            args.append(kvp("regex", whole ? leading_whole : leading_real));
         }));
     };
-    const auto leading_integer = [&](sub_document let) {
+    const auto leading_number = [&](sub_document let) {
         let.append(kvp("vars", [&](sub_document vars) { vars.append(kvp("found", found)); }));
         let.append(kvp("in", [&](sub_document in) {
             in.append(kvp("$cond", [&](sub_array branches) {
@@ -317,9 +336,13 @@ void stage::build_text_to_integer(sub_document ret, const query::expr& text) {
                         operands.append(bsoncxx::types::b_null{});
                     }));
                 });
-                branches.append(std::int64_t{0});
+                if (whole) {
+                    branches.append(std::int64_t{0});
+                } else {
+                    branches.append(0.0);
+                }
                 branches.append([&](sub_document number) {
-                    number.append(kvp("$toLong", [&](sub_document element) {
+                    number.append(kvp(whole ? "$toLong" : "$toDouble", [&](sub_document element) {
                         element.append(kvp("$arrayElemAt", [&](sub_array operands) {
                             operands.append("$$found.captures");
                             operands.append(0);
@@ -346,7 +369,7 @@ void stage::build_text_to_integer(sub_document ret, const query::expr& text) {
                     }));
                 });
                 branches.append(bsoncxx::types::b_null{});
-                branches.append([&](sub_document inner) { inner.append(kvp("$let", leading_integer)); });
+                branches.append([&](sub_document inner) { inner.append(kvp("$let", leading_number)); });
             }));
         }));
     }));

@@ -143,27 +143,12 @@ columns without(const columns& all, const columns& known) {
     return rest;
 }
 
-// The members below AND, OR and NOT are written by their truth: NOT IN (subquery) on a
-// LEFT JOINed column is refused there.
-void check_members(const query::expr::const_pointer& e, const absent_columns& outer, bool negated) {
-    if (e->get_type() == type::FUNC_NOT) return check_members(e->arg(0), outer, !negated);
-    if (is_connective(*e)) {
-        for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) check_members(*arg, outer, negated);
-        return;
-    }
-    // NULL NOT IN (subquery) is NULL, or true when the subquery has no row: no presence
-    // test gives both.
-    if (e->get_type() == type::SUBSELECT && negated && e->arg_count() > 0) {
-        columns strict;
-        add_strict(e->arg(0), outer, strict);
-        if (!strict.empty()) throw not_supported("NOT IN (subquery) on a LEFT JOINed column in WHERE or HAVING");
-    }
-}
-
 // The columns whose absence keeps `e` from being `truth` (true or false): a test of their
 // presence beside `e` changes no answer.
 columns hoisted(const query::expr::const_pointer& e, bool truth, const absent_columns& outer) {
     columns out;
+    // NULL NOT IN (subquery) is true when the subquery has no row: its own test decides.
+    if (e->get_type() == type::SUBSELECT && !truth) return out;
     if (!is_connective(*e)) {
         add_strict(e, outer, out);
         return out;
@@ -185,8 +170,10 @@ columns hoisted(const query::expr::const_pointer& e, bool truth, const absent_co
     return out;
 }
 
-// Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`.
+// Whether a member of `e` reads a LEFT JOINed column that may be missing beyond `known`, or
+// is an IN subquery, which is NULL also where a value of the subquery is.
 bool reads_absent(const query::expr::const_pointer& e, const columns& known, const absent_columns& outer) {
+    if (e->get_type() == type::SUBSELECT) return true;
     if (is_connective(*e)) {
         return std::any_of(e->args_begin(), e->args_end(),
                            [&](const query::expr::const_pointer& a) { return reads_absent(a, known, outer); });
@@ -248,6 +235,7 @@ void stage::append_as_is(sub_document doc, const query::expr::const_pointer& e, 
 
 void stage::append_truth_of(sub_document doc, const query::expr::const_pointer& e, bool truth,
                             const outer_columns& known, const absent_columns& outer) {
+    if (e->get_type() == type::SUBSELECT) return append_subselect_truth(doc, *e, truth);
     // Every column that could make it NULL is present: false is the negation.
     if (!reads_absent(e, known, outer)) {
         const outer_columns saved = std::exchange(_present, known);
@@ -289,10 +277,6 @@ void stage::append_and_present(sub_document doc, const query::expr::exprs& writt
     conditions.reserve(written.size());
     for (const auto& c : written) conditions.push_back(spelled_out(c));
     absent_columns outer{after_join ? _picker.get_all_outer() : table_aliases{}, {}};
-    // Only a LEFT JOINed table's column can be refused here.
-    if (!outer.tables.empty()) {
-        for (const auto& c : conditions) check_members(c, outer, false);
-    }
     // In aggregation form the backend orders null and missing below every value, so a
     // comparison would be true for them: each column such a condition reads may be absent.
     for (const auto& c : conditions) {

@@ -19,11 +19,12 @@ const char* const character_count_operator = "$strLenCP";
 // "$substrCP" takes no negative count: this one reaches the end of any text.
 const int32_t to_the_end = std::numeric_limits<int32_t>::max();
 
-// The value of a number constant; none for anything else.
+// The value of a number constant, a boolean one as 1 or 0; none for anything else.
 optional<double> constant_number(const query::expr& e) {
     const auto value = e.bson();
     if (!e.is_constant() || !value) return {};
     switch (value->type()) {
+        case bsoncxx::type::k_bool: return value->get_bool().value ? 1 : 0;
         case bsoncxx::type::k_int32: return value->get_int32().value;
         case bsoncxx::type::k_int64: return static_cast<double>(value->get_int64().value);
         case bsoncxx::type::k_double: return value->get_double().value;
@@ -36,7 +37,7 @@ optional<double> constant_number(const query::expr& e) {
 void stage::append_position(sub_array arr, query::expr::const_iterator position) {
     arr.append([&](sub_document doc) {
         doc.append(kvp("$subtract", [&](sub_array operands) {
-            append_arg(operands, position);
+            append_number(operands, position);
             operands.append(1);
         }));
     });
@@ -53,7 +54,7 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
             sum.append([&](sub_document add) {
                 add.append(kvp("$add", [&](sub_array terms) {
                     length(terms);
-                    append_arg(terms, position);
+                    append_number(terms, position);
                 }));
             });
         };
@@ -78,7 +79,7 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
         doc.append(kvp("$cond", [&](sub_array branches) {
             branches.append([&](sub_document gt) {
                 gt.append(kvp("$gt", [&](sub_array compared) {
-                    append_arg(compared, position);
+                    append_number(compared, position);
                     compared.append(0);
                 }));
             });
@@ -97,11 +98,11 @@ void stage::build_substr(sub_document doc, const query::expr& e) {
         // A length of 0 or below is the empty text.
         const auto length = e.args_begin() + 2;
         const auto count = constant_number(**length);
-        if (count && *count > 0) return append_arg(arr, length);
+        if (count && *count > 0) return append_number(arr, length);
         if (count) return arr.append(0);
         arr.append([&](sub_document max) {
             max.append(kvp("$max", [&](sub_array operands) {
-                append_arg(operands, length);
+                append_number(operands, length);
                 operands.append(0);
             }));
         });
@@ -121,7 +122,7 @@ void stage::build_right(sub_document doc, const query::expr& e) {
                         operands.append([&](sub_document length) {
                             append_text_kvp(length, character_count_operator, e.args_begin());
                         });
-                        append_arg(operands, e.args_begin() + 1);
+                        append_number(operands, e.args_begin() + 1);
                     }));
                 });
             }));

@@ -1,5 +1,6 @@
 // Numbers, dates and conditions where a text is read (CONCAT, UPPER, LENGTH, SUBSTR, ...):
 // MySQL's text of them, since the server's text operators take texts only.
+#include <algorithm>
 #include <string>
 
 #include "query/expr_kinds.h"
@@ -12,6 +13,27 @@ namespace {
 using bsoncxx::builder::basic::kvp;
 using type = query::expr::type;
 
+// Whether MySQL's text of the date value `e` shows milliseconds: a catalogue date column
+// holds the backend's milliseconds (a DATETIME(3)), and so does date arithmetic over one, a
+// fractional number of seconds added, and a conditional that may give such a value.
+bool shows_milliseconds(const query::expr& e) {
+    if (e.is_constant() || !e.date_valued()) return false;
+    if (e.is_field()) return true;
+    const auto any_shows = [&](query::expr::const_iterator first) {
+        return std::any_of(first, e.args_end(), [](const auto& a) { return shows_milliseconds(*a); });
+    };
+    switch (query::traits(e.get_type()).group) {
+        case query::kind_group::conditional:
+        case query::kind_group::aggregate: return any_shows(e.args_begin());
+        case query::kind_group::date:
+            // DATE_ADD and DATE_SUB: the date, the amount and the direction.
+            if (query::traits(e.get_type()).type != bsoncxx::type::k_date || e.arg_count() != 3) return false;
+            if (shows_milliseconds(*e.arg(0))) return true;
+            return e.get_type() == type::DT_ADD_SECOND && !query::is_integral(*e.arg(1));
+        default: return false;
+    }
+}
+
 // The "$dateToString" format of a date value's text; none for a value that is no date.
 const char* date_text_format(const query::expr& e) {
     if (e.is_day_only()) return "%Y-%m-%d";
@@ -20,13 +42,8 @@ const char* date_text_format(const query::expr& e) {
         case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
         default: break;
     }
-    // STR_TO_DATE, NOW, ...: a date in the pipeline, whatever type the client is shown.
-    if (query::traits(e.get_type()).date_value) return "%Y-%m-%d %H:%M:%S";
-    const auto value = e.bson();
-    const bsoncxx::type t = e.is_constant() ? (value ? value->type() : bsoncxx::type::k_null) : e.get_result_type();
-    // A kind shown as text whose value is a date (STR_TO_DATE) is a date here too.
-    const bool date = t == bsoncxx::type::k_date || (!e.is_constant() && query::traits(e.get_type()).date_value);
-    return date ? "%Y-%m-%d %H:%M:%S" : nullptr;
+    if (!e.date_valued()) return nullptr;
+    return shows_milliseconds(e) ? "%Y-%m-%d %H:%M:%S.%L" : "%Y-%m-%d %H:%M:%S";
 }
 
 // A condition is read as 1 or 0 where a text is made of it, like a number.

@@ -381,10 +381,13 @@ TEST_F(builder, refuses_in_subqueries_the_description_cannot_carry) {
 TEST_F(builder, describes_an_in_subquery) {
     const std::string in = where("SELECT a FROM f WHERE a IN (SELECT x FROM d WHERE id = 1)");
     EXPECT_EQ(in.rfind(R"({ "a" : { "$in" : { "$ns" : )", 0), 0u) << in;
+    EXPECT_NE(in.find(R"(}, "$ne" : null } })"), std::string::npos) << in;
+    // NOT IN is false only where no value is NULL: no query operator says so.
     const std::string not_in = where("SELECT a FROM f WHERE a NOT IN (SELECT x FROM d WHERE id = 1)");
-    EXPECT_EQ(not_in.rfind(R"({ "a" : { "$nin" : { "$ns" : )", 0), 0u) << not_in;
+    EXPECT_EQ(not_in.rfind(R"({ "$expr" : { "$let" : { "vars" : { "values" : { "$query" : { "$ns" : )", 0), 0u)
+        << not_in;
     const std::string aggregation = item("SELECT a IN (SELECT x FROM d) FROM f");
-    EXPECT_EQ(aggregation.rfind(R"({ "$in" : [ "$a", { "$query" : { "$ns" : )", 0), 0u) << aggregation;
+    EXPECT_EQ(aggregation.rfind(R"({ "$let" : { "vars" : { "values" : { "$query" : { "$ns" : )", 0), 0u) << aggregation;
 }
 
 }  // namespace

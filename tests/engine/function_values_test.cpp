@@ -165,7 +165,7 @@ TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
 }
 
 TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
-    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } })";
+    const std::string dt_text = R"({ "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S.%L" } })";
     expect_items({
         {"SELECT CONCAT('a', a) FROM f", R"({ "$concat" : [ "a", { "$toString" : "$a" } ] })"},
         {"SELECT CONCAT(dt, 'x') FROM f", R"({ "$concat" : [ )" + dt_text + R"(, "x" ] })"},
@@ -187,7 +187,7 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
         {"SELECT a LIKE '1%' FROM f",
          R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$regex" : [ { "$toString" : "$a" }, "/^1.*$/i" ] } ] })"},
         {"SELECT dt NOT LIKE '2020-01%' FROM f",
-         R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$not" : { "$regex" : [ { "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S" } }, "/^2020-01.*$/i" ] } } ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$dt", null ] }, null, { "$not" : { "$regex" : [ { "$dateToString" : { "date" : "$dt", "format" : "%Y-%m-%d %H:%M:%S.%L" } }, "/^2020-01.*$/i" ] } } ] })"},
         // Texts stay as they are.
         {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
         {"SELECT s LIKE 'x%' FROM f",
@@ -195,13 +195,21 @@ TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
     });
 }
 
+// a IN (SELECT x FROM d) as a value: TRUE, FALSE or NULL.
+const std::string in_subquery =
+    R"({ "$let" : { "vars" : { "values" : { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } }, )"
+    R"("in" : { "$cond" : [ { "$and" : [ { "$gt" : [ "$a", null ] }, { "$in" : [ "$a", "$$values" ] } ] }, true, )"
+    R"({ "$cond" : [ { "$and" : [ { "$not" : [ { "$in" : [ "$a", "$$values" ] } ] }, )"
+    R"({ "$not" : [ { "$in" : [ null, "$$values" ] } ] }, )"
+    R"({ "$or" : [ { "$gt" : [ "$a", null ] }, { "$eq" : [ { "$size" : "$$values" }, 0 ] } ] } ] }, false, null ] } ] } } })";
+
 TEST_F(function_values, conditions_read_as_values_are_one_or_zero) {
-    EXPECT_EQ(
-        item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
-        R"({ "$sum" : { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] } })");
+    EXPECT_EQ(item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
+              R"({ "$sum" : { "$cond" : [ )" + in_subquery + R"(, 1, 0 ] } })");
     expect_items({
         {"SELECT (a IN (SELECT x FROM d)) = 1 FROM f",
-         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ { "$in" : [ "$a", { "$query" : { "$ns" : "d", "$q" : { }, "$p" : "x" } } ] }, 1, 0 ] }, 1 ] } ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ )" + in_subquery +
+             R"(, 1, 0 ] }, 1 ] } ] })"},
         {"SELECT (a > 1) IN (0, 3) FROM f",
          R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$in" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, [ 0, 3 ] ] } ] })"},
         {"SELECT flag IN (1, 2) FROM f",

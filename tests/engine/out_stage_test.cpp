@@ -132,6 +132,7 @@ TEST(out_stage, only_an_insert_select_writes_in_the_corpus) {
     std::size_t translated = 0, written = 0;
     for (std::size_t i = 0; i < statements.size(); ++i) {
         const std::string& sql = statements[i];
+        s.use_described("test");  // a USE in the corpus holds for its own statement only
         s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
         s.explicit_order = i % 7 == 2 ? 1 : 0;
         s.group_first = i % 3 == 0 ? 1 : 0;

@@ -49,6 +49,9 @@ std::string fault_of(session& s, const std::string& sql) {
     try {
         const query::query statement(s, sql, true);
         const std::string text = statement.to_string();
+        // SET and USE change the session and print nothing.
+        const bool changes_session = sql.compare(0, 4, "SET ") == 0 || sql.compare(0, 4, "USE ") == 0;
+        if (text.empty() && changes_session) return {};
         if (text.compare(0, 3, "db.") != 0) return "printed form without \"db.\": " + text;
         if (const std::string key = unsound_key(text); !key.empty()) return "key no document can hold: " + key;
         return {};
@@ -71,6 +74,7 @@ protected:
         int faults = 0;
         for (std::size_t i = 0; i < statements.size(); ++i) {
             const std::string& sql = statements[i];
+            s.use_described("test");  // a USE in the corpus holds for its own statement only
             // The session options that change the pipeline, in turn.
             s.tarnelw_optimizer = i % 5 == 1 ? 0 : 1;
             s.explicit_order = i % 7 == 2 ? 1 : 0;

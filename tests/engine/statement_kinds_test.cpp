@@ -63,7 +63,7 @@ TEST_P(statement_kind_of, the_parsed_statement_finds_its_row) {
     EXPECT_EQ(statement.kind().form, c.form);
 }
 
-TEST_P(statement_kind_of, the_translator_prints_pipelines_for_the_translatable_kinds_only) {
+TEST_P(statement_kind_of, the_translator_prints_pipelines_for_the_translatable_kinds_and_refuses_the_rest) {
     const kind_case& c = GetParam();
     std::string outcome;
     try {
@@ -73,6 +73,9 @@ TEST_P(statement_kind_of, the_translator_prints_pipelines_for_the_translatable_k
     }
     if (translated(c.internal, c.form)) {
         EXPECT_NE(outcome.find(".aggregate(["), std::string::npos) << outcome;
+    } else if (c.form == answer_form::set_option || c.form == answer_form::change_db) {
+        // SET of a session option and USE change the translator's session and print nothing.
+        EXPECT_EQ(outcome, "");
     } else {
         EXPECT_EQ(outcome, "This statement not supported yet in TarnelSQL");
     }

@@ -339,6 +339,7 @@ TEST(text_comparison_walk, corpus_pipelines_compare_no_number_or_date_column_wit
     int faults = 0, printed = 0;
     for (const std::string& sql : statements) {
         std::string text;
+        s.use_described("test");  // a USE in the corpus holds for its own statement only
         try {
             text = query::query(s, sql, true).to_string();
         } catch (const tarnelsql::exception&) {

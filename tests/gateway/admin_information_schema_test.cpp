@@ -79,7 +79,22 @@ TEST_F(information_schema, reads_answer_mysqls_columns_in_any_letter_case) {
          "AVG_ROW_LENGTH\tDATA_LENGTH\tMAX_DATA_LENGTH\tINDEX_LENGTH\tDATA_FREE\tAUTO_INCREMENT\tCREATE_TIME\t"
          "UPDATE_TIME\tCHECK_TIME\tTABLE_COLLATION\tCHECKSUM\tCREATE_OPTIONS\tTABLE_COMMENT\tMAX_INDEX_LENGTH\t"
          "TEMPORARY\n"
-         "NULL\ttest\tt2\tNULL\tTarnelW\tNULL\tNULL\t1\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t"
+         "NULL\ttest\tt2\tBASE TABLE\tTarnelW\tNULL\tNULL\t1\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t"
+         "NULL\tNULL\tNULL\tNULL\tNULL\n"},
+        // `*` answers what the named columns answer, in every form of it.
+        {"SELECT t.*, table_type AS named FROM information_schema.tables t WHERE table_name = 't1'",
+         "TABLE_CATALOG\tTABLE_SCHEMA\tTABLE_NAME\tTABLE_TYPE\tENGINE\tVERSION\tROW_FORMAT\tTABLE_ROWS\t"
+         "AVG_ROW_LENGTH\tDATA_LENGTH\tMAX_DATA_LENGTH\tINDEX_LENGTH\tDATA_FREE\tAUTO_INCREMENT\tCREATE_TIME\t"
+         "UPDATE_TIME\tCHECK_TIME\tTABLE_COLLATION\tCHECKSUM\tCREATE_OPTIONS\tTABLE_COMMENT\tMAX_INDEX_LENGTH\t"
+         "TEMPORARY\tnamed\n"
+         "NULL\ttest\tt1\tBASE TABLE\tTarnelW\tNULL\tNULL\t2\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t"
+         "NULL\tNULL\tNULL\tNULL\tNULL\tBASE TABLE\n"},
+        {"SELECT DISTINCT * FROM information_schema.tables WHERE table_name = 't1'",
+         "TABLE_CATALOG\tTABLE_SCHEMA\tTABLE_NAME\tTABLE_TYPE\tENGINE\tVERSION\tROW_FORMAT\tTABLE_ROWS\t"
+         "AVG_ROW_LENGTH\tDATA_LENGTH\tMAX_DATA_LENGTH\tINDEX_LENGTH\tDATA_FREE\tAUTO_INCREMENT\tCREATE_TIME\t"
+         "UPDATE_TIME\tCHECK_TIME\tTABLE_COLLATION\tCHECKSUM\tCREATE_OPTIONS\tTABLE_COMMENT\tMAX_INDEX_LENGTH\t"
+         "TEMPORARY\n"
+         "NULL\ttest\tt1\tBASE TABLE\tTarnelW\tNULL\tNULL\t2\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\tNULL\t"
          "NULL\tNULL\tNULL\tNULL\tNULL\n"},
         // The backend's own fields stay readable by their names.
         {"SELECT raw_column_name, raw_type FROM information_schema.columns WHERE table_name = 't2' AND raw_type IN (3, 4)",

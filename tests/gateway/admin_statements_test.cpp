@@ -196,6 +196,30 @@ TEST_F(admin_statements, show_filters_keep_the_rows_mysql_keeps) {
     }
 }
 
+// A system variable SET gave the session reads back the same in every form: SHOW VARIABLES
+// as the engine shows its own values (ON and OFF for a switch), @@name as a number; the
+// global value and DEFAULT give the engine's.
+TEST_F(admin_statements, show_variables_reads_back_what_set_kept) {
+    const answer_case cases[] = {
+        {"SET autocommit = 0; SHOW VARIABLES LIKE 'autocommit'", "Variable_name\tValue\nautocommit\tOFF\n"},
+        {"SET autocommit = OFF; SHOW SESSION VARIABLES WHERE Variable_name = 'autocommit' AND Value = 'off'",
+         "Variable_name\tValue\nautocommit\tOFF\n"},
+        {"SET autocommit = 0; SHOW GLOBAL VARIABLES LIKE 'autocommit'", "Variable_name\tValue\nautocommit\tON\n"},
+        {"SET autocommit = 0; SELECT @@autocommit, @@global.autocommit", "@@autocommit\t@@global.autocommit\n0\t1\n"},
+        {"SET @@session.wait_timeout = 30; SHOW VARIABLES LIKE 'wait_timeout'",
+         "Variable_name\tValue\nwait_timeout\t30\n"},
+        {"SET wait_timeout = 30; SET wait_timeout = DEFAULT; SHOW VARIABLES LIKE 'wait_timeout'",
+         "Variable_name\tValue\nwait_timeout\t28800\n"},
+        {"SET time_zone = '+01:00'; SHOW VARIABLES LIKE 'time_zone'; SELECT @@time_zone",
+         "Variable_name\tValue\ntime_zone\t+01:00\n@@time_zone\n+01:00\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = mariadb(port(), "alice", "secret", c.sql, {"-D", "test"});
+        EXPECT_EQ(result.status, 0) << c.sql << ": " << result.err;
+        EXPECT_EQ(result.out, c.out) << c.sql;
+    }
+}
+
 TEST_F(admin_statements, refusals_are_single_clear_errors) {
     const answer_case cases[] = {
         {"KILL 1", "ERROR 1235 (TLX15) at line 1: KILL not supported yet in TarnelSQL\n"},

@@ -130,10 +130,11 @@ std::vector<cell_case> cell_cases() {
         {"true", type::k_bool, row_of(true), "1"},
         {"false", type::k_bool, row_of(false), "0"},
         {"date 0", type::k_date, row_of(types::b_date(std::chrono::milliseconds(0))), "1970-01-01 00:00:00"},
-        {"date -1500", type::k_date, row_of(types::b_date(std::chrono::milliseconds(-1500))), "1969-12-31 23:59:59"},
-        {"date -999", type::k_date, row_of(types::b_date(std::chrono::milliseconds(-999))), "1970-01-01 00:00:00"},
+        {"date -1500", type::k_date, row_of(types::b_date(std::chrono::milliseconds(-1500))),
+         "1969-12-31 23:59:58.500"},
+        {"date -999", type::k_date, row_of(types::b_date(std::chrono::milliseconds(-999))), "1969-12-31 23:59:59.001"},
         {"date 2023", type::k_date, row_of(types::b_date(std::chrono::milliseconds(1700000000123))),
-         "2023-11-14 22:13:20"},
+         "2023-11-14 22:13:20.123"},
         {"date in a text column", type::k_utf8, row_of(types::b_date(std::chrono::milliseconds(951782400000))),
          "2000-02-29 00:00:00"},
         {"null", type::k_null, row_of(types::b_null{}), std::nullopt},
@@ -209,7 +210,7 @@ TEST_F(result_rows, values_are_read_under_projected_names) {
 }
 
 TEST(date_text, years_outside_four_digits) {
-    EXPECT_EQ(date_text(253402300799999), "9999-12-31 23:59:59");
+    EXPECT_EQ(date_text(253402300799999), "9999-12-31 23:59:59.999");
     EXPECT_EQ(date_text(253402300800000), "10000-01-01 00:00:00");
     EXPECT_EQ(date_text(-62135596800000), "0001-01-01 00:00:00");
     EXPECT_EQ(date_text(-62167219200000), "0000-01-01 00:00:00");

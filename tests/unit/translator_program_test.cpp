@@ -78,6 +78,74 @@ TEST_F(translator_program, exit_status_says_whether_every_statement_translated) 
     EXPECT_EQ(engine_dirs_left(), 0u);
 }
 
+// SET of the session options and USE carry from one statement of standard input to the next
+// and print nothing; the translator starts in the database test, and refuses every other SET.
+TEST_F(translator_program, set_and_use_change_the_session_for_the_statements_after_them) {
+    const std::string schema = scratch.file("shop.json", R"({"columns": [
+        {"raw_type": 18, "raw_column_name": "id", "table_name": "sales", "table_schema": "test"},
+        {"raw_type": 16, "raw_column_name": "store_id", "table_name": "sales", "table_schema": "test"},
+        {"raw_type": 16, "raw_column_name": "id", "table_name": "stores", "table_schema": "test"},
+        {"raw_type": 18, "raw_column_name": "order_no", "table_name": "orders", "table_schema": "shop"}],
+        "tables": [{"table_rows": 100, "table_name": "sales", "table_schema": "test"},
+                   {"table_rows": 10, "table_name": "stores", "table_schema": "test"},
+                   {"table_rows": 5, "table_name": "orders", "table_schema": "shop"}]})");
+    const std::string join = "SELECT s.id FROM stores st JOIN sales s ON s.store_id = st.id\n\n";
+    struct session_case {
+        const char* name;
+        std::string input;
+        std::vector<std::string> read;  // the collection of each pipeline printed, in order
+        std::string printed;            // a text the output holds
+        std::string err;
+    };
+    const std::vector<session_case> cases = {
+        {"largest_table_first", join, {"sales"}, "", ""},
+        {"written_order_kept", "SET @explicitTableOrder = 1\n\n" + join + join, {"stores", "stores"}, "", ""},
+        {"option_names_ignore_case", "SET @EXPLICITtableorder = 1\n\n" + join, {"stores"}, "", ""},
+        {"option_read_as_a_value",
+         "SET @maxtimems = 5\n\nSELECT id FROM sales WHERE store_id < @maxTimeMS\n\n",
+         {"sales"},
+         "\"$lt\" : 5",
+         ""},
+        {"starting_database_is_test",
+         "SELECT * FROM orders\n\n",
+         {},
+         "",
+         "ERROR 1051 (TLX14): Unknown table 'orders'\n"},
+        {"use_reads_its_tables",
+         "USE shop\n\nSELECT * FROM orders\n\nSELECT id FROM test.sales\n\n",
+         {"orders", "sales"},
+         "",
+         ""},
+        {"refusals_change_nothing",
+         "SET @x = 1\n\nSET autocommit = 0\n\nSET @groupFirst = 1, @@session.wait_timeout = 5\n\nUSE nosuch\n\n"
+         "SET @explicitTableOrder = 0\n\n" +
+             join,
+         {"sales"},
+         "",
+         "ERROR 1235 (TLX15): SET of the user variable @x in the translator not supported yet in TarnelSQL\n"
+         "ERROR 1235 (TLX15): SET of the system variable autocommit in the translator not supported yet in TarnelSQL\n"
+         "ERROR 1235 (TLX15): SET of the system variable wait_timeout in the translator not supported yet in "
+         "TarnelSQL\n"
+         "ERROR 1049 (42000): Unknown database 'nosuch'\n"},
+    };
+    for (const auto& c : cases) {
+        const auto r = run_program({"--schema", schema, "--noninteractive"}, c.input, env());
+        EXPECT_EQ(r.err, c.err) << c.name;
+        EXPECT_EQ(r.status, c.err.empty() ? 0 : 1) << c.name;
+        std::vector<std::string> read;
+        for (auto at = r.out.find("db."); at != std::string::npos; at = r.out.find("db.", at + 1)) {
+            const auto end = r.out.find(".aggregate([", at);
+            read.push_back(r.out.substr(at + 3, end - at - 3));
+        }
+        EXPECT_EQ(read, c.read) << c.name << "\n" << r.out;
+        EXPECT_NE(r.out.find(c.printed), std::string::npos) << c.name << "\n" << r.out;
+        // Each statement's block ends with one line end; SET and USE print nothing before it.
+        if (c.err.empty() && (c.input.rfind("SET", 0) == 0 || c.input.rfind("USE", 0) == 0)) {
+            EXPECT_EQ(r.out.rfind("\ndb.", 0), 0u) << c.name;
+        }
+    }
+}
+
 TEST_F(translator_program, statement_option_wins_over_standard_input) {
     for (const std::vector<std::string>& args : {std::vector<std::string>{"-s", "SELEC 1", "--noninteractive"},
                                                  std::vector<std::string>{"SELEC 1", "--noninteractive"}}) {

@@ -1,0 +1,2 @@
+-- a derived table belongs to no database
+SELECT test.d.id FROM (SELECT id FROM sales) AS d

@@ -1,0 +1,2 @@
+-- AVG(DISTINCT) is refused as SUM(DISTINCT) is
+SELECT AVG(DISTINCT quantity) FROM sales
