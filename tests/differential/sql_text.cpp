@@ -51,6 +51,16 @@ std::size_t closing(const std::string& sql, std::size_t open) {
     return sql.size();
 }
 
+// Copies the quoted text that starts at `at` to `out` and moves `at` past it; false where no
+// quote starts there.
+bool copy_quoted(const std::string& sql, std::size_t& at, std::string& out) {
+    if (!is_quote(sql[at])) return false;
+    const std::size_t end = skip_quoted(sql, at);
+    out += sql.substr(at, end - at);
+    at = end;
+    return true;
+}
+
 std::size_t skip_blanks(const std::string& sql, std::size_t at) {
     while (at < sql.size() && std::isspace(static_cast<unsigned char>(sql[at]))) ++at;
     return at;
@@ -114,12 +124,7 @@ bool order_is_total(const std::string& sql, std::size_t columns) {
 std::string coalesce_sums(const std::string& sql) {
     std::string out;
     for (std::size_t i = 0; i < sql.size();) {
-        if (is_quote(sql[i])) {
-            const std::size_t end = skip_quoted(sql, i);
-            out += sql.substr(i, end - i);
-            i = end;
-            continue;
-        }
+        if (copy_quoted(sql, i, out)) continue;
         const std::size_t open = skip_blanks(sql, i + 3);
         if (!word_at(sql, i, "SUM") || open >= sql.size() || sql[open] != '(') {
             out += sql[i++];
@@ -145,12 +150,7 @@ std::string coalesce_sums(const std::string& sql) {
 std::string ascii_case(const std::string& sql) {
     std::string out;
     for (std::size_t i = 0; i < sql.size();) {
-        if (is_quote(sql[i])) {
-            const std::size_t end = skip_quoted(sql, i);
-            out += sql.substr(i, end - i);
-            i = end;
-            continue;
-        }
+        if (copy_quoted(sql, i, out)) continue;
         bool upper = false, lower = false;
         for (const char* word : {"UPPER", "UCASE"}) upper = upper || word_at(sql, i, word);
         for (const char* word : {"LOWER", "LCASE"}) lower = lower || word_at(sql, i, word);
@@ -175,12 +175,7 @@ std::string ascii_case(const std::string& sql) {
 std::string like_in_collation(const std::string& sql, const std::string& collation) {
     std::string out;
     for (std::size_t i = 0; i < sql.size();) {
-        if (is_quote(sql[i])) {
-            const std::size_t end = skip_quoted(sql, i);
-            out += sql.substr(i, end - i);
-            i = end;
-            continue;
-        }
+        if (copy_quoted(sql, i, out)) continue;
         const std::size_t pattern = skip_blanks(sql, i + 4);
         if (!word_at(sql, i, "LIKE") || pattern >= sql.size() || sql[pattern] != '\'') {
             out += sql[i++];
