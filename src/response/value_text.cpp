@@ -92,8 +92,9 @@ bool column_takes(bsoncxx::type column, bsoncxx::type value) {
 std::string date_text(int64_t millis) {
     // A fraction of a second is kept: shown as MySQL shows a DATETIME(3), the backend's
     // precision, where it is not zero.
+    // The fraction from the remainder: seconds * 1000 overflows for the earliest instants.
     const int64_t seconds = floor_div(millis, 1000);
-    const int64_t fraction = millis - seconds * 1000;
+    const int64_t fraction = millis % 1000 < 0 ? millis % 1000 + 1000 : millis % 1000;
     const int64_t days = floor_div(seconds, 86400);
     const int64_t second_of_day = seconds - days * 86400;
 
