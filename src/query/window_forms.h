@@ -1,5 +1,5 @@
 #pragma once
-// Window specifications MariaDB refuses (a frame on a ranking function, a ranking without
+// Window definitions MariaDB refuses (a frame on a ranking function, a ranking without
 // ORDER BY, frame bounds in the wrong order, an offset RANGE over several keys, NTILE of no
 // positive constant) are refused with MariaDB's own errors, and the window functions the
 // server has no operator for by the function's name, when the statement is read.

@@ -2,7 +2,9 @@
 #include "item.h"
 #include "item_sum.h"
 #include "item_windowfunc.h"
+#include "sql_locale.h"
 #include "sql_window.h"
+#include "unireg.h"
 
 #include <string>
 
@@ -27,6 +29,13 @@ constexpr int32_t no_order_list = 4018;
 constexpr int32_t range_needs_one_key = 4019;
 constexpr int32_t invalid_ntile = 4024;
 
+// MariaDB's own text of the error `code`, from the engine's message table.
+std::string engine_message(int32_t code, const char* argument = "") {
+    char message[512];
+    my_snprintf(message, sizeof message, ER_DEFAULT(static_cast<uint>(code)), argument);
+    return message;
+}
+
 // The function as the messages name it: "SUM(DISTINCT)" for the engine's "sum(distinct ".
 std::string function_name(Item_sum* function) {
     std::string name = text(function->func_name_cstring());
@@ -48,10 +57,10 @@ void check_frame(const Window_frame& frame, const Window_spec& window) {
     if (is_unbounded(start, precedence::FOLLOWING) || is_unbounded(end, precedence::PRECEDING) ||
         (start->precedence_type == precedence::CURRENT && end->precedence_type == precedence::PRECEDING) ||
         (start->precedence_type == precedence::FOLLOWING && end->precedence_type == precedence::CURRENT))
-        throw window_form_error(bad_frame_bounds, "Unacceptable combination of window frame bound specifications");
+        throw window_form_error(bad_frame_bounds, engine_message(bad_frame_bounds));
     const unsigned keys = window.order_list ? window.order_list->elements : 0;
     if (frame.units == Window_frame::UNITS_RANGE && (start->offset || end->offset) && keys != 1)
-        throw window_form_error(range_needs_one_key, "RANGE-type frame requires ORDER BY clause with single sort key");
+        throw window_form_error(range_needs_one_key, engine_message(range_needs_one_key));
 }
 
 void check_ntile(Item_sum* function) {
@@ -60,7 +69,7 @@ void check_ntile(Item_sum* function) {
     Item* buckets = function->get_arg_count() > 0 ? function->get_arg(0) : nullptr;
     const bool positive = buckets && reads_no_row(buckets) &&
                           (!buckets->basic_const_item() || (!buckets->is_null() && buckets->val_int() > 0));
-    if (!positive) throw window_form_error(invalid_ntile, "Argument of NTILE must be greater than 0");
+    if (!positive) throw window_form_error(invalid_ntile, engine_message(invalid_ntile));
 }
 
 }  // namespace
@@ -70,9 +79,9 @@ void check_window_form(Item_window_func* item) {
     const Window_spec* window = item->window_spec;
     const std::string engine_name = text(function->func_name_cstring());
     if (window->window_frame && item->is_frame_prohibited())
-        throw window_form_error(frame_not_allowed, "Window frame is not allowed with '" + engine_name + "'");
+        throw window_form_error(frame_not_allowed, engine_message(frame_not_allowed, engine_name.c_str()));
     if (item->is_order_list_mandatory() && (!window->order_list || window->order_list->elements == 0))
-        throw window_form_error(no_order_list, "No order list in window specification for '" + engine_name + "'");
+        throw window_form_error(no_order_list, engine_message(no_order_list, engine_name.c_str()));
     if (window->window_frame) check_frame(*window->window_frame, *window);
     switch (function->sum_func()) {
         case Item_sum::NTILE_FUNC: check_ntile(function); break;

@@ -69,7 +69,7 @@ void group_stage(std::vector<document>& documents, const bson_iter_t* operand, c
     document body = stage_document(operand, "$group");
     bson_iter_t key;
     if (!bson_iter_init_find(&key, body.get(), "_id"))
-        throw command_error(15955, "Location15955", "a group specification must include an _id");
+        throw command_error(15955, "Location15955", "a group stage must include an _id");
     document having;
     bool has_having = false;
     std::vector<accumulator_definition> definitions;
