@@ -104,6 +104,7 @@ expr::expr(const expr& other)
       _decimal_limit(other._decimal_limit),
       _decimal_scale(other._decimal_scale),
       _decimal_precision(other._decimal_precision),
+      _fraction_digits(other._fraction_digits),
       _result_type(other._result_type) {}
 
 expr::expr(const expr& node, type t, const exprs& args) : expr(node) {

@@ -280,6 +280,11 @@ public:
     // date column or constant, a date cast, a function of date result, and a conditional,
     // MIN or MAX whose every result that is not NULL is one.
     bool date_valued() const;
+    // The digits of a second MySQL shows for every value of this date expression: 3 for a
+    // catalogue date column (the backend's milliseconds), the n of CAST(x AS DATETIME(n)) and
+    // NOW(n), 0 for a DATE, the larger of its operands' for date arithmetic and conditionals.
+    // None for a value that is no date or whose digits cannot be told (expr_date_scale.cpp).
+    optional<unsigned> date_scale() const;
     // Whether the value is a text that MySQL reads as a number where one meets a number: a
     // catalogue text column, a text function, a text cast, and a conditional, MIN or MAX of
     // which one result is such a text. A column the catalogue does not list is none.
@@ -333,6 +338,9 @@ public:
     // The d of a CAST AS DECIMAL(m, d), with its m: the client is shown d decimals.
     const optional<unsigned>& decimal_scale() const { return _decimal_scale; }
     unsigned decimal_precision() const { return _decimal_precision; }
+    // The digits after the point the statement gives the node itself: a decimal literal's
+    // written decimals, the n of CAST(x AS DATETIME(n)), NOW(n) and UTC_TIMESTAMP(n).
+    const optional<unsigned>& fraction_digits() const { return _fraction_digits; }
     const window_spec& get_window_spec() const { return _window_spec; }
     // Throws std::out_of_range for NUM_CLAUSES and above.
     bool test_clause(clause c) const { return _clauses.test(c); }
@@ -485,6 +493,7 @@ private:
     optional<bsoncxx::types::value> _decimal_limit;
     optional<unsigned> _decimal_scale;
     unsigned _decimal_precision = 0;
+    optional<unsigned> _fraction_digits;
     mutable optional<bsoncxx::type> _result_type;
 
     static const result_type_map_t _result_type_map;

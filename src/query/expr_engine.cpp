@@ -195,6 +195,7 @@ void expr::construct_literal(Item* item) {
         double v = item->val_real();
         _value = std::to_string(v);
         set_bson(v);
+        _fraction_digits = item->decimals;
     }
 }
 
@@ -212,6 +213,7 @@ void expr::construct_int(Item* item) {
         double d = item->val_real();
         _value = std::to_string(d);
         set_bson(d);
+        _fraction_digits = 0;
         return;
     }
     _type = type::INT;

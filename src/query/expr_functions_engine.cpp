@@ -295,6 +295,14 @@ void expr::process_func(Item_func* item) {
                 cut_to_length(cast->get_cast_length());
             break;
         case type::CAST_DECIMAL: round_to_scale(item->decimal_precision(), item->decimals); break;
+        // The n of CAST(x AS DATETIME(n)) and NOW(n): the digits of a second each value keeps.
+        case type::CAST_DATETIME:
+        case type::DT_NOW:
+        case type::DT_UTC_TIMESTAMP:
+            _fraction_digits = item->decimals;
+            // Casts and clocks to different digits are different expressions.
+            if (item->decimals > 0) _detail = "(" + std::to_string(item->decimals) + ")";
+            break;
         case type::DATABASE:
             // Without a current database MySQL answers NULL.
             if (!_session.database_selected()) {

@@ -227,6 +227,14 @@ bool reads_as_text(t kind) {
     }
 }
 
+const kind_traits* info(t kind) {
+    auto index = static_cast<int>(kind);
+    if (index < 0 || index >= row_count) return nullptr;
+    return &kinds[index];
+}
+
+}  // namespace
+
 // The arguments that may be the value of a conditional, MIN or MAX: CASE's THEN values and
 // its ELSE, IF's two branches, every argument of the others; none for another kind.
 std::vector<const expr*> results_of(const expr& e) {
@@ -249,14 +257,6 @@ std::vector<const expr*> results_of(const expr& e) {
     for (auto it = first; it != last; ++it) out.push_back(it->get());
     return out;
 }
-
-const kind_traits* info(t kind) {
-    auto index = static_cast<int>(kind);
-    if (index < 0 || index >= row_count) return nullptr;
-    return &kinds[index];
-}
-
-}  // namespace
 
 const kind_traits& traits(expr::type kind) {
     const kind_traits* k = info(kind);

@@ -2,6 +2,8 @@
 // The kind table: one row per expression kind with everything that follows from the kind
 // alone. The query model, the stage builders and the presence tests read these rows
 // instead of keeping their own lists of kinds.
+#include <vector>
+
 #include "bsoncxx/types.h"
 #include "query/expr.h"
 
@@ -87,6 +89,10 @@ const kind_traits& traits(expr::type kind);
 // The whole table in enum order, for the test that checks it row by row.
 const kind_traits* kind_table_begin();
 const kind_traits* kind_table_end();
+
+// The arguments that may be the value of a conditional, MIN or MAX: CASE's THEN values and
+// its ELSE, IF's two branches, every argument of the others; none for another kind.
+std::vector<const expr*> results_of(const expr& e);
 
 // Whether values of BSON type `t` are numbers in a pipeline: integers, doubles, decimals.
 inline bool is_number_type(bsoncxx::type t) {

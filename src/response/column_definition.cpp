@@ -82,6 +82,14 @@ void show_as_date(column_definition& col) {
     col.flags = mysql::protocol::column_flags::binary;
 }
 
+void show_as_datetime(column_definition& col, unsigned digits) {
+    // "YYYY-MM-DD hh:mm:ss", then a point and the digits where there are any.
+    set(col, field_type::timestamp, digits > 0 ? 20 + digits : 19, mysql::charset::binary);
+    col.flags = mysql::protocol::column_flags::timestamp;
+    col.decimals = static_cast<uint8_t>(digits);
+    col.second_digits = digits;
+}
+
 bool shows_days(const column_definition& col) { return col.type == static_cast<uint8_t>(field_type::date); }
 
 std::optional<unsigned> fixed_scale(const column_definition& col) {

@@ -24,6 +24,9 @@ struct column_definition {
     // Sent as both table and org_table.
     std::string table_name;
     std::string db;
+    // The digits of a second every date of the column shows (MySQL's DATETIME(n)); none: a
+    // date shows its milliseconds where they are not zero. Never sent.
+    std::optional<unsigned> second_digits;
 };
 
 using columns_t = std::vector<column_definition>;
@@ -38,6 +41,8 @@ void show_as_decimal(column_definition& col, unsigned precision, unsigned scale)
 // MySQL's DATE: its dates are sent as their day.
 void show_as_date(column_definition& col);
 bool shows_days(const column_definition& col);
+// MySQL's DATETIME(digits): its dates are sent with `digits` digits of a second.
+void show_as_datetime(column_definition& col, unsigned digits);
 // The decimals a column's numbers are sent with; none for a column without a fixed scale.
 std::optional<unsigned> fixed_scale(const column_definition& col);
 

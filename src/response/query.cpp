@@ -1,5 +1,6 @@
 #include "response/query.h"
 
+#include <algorithm>
 #include <stdexcept>
 
 #include "exception.h"
@@ -19,12 +20,35 @@ namespace response {
 namespace {
 
 // Where MySQL's type of an item says more than its values' BSON type: the scale of a
-// CAST AS DECIMAL(m, d), a DATE.
+// CAST AS DECIMAL(m, d), a DATE, the digits of a second of a DATETIME(n).
 void show_as_mysql_type(column_definition& col, const tarnelsql::query::expr& e) {
     if (e.get_type() == tarnelsql::query::expr::type::FUNC_ROUND && e.decimal_scale())
         show_as_decimal(col, e.decimal_precision(), *e.decimal_scale());
     else if (e.is_day_only())
         show_as_date(col);
+    else if (const auto digits = e.date_scale())
+        show_as_datetime(col, *digits);
+}
+
+// A UNION's date column at `position`: a DATE where every member gives days, else a DATETIME
+// with the most digits of a second a member shows. NULL members take no part.
+void show_union_dates(column_definition& col, const tarnelsql::query::tree& unit, std::size_t position) {
+    if (col.btype != bsoncxx::type::k_date) return;
+    bool days = true;
+    optional<unsigned> most;
+    for (const auto& member : unit._trees) {
+        const auto& e = *member._select_list[position].expression;
+        if (e.is_null()) continue;
+        const auto digits = e.date_scale();
+        if (!digits) return;
+        days = days && e.is_day_only();
+        most = std::max(most.value_or(0), *digits);
+    }
+    if (!most) return;
+    if (days)
+        show_as_date(col);
+    else
+        show_as_datetime(col, *most);
 }
 
 }  // namespace
@@ -43,6 +67,7 @@ void query::prepare_response_structure() {
             const auto& column = unit._select_list[i];
             add_column(column.alias, utils::get_field_name(static_cast<int>(i)), column.expression->get_result_type(),
                        tree._select_list[i].expression->get_collection().alias);
+            show_union_dates(_columns.back(), unit, i);
         }
         return;
     }

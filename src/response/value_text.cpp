@@ -61,6 +61,8 @@ std::optional<std::string> column_text(const column_definition& col, const bsonc
         const std::string text = date_text(ele.get_date().to_int64());
         return text.substr(0, text.find(' '));
     }
+    if (ele && ele.type() == bsoncxx::type::k_date && col.second_digits)
+        return date_text(ele.get_date().to_int64(), *col.second_digits);
     const auto scale = fixed_scale(col);
     if (scale && ele) {
         switch (ele.type()) {
@@ -92,6 +94,10 @@ bool column_takes(bsoncxx::type column, bsoncxx::type value) {
 std::string date_text(int64_t millis) {
     // A fraction of a second is kept: shown as MySQL shows a DATETIME(3), the backend's
     // precision, where it is not zero.
+    return date_text(millis, millis % 1000 == 0 ? 0 : 3);
+}
+
+std::string date_text(int64_t millis, unsigned digits) {
     // The fraction from the remainder: seconds * 1000 overflows for the earliest instants.
     const int64_t seconds = floor_div(millis, 1000);
     const int64_t fraction = millis % 1000 < 0 ? millis % 1000 + 1000 : millis % 1000;
@@ -116,10 +122,12 @@ std::string date_text(int64_t millis) {
                   static_cast<long long>(year < 0 ? -year : year), static_cast<long long>(month),
                   static_cast<long long>(day), static_cast<long long>(second_of_day / 3600),
                   static_cast<long long>(second_of_day / 60 % 60), static_cast<long long>(second_of_day % 60));
-    if (fraction == 0) return text;
+    if (digits == 0) return text;
     char milliseconds[8];
-    std::snprintf(milliseconds, sizeof milliseconds, ".%03lld", static_cast<long long>(fraction));
-    return text + std::string(milliseconds);
+    std::snprintf(milliseconds, sizeof milliseconds, "%03lld", static_cast<long long>(fraction));
+    std::string second_part = milliseconds;
+    second_part.resize(digits, '0');
+    return text + ("." + second_part);
 }
 
 }  // namespace response

@@ -1,6 +1,7 @@
 // Numbers, dates and conditions where a text is read (CONCAT, UPPER, LENGTH, SUBSTR, ...):
 // MySQL's text of them, since the server's text operators take texts only.
 #include <algorithm>
+#include <cstdint>
 #include <string>
 
 #include "query/expr_kinds.h"
@@ -13,9 +14,10 @@ namespace {
 using bsoncxx::builder::basic::kvp;
 using type = query::expr::type;
 
-// Whether MySQL's text of the date value `e` shows milliseconds: a catalogue date column
-// holds the backend's milliseconds (a DATETIME(3)), and so does date arithmetic over one, a
-// fractional number of seconds added, and a conditional that may give such a value.
+// Whether the text of a date value whose digits the query model cannot tell shows
+// milliseconds: a catalogue date column holds the backend's milliseconds, and so does date
+// arithmetic over one, a fractional number of seconds added, and a conditional that may give
+// such a value.
 bool shows_milliseconds(const query::expr& e) {
     if (e.is_constant() || !e.date_valued()) return false;
     if (e.is_field()) return true;
@@ -34,16 +36,19 @@ bool shows_milliseconds(const query::expr& e) {
     }
 }
 
-// The "$dateToString" format of a date value's text; none for a value that is no date.
+// The digits of a second in MySQL's text of the date value `e`, as its type shows them.
+unsigned second_digits(const query::expr& e) {
+    if (const auto digits = e.date_scale()) return *digits;
+    return shows_milliseconds(e) ? 3 : 0;
+}
+
+// The "$dateToString" format of a date value's text up to its seconds; none for a value that
+// is no date.
 const char* date_text_format(const query::expr& e) {
     if (e.is_day_only()) return "%Y-%m-%d";
-    switch (e.get_type()) {
-        case type::CAST_TIME: return "%H:%M:%S";
-        case type::CAST_DATETIME: return "%Y-%m-%d %H:%M:%S";
-        default: break;
-    }
+    if (e.get_type() == type::CAST_TIME) return "%H:%M:%S";
     if (!e.date_valued()) return nullptr;
-    return shows_milliseconds(e) ? "%Y-%m-%d %H:%M:%S.%L" : "%Y-%m-%d %H:%M:%S";
+    return "%Y-%m-%d %H:%M:%S";
 }
 
 // A condition is read as 1 or 0 where a text is made of it, like a number.
@@ -76,9 +81,27 @@ bool stage::needs_text(const query::expr& e) const {
 void stage::write_text(sub_document doc, query::expr::const_iterator it) {
     const query::expr& e = **it;
     if (const char* format = date_text_format(e)) {
-        doc.append(kvp("$dateToString", [&](sub_document inner) {
-            append_kvp(inner, "date", e);
-            inner.append(kvp("format", format));
+        const unsigned digits = e.get_type() == type::CAST_TIME || e.is_day_only() ? 0 : second_digits(e);
+        const auto date_string = [&](sub_document inner, const std::string& form) {
+            inner.append(kvp("$dateToString", [&](sub_document args) {
+                append_kvp(args, "date", e);
+                args.append(kvp("format", form));
+            }));
+        };
+        // The backend writes three digits (%L): fewer are cut from them, more are zeros after.
+        if (digits == 0 || digits >= 3) {
+            const std::string fraction = digits == 0 ? "" : ".%L" + std::string(digits - 3, '0');
+            return date_string(doc, format + fraction);
+        }
+        doc.append(kvp("$concat", [&](sub_array parts) {
+            parts.append([&](sub_document whole) { date_string(whole, std::string(format) + "."); });
+            parts.append([&](sub_document cut) {
+                cut.append(kvp("$substrCP", [&](sub_array args) {
+                    args.append([&](sub_document part) { date_string(part, "%L"); });
+                    args.append(0);
+                    args.append(static_cast<std::int32_t>(digits));
+                }));
+            });
         }));
         return;
     }

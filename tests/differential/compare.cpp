@@ -24,20 +24,14 @@ bool full_number(const std::string& text, double& value) {
     return end == text.c_str() + text.size();
 }
 
-// MariaDB writes a DATETIME(3) value's zero fraction; the gateway's dates have whole seconds.
-std::string date_text(std::string text) {
-    const std::size_t dot = text.find('.');
-    if (dot == 19 && text.find_first_not_of('0', dot + 1) == std::string::npos) text.erase(dot);
-    return text;
-}
-
-key_row key_of(const row& values, const std::vector<bool>& numeric, const std::vector<bool>& temporal) {
+// Dates compare by their text: a column shows every value with the same digits of a second.
+key_row key_of(const row& values, const std::vector<bool>& numeric) {
     key_row out;
     for (std::size_t i = 0; i < values.size(); ++i) {
         key_cell k;
         if (values[i]) {
             k._null = false;
-            k._text = temporal[i] ? date_text(*values[i]) : *values[i];
+            k._text = *values[i];
             k._number = numeric[i] && full_number(k._text, k._value);
         }
         out.push_back(k);
@@ -82,9 +76,9 @@ std::string row_text(const row& values) {
     return out + ")";
 }
 
-std::vector<key_row> keys(const answer& result, const std::vector<bool>& numeric, const std::vector<bool>& temporal) {
+std::vector<key_row> keys(const answer& result, const std::vector<bool>& numeric) {
     std::vector<key_row> out;
-    for (const row& r : result._rows) out.push_back(key_of(r, numeric, temporal));
+    for (const row& r : result._rows) out.push_back(key_of(r, numeric));
     return out;
 }
 
@@ -111,12 +105,10 @@ comparison compare(const answer& expected, const answer& actual, bool ordered) {
         return {false, "MariaDB answers " + std::to_string(expected._names.size()) + " columns, the gateway " +
                            std::to_string(actual._names.size()) + "\n"};
     // A column is read as numbers when either side says it holds numbers.
-    std::vector<bool> numeric, temporal;
-    for (std::size_t i = 0; i < expected._names.size(); ++i) {
+    std::vector<bool> numeric;
+    for (std::size_t i = 0; i < expected._names.size(); ++i)
         numeric.push_back(expected._numeric[i] || actual._numeric[i]);
-        temporal.push_back(expected._temporal[i] || actual._temporal[i]);
-    }
-    std::vector<key_row> want = keys(expected, numeric, temporal), got = keys(actual, numeric, temporal);
+    std::vector<key_row> want = keys(expected, numeric), got = keys(actual, numeric);
     const std::string counts =
         "MariaDB " + std::to_string(want.size()) + " rows, gateway " + std::to_string(got.size()) + " rows\n";
     if (ordered) {

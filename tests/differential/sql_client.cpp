@@ -27,17 +27,6 @@ MYSQL* connected(MYSQL* connection, MYSQL* result) {
     throw std::runtime_error("cannot connect: " + error);
 }
 
-bool is_temporal(enum_field_types type) {
-    switch (type) {
-        case MYSQL_TYPE_DATE:
-        case MYSQL_TYPE_DATETIME:
-        case MYSQL_TYPE_TIMESTAMP:
-        case MYSQL_TYPE_TIME:
-        case MYSQL_TYPE_NEWDATE: return true;
-        default: return false;
-    }
-}
-
 bool is_number(enum_field_types type) {
     return IS_NUM(type) && type != MYSQL_TYPE_TIMESTAMP && type != MYSQL_TYPE_NULL;
 }
@@ -93,7 +82,6 @@ answer sql_client::run(const std::string& sql) {
     for (unsigned i = 0; i < columns; ++i) {
         out._names.push_back(fields[i].name);
         out._numeric.push_back(is_number(fields[i].type));
-        out._temporal.push_back(is_temporal(fields[i].type));
     }
     while (MYSQL_ROW values = mysql_fetch_row(result)) {
         const unsigned long* lengths = mysql_fetch_lengths(result);

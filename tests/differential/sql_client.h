@@ -18,8 +18,7 @@ struct answer {
     std::string _state;
     std::string _message;
     std::vector<std::string> _names;
-    std::vector<bool> _numeric;   // the column's type is a number
-    std::vector<bool> _temporal;  // the column's type is a date or a time
+    std::vector<bool> _numeric;  // the column's type is a number
     std::vector<row> _rows;
 };
 

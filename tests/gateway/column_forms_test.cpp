@@ -1,5 +1,5 @@
 // Values whose MySQL type says more than their BSON type, as the client sees them: the scale
-// of a DECIMAL and its rounding, a DATE's day.
+// of a DECIMAL and its rounding, a DATE's day, a DATETIME's digits of a second.
 #include <gtest/gtest.h>
 
 #include <string>
@@ -11,7 +11,8 @@ namespace gateway_test {
 namespace {
 
 // One table of doubles next to an integer: halves that a binary double holds a little below
-// (2.345, 1.005), exact halves of either sign, a negative that rounds to zero, a NULL.
+// (2.345, 1.005), exact halves of either sign, a negative that rounds to zero, a NULL; a date
+// of whole seconds, one with milliseconds and missing ones.
 std::string forms_fixture() {
     const std::string columns = R"([
         {"table_schema": "test", "table_name": "t", "raw_column_name": "k", "raw_type": 16},
@@ -22,7 +23,7 @@ std::string forms_fixture() {
         {"table_schema": "test", "table_name": "target", "raw_column_name": "s", "raw_type": 2},
         {"table_schema": "test", "table_name": "target", "raw_column_name": "d", "raw_type": 9}])";
     return R"({"databases": {"test": {
-                 "t": [{"k": 1, "x": 2.345, "i": 7, "w": {"$date": "2021-03-04T05:06:07Z"}}, {"k": 2, "x": -2.5, "i": -7}, {"k": 3, "x": 12.3, "i": 0},
+                 "t": [{"k": 1, "x": 2.345, "i": 7, "w": {"$date": "2021-03-04T05:06:07Z"}}, {"k": 2, "x": -2.5, "i": -7, "w": {"$date": "2021-03-04T05:06:07.123Z"}}, {"k": 3, "x": 12.3, "i": 0},
                        {"k": 4, "x": 1.005, "i": 1}, {"k": 5, "x": 0.125, "i": 2}, {"k": 6, "x": -0.004, "i": 3},
                        {"k": 7, "x": null, "i": null}],
                  "system.information_schema.schemata": [{"SCHEMA_NAME": "test"}],
@@ -103,13 +104,66 @@ TEST_F(column_forms, a_day_is_sent_as_a_date_column_of_its_day) {
     EXPECT_NE(described.out.find("Type:       DATE\n"), std::string::npos) << described.out;
 }
 
+// Every value of a date column shows the digits of a second of its type, as MariaDB answers.
+TEST_F(column_forms, a_datetime_column_shows_one_number_of_digits) {
+    const std::vector<form_case> cases = {
+        {"SELECT w AS d FROM t WHERE k < 3 ORDER BY k", "d\n2021-03-04 05:06:07.000\n2021-03-04 05:06:07.123\n"},
+        {"SELECT DATE_ADD(w, INTERVAL 1.5 SECOND) AS d FROM t WHERE k < 4 ORDER BY k",
+         "d\n2021-03-04 05:06:08.500\n2021-03-04 05:06:08.623\nNULL\n"},
+        {"SELECT DATE_ADD(DATE(w), INTERVAL 1.5 SECOND) AS d FROM t WHERE k < 3 ORDER BY k",
+         "d\n2021-03-04 00:00:01.5\n2021-03-04 00:00:01.5\n"},
+        {"SELECT CAST(w AS DATETIME) AS a, CAST(w AS DATETIME(2)) AS b, CAST(w AS DATETIME(6)) AS c FROM t "
+         "WHERE k < 3 ORDER BY k",
+         "a\tb\tc\n2021-03-04 05:06:07\t2021-03-04 05:06:07.00\t2021-03-04 05:06:07.000000\n"
+         "2021-03-04 05:06:07\t2021-03-04 05:06:07.12\t2021-03-04 05:06:07.123000\n"},
+        {"SELECT IF(k > 1, w, DATE(w)) AS d FROM t WHERE k < 3 ORDER BY k",
+         "d\n2021-03-04 00:00:00.000\n2021-03-04 05:06:07.123\n"},
+        {"SELECT MAX(w) AS a, MIN(w) AS b FROM t", "a\tb\n2021-03-04 05:06:07.123\t2021-03-04 05:06:07.000\n"},
+        {"SELECT CONCAT(CAST(w AS DATETIME(1)), 'x') AS a, CONCAT(w, 'y') AS b FROM t WHERE k < 4 ORDER BY k",
+         "a\tb\n2021-03-04 05:06:07.0x\t2021-03-04 05:06:07.000y\n2021-03-04 05:06:07.1x\t2021-03-04 "
+         "05:06:07.123y\nNULL\tNULL\n"},
+        {"SELECT DATE_ADD(DATE(w), INTERVAL 1.5 SECOND) AS d FROM t WHERE k = 1 UNION ALL "
+         "SELECT DATE_ADD(DATE(w), INTERVAL 1 HOUR) FROM t WHERE k = 2",
+         "d\n2021-03-04 00:00:01.5\n2021-03-04 01:00:00.0\n"},
+    };
+    for (const auto& c : cases) {
+        const auto result = rows(c.sql);
+        EXPECT_EQ(result.err, "") << c.sql;
+        EXPECT_EQ(result.out, c.rows) << c.sql;
+    }
+}
+
+// The column definition carries the digits as its decimals; a DATE has none.
+TEST_F(column_forms, a_datetime_column_carries_its_digits) {
+    const auto result = rows(
+        "SELECT w, CAST(w AS DATETIME(2)) AS c, NOW(3) AS n, CAST(w AS DATETIME) AS z, DATE(w) AS d FROM t "
+        "WHERE k = 1",
+        {"--column-type-info", "-t"});
+    EXPECT_EQ(result.err, "");
+    const std::vector<std::pair<std::string, std::string>> expected = {{"`w`", "Decimals:   3"},
+                                                                       {"`c`", "Decimals:   2"},
+                                                                       {"`n`", "Decimals:   3"},
+                                                                       {"`z`", "Decimals:   0"},
+                                                                       {"`d`", "Decimals:   0"}};
+    for (std::size_t i = 0; i < expected.size(); ++i) {
+        const auto start = result.out.find("Field   " + std::to_string(i + 1) + ":  " + expected[i].first);
+        ASSERT_NE(start, std::string::npos) << result.out;
+        const auto end = result.out.find("Field   ", start + 1);
+        const std::string field = result.out.substr(start, end == std::string::npos ? end : end - start);
+        EXPECT_NE(field.find(expected[i].second), std::string::npos) << field;
+        EXPECT_NE(field.find(i + 1 < expected.size() ? "Type:       TIMESTAMP" : "Type:       DATE\n"),
+                  std::string::npos)
+            << field;
+    }
+}
+
 TEST_F(column_forms, a_day_written_by_insert_select_takes_the_type_of_its_field) {
     const auto written = rows(
         "INSERT INTO target (n, s, d) SELECT k, STR_TO_DATE('2021-03-04', '%Y-%m-%d'), DATE(w) FROM t WHERE k = 1");
     EXPECT_EQ(written.err, "");
     const auto result = rows("SELECT n, s, d FROM target");
     EXPECT_EQ(result.err, "");
-    EXPECT_EQ(result.out, "n\ts\td\n1\t2021-03-04\t2021-03-04 00:00:00\n");
+    EXPECT_EQ(result.out, "n\ts\td\n1\t2021-03-04\t2021-03-04 00:00:00.000\n");
 }
 
 }  // namespace

@@ -70,8 +70,8 @@ TEST_F(statements, select_returns_values_of_each_type) {
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out,
               "i\tl\td\ts\tb\tdt\tn\n"
-              "42\t1234567890123\t2.5\théllo\t1\t2024-01-02 03:04:05\tNULL\n"
-              "-7\t-1\t-0.125\t\t0\t1970-01-01 00:00:00\tNULL\n");
+              "42\t1234567890123\t2.5\théllo\t1\t2024-01-02 03:04:05.000\tNULL\n"
+              "-7\t-1\t-0.125\t\t0\t1970-01-01 00:00:00.000\tNULL\n");
     // Aliases name the columns; the aggregation runs with the session's time limit.
     const auto aliased = run("SELECT i AS number, s AS text FROM t1 WHERE i = 42;\n");
     EXPECT_EQ(aliased.out, "number\ttext\n42\théllo\n");

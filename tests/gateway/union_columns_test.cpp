@@ -65,7 +65,7 @@ TEST_F(union_columns, every_members_value_arrives_in_the_column_type_they_give_t
         {"SELECT s FROM ts UNION ALL SELECT d FROM td", "s\nabc\n1.5\n"},
         {"SELECT t FROM tt UNION ALL SELECT s FROM ts", "t\n2020-01-02 03:04:05.000\nabc\n"},
         {"SELECT t FROM tt UNION ALL SELECT i FROM ti", "t\n2020-01-02 03:04:05.000\n10\n20\n"},
-        {"SELECT NULL AS x UNION ALL SELECT t FROM tt", "x\nNULL\n2020-01-02 03:04:05\n"},
+        {"SELECT NULL AS x UNION ALL SELECT t FROM tt", "x\nNULL\n2020-01-02 03:04:05.000\n"},
         {"SELECT d FROM td UNION ALL SELECT t FROM tt UNION ALL SELECT NULL",
          "d\n1.5\n2020-01-02 03:04:05.000\nNULL\n"},
         {"SELECT i, 'a' AS c FROM ti UNION ALL SELECT d, 2.5 FROM td", "i\tc\n10\ta\n20\ta\n1.5\t2.5\n"},

@@ -219,6 +219,18 @@ TEST(date_text, years_outside_four_digits) {
     EXPECT_EQ(date_text(std::numeric_limits<int64_t>::min()).substr(0, 11), "-292275055-");
 }
 
+// A DATETIME(n) shows n digits: the milliseconds cut, or followed by zeros; before 1970 too.
+TEST(date_text, digits_of_a_second) {
+    const std::vector<std::pair<unsigned, std::string>> cases = {{0, "2021-03-04 05:06:07"},
+                                                                 {1, "2021-03-04 05:06:07.1"},
+                                                                 {2, "2021-03-04 05:06:07.12"},
+                                                                 {3, "2021-03-04 05:06:07.123"},
+                                                                 {6, "2021-03-04 05:06:07.123000"}};
+    for (const auto& [digits, text] : cases) EXPECT_EQ(date_text(1614834367123, digits), text) << digits;
+    EXPECT_EQ(date_text(1614834367000, 3), "2021-03-04 05:06:07.000");
+    EXPECT_EQ(date_text(-1500, 2), "1969-12-31 23:59:58.50");
+}
+
 TEST_F(result_rows, internal_documents_take_columns_from_the_first_document) {
     documents_t docs;
     docs.push_back(make_document(kvp("Variable_name", "version"), kvp("Value", 1)));
