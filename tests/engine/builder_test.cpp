@@ -120,7 +120,9 @@ const text_case item_cases[] = {
     {"SELECT a MOD b FROM f", R"({ "$cond" : [ { "$eq" : [ "$b", 0 ] }, null, { "$mod" : [ "$a", "$b" ] } ] })"},
     {"SELECT a / 2 FROM f", R"({ "$divide" : [ "$a", 2 ] })"},
     {"SELECT a MOD 2 FROM f", R"({ "$mod" : [ "$a", 2 ] })"},
-    {"SELECT ROUND(price, 2) FROM f", R"({ "$round" : [ "$price", 2 ] })"},
+    // A double rounds as rint(x * 100) / 100 on its binary value, with no negative zero.
+    {"SELECT ROUND(price, 2) FROM f",
+     R"({ "$add" : [ { "$divide" : [ { "$round" : [ { "$multiply" : [ "$price", 100 ] }, 0 ] }, 100 ] }, 0 ] })"},
     {"SELECT SQRT(a) FROM f", R"({ "$sqrt" : [ "$a" ] })"},
     {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
     {"SELECT UPPER(s) FROM f", null_or(R"("$s")", R"({ "$toUpper" : "$s" })")},
