@@ -123,9 +123,7 @@ void stage::build_exact_round(sub_document doc, query::expr::const_iterator it, 
             branches.append(rounded_up);
         }));
     };
-    const auto magnitude = [&](sub_document d) {
-        binary(d, negative ? "$multiply" : "$divide", whole, factor);
-    };
+    const auto magnitude = [&](sub_document d) { binary(d, negative ? "$multiply" : "$divide", whole, factor); };
     const auto sign = [&](sub_document d) {
         d.append(kvp("$cond", [&](sub_array branches) {
             branches.append([&](sub_document lt) { binary(lt, "$lt", "$$number", 0); });

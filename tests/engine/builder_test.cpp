@@ -89,9 +89,9 @@ std::string decimal_cast(const std::string& factor, const std::string& limit) {
         R"({ "$let" : { "vars" : { "number" : { "$toNumber" : "$s" } }, "in" : { "$let" : { "vars" : { "scaled" : )"
         R"({ "$multiply" : [ { "$abs" : "$$number" }, )" +
         factor +
-        R"( ] } }, "in" : { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"
+        R"( ] } }, "in" : { "$add" : [ { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"
         R"({ "$divide" : [ )" +
-        whole + ", " + factor + " ] } ] } } } } }";
+        whole + ", " + factor + " ] } ] }, 0 ] } } } } }";
     return R"({ "$let" : { "vars" : { "decimal" : )" + rounded +
            R"( }, "in" : { "$cond" : [ { "$eq" : [ "$$decimal", null ] }, null, { "$max" : [ -)" + limit +
            R"(, { "$min" : [ )" + limit + R"(, "$$decimal" ] } ] } ] } } })";
