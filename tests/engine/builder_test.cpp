@@ -123,7 +123,8 @@ const text_case item_cases[] = {
     // A double rounds as rint(x * 100) / 100 on its binary value, with no negative zero.
     {"SELECT ROUND(price, 2) FROM f",
      R"({ "$add" : [ { "$divide" : [ { "$round" : [ { "$multiply" : [ "$price", 100 ] }, 0 ] }, 100 ] }, 0 ] })"},
-    {"SELECT SQRT(a) FROM f", R"({ "$sqrt" : [ "$a" ] })"},
+    // The root of a negative number is NULL, where the backend's operator fails.
+    {"SELECT SQRT(a) FROM f", R"({ "$cond" : [ { "$lt" : [ "$a", 0 ] }, null, { "$sqrt" : [ "$a" ] } ] })"},
     {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
     {"SELECT UPPER(s) FROM f", null_or(R"("$s")", R"({ "$toUpper" : "$s" })")},
     {"SELECT LOWER(s) FROM f", null_or(R"("$s")", R"({ "$toLower" : "$s" })")},
