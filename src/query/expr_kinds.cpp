@@ -542,14 +542,9 @@ number_form form_of(const expr& e) {
             for (const auto& f : forms) sum += *f.decimals;
             return capped(true, sum);
         }
-        case sr::divided: {
-            if (forms.empty()) return {};
-            const number_form widest = widest_form(forms);
-            if (!forms.front().decimals || !widest.decimals) return {widest.exact, {}};
-            // MySQL's div_precision_increment.
-            constexpr unsigned increment = 4;
-            return capped(widest.exact, (widest.exact ? *forms.front().decimals : *widest.decimals) + increment);
-        }
+        // MySQL's quotient has four more decimals than the dividend; the backend's double
+        // keeps them all (a declared difference).
+        case sr::divided: return {!forms.empty() && widest_form(forms).exact, {}};
         case sr::rounded: {
             if (forms.empty()) return {};
             const auto places = e.arg_count() > 1 ? integer_constant(*e.arg(1)) : optional<long>{0};

@@ -75,7 +75,7 @@ enum class scale_rule : unsigned char {
     converted,  // exact, with its operand's decimals (the conversion inside CAST AS DECIMAL)
     widest,     // the widest of its values (+ - %, negation, SUM, MIN, MAX, conditionals)
     summed,     // the sum of its operands' decimals (*)
-    divided,    // the first operand's decimals and four more (/, AVG)
+    divided,    // exact when its operands are, shown as the backend's double (/, AVG)
     rounded,    // the decimals its second argument asks for (ROUND, TRUNCATE)
 };
 
