@@ -338,8 +338,8 @@ public:
     // The d of a CAST AS DECIMAL(m, d), with its m: the client is shown d decimals.
     const optional<unsigned>& decimal_scale() const { return _decimal_scale; }
     unsigned decimal_precision() const { return _decimal_precision; }
-    // The digits after the point the statement gives the node itself: a decimal literal's
-    // written decimals, the n of CAST(x AS DATETIME(n)), NOW(n) and UTC_TIMESTAMP(n).
+    // The digits of a second the statement gives the node itself: the n of
+    // CAST(x AS DATETIME(n)), NOW(n) and UTC_TIMESTAMP(n).
     const optional<unsigned>& fraction_digits() const { return _fraction_digits; }
     const window_spec& get_window_spec() const { return _window_spec; }
     // Throws std::out_of_range for NUM_CLAUSES and above.

@@ -19,12 +19,13 @@ constexpr unsigned most_digits = 6;
 
 unsigned capped(unsigned digits) { return std::min(digits, most_digits); }
 
-// The digits a number of seconds adds to a date: none for a whole number, a decimal literal's
-// written ones, six for a double column; unknown for a computed fraction.
+// The digits a number of seconds adds to a date: the decimals of MySQL's number (none for a
+// whole number, 1 for 1.5), all six for a double; unknown for an exact number of untold
+// decimals (a quotient).
 optional<unsigned> amount_digits(const expr& amount) {
-    if (is_integral(amount)) return 0u;
-    if (amount.get_type() == t::DOUBLE && amount.fraction_digits()) return capped(*amount.fraction_digits());
-    if (amount.is_field() && amount.get_result_type() == bsoncxx::type::k_double) return most_digits;
+    const number_form form = form_of(amount);
+    if (form.decimals) return capped(*form.decimals);
+    if (!form.exact) return most_digits;
     return {};
 }
 

@@ -195,7 +195,8 @@ void expr::construct_literal(Item* item) {
         double v = item->val_real();
         _value = std::to_string(v);
         set_bson(v);
-        _fraction_digits = item->decimals;
+        // 0.50 is an exact DECIMAL of two decimals in MySQL; 1e3 a double.
+        if (dynamic_cast<Item_decimal*>(item)) _decimal_scale = item->decimals;
     }
 }
 
@@ -213,7 +214,6 @@ void expr::construct_int(Item* item) {
         double d = item->val_real();
         _value = std::to_string(d);
         set_bson(d);
-        _fraction_digits = 0;
         return;
     }
     _type = type::INT;
