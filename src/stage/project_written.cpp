@@ -39,7 +39,8 @@ bsoncxx::types::value integer_of(const bsoncxx::types::value& number) {
     if (number.type() != bsoncxx::type::k_double) return number;
     const double real = std::nearbyint(number.get_double().value);
     // Beyond 64 bits MySQL's strict mode fails the statement.
-    if (!(std::fabs(real) < 9.2e18)) throw not_supported("INSERT ... SELECT of a number beyond 64 bits into an integer column");
+    if (!(std::fabs(real) < 9.2e18))
+        throw not_supported("INSERT ... SELECT of a number beyond 64 bits into an integer column");
     return bsoncxx::types::value(bsoncxx::types::b_int64{static_cast<std::int64_t>(real)});
 }
 
