@@ -175,7 +175,7 @@ TEST_F(column_forms, a_value_written_by_insert_select_is_converted_to_the_type_o
         // A double into an integer field rounds half to even; a number into a text field is its
         // text; a date text constant into a date field is that date.
         {"INSERT INTO target (n, s, d) SELECT x, x, '21-03-04 05:06' FROM t WHERE k = 2",
-         "SELECT n, s, d FROM target WHERE s = '-2.5'", "n\ts\td\n-2\t-2.5\t2021-03-04 05:06:00\n"},
+         "SELECT n, s, d FROM target WHERE s = '-2.5'", "n\ts\td\n-2\t-2.5\t2021-03-04 05:06:00.000\n"},
         // A date into an integer field is its digits, into a text field its DATETIME(3) text.
         {"INSERT INTO target (n, s) SELECT w, w FROM t WHERE k = 1", "SELECT n, s FROM target WHERE n = 20210304050607",
          "n\ts\n20210304050607\t2021-03-04 05:06:07.000\n"},
