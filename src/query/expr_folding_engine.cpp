@@ -77,7 +77,7 @@ optional<bool> expr::constant_truth(Item* item) const {
     // only what MariaDB would accept in a virtual column is decided here.
     Item::vcol_func_processor_result found;
     item->walk(&Item::check_vcol_func_processor, false, &found);
-    if (found.errors != 0) return {};
+    if (found.errors != 0) return value_truth();
     THD* thd = current_thd;
     Item* self = item;
     if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error() || !self->const_item()) {
@@ -90,6 +90,20 @@ optional<bool> expr::constant_truth(Item* item) const {
         return {};
     }
     return truth;
+}
+
+optional<bool> expr::value_truth() const {
+    // A variable's value, or a comparison with a variable that holds NULL; a text is read
+    // as the number it begins with, which is left to the condition's own check.
+    if (!_bson || !_args.empty()) return {};
+    switch (_bson->type()) {
+        case bsoncxx::type::k_null: return false;
+        case bsoncxx::type::k_bool: return _bson->get_bool().value;
+        case bsoncxx::type::k_int32: return _bson->get_int32().value != 0;
+        case bsoncxx::type::k_int64: return _bson->get_int64().value != 0;
+        case bsoncxx::type::k_double: return _bson->get_double().value != 0;
+        default: return {};
+    }
 }
 
 void expr::fold_exact_arithmetic(Item* item) {

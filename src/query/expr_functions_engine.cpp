@@ -6,6 +6,7 @@
 #include "set_var.h"
 #include "sql_class.h"
 
+#include <algorithm>
 #include <map>
 
 #include "check.h"
@@ -217,7 +218,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     convert_compared_texts();
 }
 
-void expr::check_null_comparison(Item_func* item) const {
+void expr::check_null_comparison(Item_func* item) {
     switch (item->functype()) {
         case Item_func::EQ_FUNC:
         case Item_func::NE_FUNC:
@@ -228,10 +229,21 @@ void expr::check_null_comparison(Item_func* item) const {
         case Item_func::BETWEEN: break;
         default: return;
     }
-    // MySQL answers NULL for every row, where a query for null would match the rows holding null.
-    for (const auto& arg : _args) {
-        if (arg->is_null()) throw not_supported("Comparison with NULL other than IS [NOT] NULL or <=>");
+    if (std::none_of(_args.begin(), _args.end(), [](const const_pointer& a) { return a->is_null(); })) return;
+    // A variable never set is NULL, and so is the comparison, for every row. Not BETWEEN:
+    // x NOT BETWEEN NULL AND 5 is true where x is above 5.
+    const bool variable = std::any_of(item->arguments(), item->arguments() + item->argument_count(), [](Item* a) {
+        return a->type() == Item::FUNC_ITEM && static_cast<Item_func*>(a)->functype() == Item_func::GUSERVAR_FUNC;
+    });
+    if (variable && item->functype() != Item_func::BETWEEN) {
+        _type = type::NNULL;
+        _args.clear();
+        _collection = {};
+        _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+        return;
     }
+    // MySQL answers NULL for every row, where a query for null would match the rows holding null.
+    throw not_supported("Comparison with NULL other than IS [NOT] NULL or <=>");
 }
 
 void expr::check_like_escape(Item_func* item) const {
