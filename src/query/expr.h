@@ -393,6 +393,8 @@ private:
     void resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
                            const tree* tree, clause in_clause);
     void process_func(Item_func* item);
+    // a XOR b as the OR of two ANDs over its two operands.
+    void spell_out_xor();
     void process_dt_add_second(Item_date_add_interval* item);
     // Rewrites of arguments that the pipeline would otherwise drop (expr_arguments.cpp).
     void read_interval_text();
