@@ -24,16 +24,17 @@ enum class value_class { other, number, text, date };
 value_class class_of(const expr& a) {
     if (a.is_constant()) return value_class::other;
     if (a.date_valued()) return value_class::date;
-    if (is_number_type(a.get_result_type())) return value_class::number;
+    // A boolean or a condition is the number 1 or 0.
+    if (is_number_or_truth(a)) return value_class::number;
     return a.get_result_type() == bsoncxx::type::k_utf8 ? value_class::text : value_class::other;
 }
 
-bool is_number_constant(const expr& a) { return a.bson() && is_number_type(a.bson()->type()); }
+bool is_number_constant(const expr& a) { return a.is_constant() && a.bson() && is_number_or_truth(a); }
 
 std::string quoted(const std::string& text) { return "'" + utils::log_text(utils::oneline(text), 64) + "'"; }
 
-// The number MySQL reads in `text`: blanks around it, a sign, digits with a point and an
-// exponent. Nothing when MySQL reads only a part of it or none ('3abc', '', '0x1A').
+}  // namespace
+
 optional<bsoncxx::types::value> read_number(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\n\r\f\v");
     if (first == std::string::npos) return {};
@@ -56,6 +57,8 @@ optional<bsoncxx::types::value> read_number(const std::string& text) {
     if (error != std::errc() || at != end) return {};
     return bsoncxx::types::value(bsoncxx::types::b_double{real});
 }
+
+namespace {
 
 // Floor division for a count of microseconds before 1970 too.
 std::int64_t floor_ms(std::int64_t us) { return us / 1000 - (us % 1000 < 0 ? 1 : 0); }
@@ -93,7 +96,7 @@ void expr::convert_compared_texts() {
     // text of every row; the backend would compare them as they are.
     if (text_columns && !dates && (numbers || number_constants))
         throw not_supported("Comparison of a text column with a number");
-    if (!dates && !numbers) return;
+    if (!dates && !numbers && !number_constants) return;
     // The operands start after the simple CASE's own.
     if (_type == type::HYB_CASE) first = 1;
     for (std::size_t i = first; i < last; ++i) {

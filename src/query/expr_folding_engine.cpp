@@ -11,7 +11,7 @@
 #include "query/expr.h"
 #include "query/expr_kinds.h"
 
-// Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2) is computed by the engine as
+// Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2, ROUND(-0.25, 1)) is computed by the engine as
 // MySQL computes it, in decimals, and stands as the literal of its result: the pipeline would
 // compute it in doubles, where 0.06 + 0.01 is 0.06999999999999999 and a discount of 0.07 is
 // not at most 0.06 + 0.01. A double literal among the operands (1e0) makes the arithmetic a
@@ -25,7 +25,8 @@ namespace {
 constexpr std::size_t double_digits = 15;
 
 bool is_exact_operation(Item* item) {
-    return dynamic_cast<Item_num_op*>(item) || dynamic_cast<Item_func_int_div*>(item);
+    return dynamic_cast<Item_num_op*>(item) || dynamic_cast<Item_func_int_div*>(item) ||
+           dynamic_cast<Item_func_round*>(item) || dynamic_cast<Item_func_signed*>(item);
 }
 
 // A number written in the statement, or its negation: nothing the engine reads elsewhere
@@ -70,14 +71,28 @@ bool decided_once(const expr& e) {
 
 }  // namespace
 
-optional<bool> expr::constant_truth(Item* item) const {
+namespace {
+
+// The engine's value of a condition that no row, variable or clock decides: its truth, and
+// whether it is NULL. Nothing when the engine cannot decide it alone.
+struct engine_truth {
+    bool truth;
+    bool unknown;
+};
+
+optional<engine_truth> decide(Item* item, const expr& e) {
     // A name is a column or an alias, never a constant of its own.
-    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM || !decided_once(*this)) return {};
+    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM || !decided_once(e)) return {};
     // A variable stands as the session's value in the node, which the engine does not hold:
     // only what MariaDB would accept in a virtual column is decided here.
     Item::vcol_func_processor_result found;
     item->walk(&Item::check_vcol_func_processor, false, &found);
-    if (found.errors != 0) return value_truth();
+    if (found.errors != 0) {
+        // Decided by the variable's value the node holds, when it holds one.
+        const optional<bool> held = e.value_truth();
+        if (!held) return {};
+        return engine_truth{*held, e.bson() && e.bson()->type() == bsoncxx::type::k_null};
+    }
     THD* thd = current_thd;
     Item* self = item;
     if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error() || !self->const_item()) {
@@ -89,7 +104,28 @@ optional<bool> expr::constant_truth(Item* item) const {
         thd->clear_error();
         return {};
     }
-    return truth;
+    return engine_truth{truth, self->null_value};
+}
+
+}  // namespace
+
+optional<bool> expr::constant_truth(Item* item) const {
+    const auto decided = decide(item, *this);
+    if (!decided) return {};
+    return decided->truth && !decided->unknown;
+}
+
+void expr::fold_constant_comparison(Item* item) {
+    const kind_traits& k = traits(_type);
+    if (k.reads != operand_reading::compared || k.group == kind_group::aggregate || _args.empty()) return;
+    const auto decided = decide(item, *this);
+    // NULL stays a comparison: it is NULL where its value is read, no truth value.
+    if (!decided || decided->unknown) return;
+    _type = type::BOOL;
+    _args.clear();
+    _collection = {};
+    _value.clear();
+    set_bson(decided->truth);
 }
 
 optional<bool> expr::value_truth() const {
@@ -148,6 +184,7 @@ void expr::fold_exact_arithmetic(Item* item) {
     _type = type::DOUBLE;
     _value = written;
     set_bson(std::strtod(written.c_str(), nullptr));
+    _decimal_scale = item->decimals;
 }
 
 }  // namespace tarnelsql::query

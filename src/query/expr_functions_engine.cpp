@@ -221,6 +221,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     check_null_comparison(item);
     process_func(item);
     if (item->functype() == Item_func::XOR_FUNC) spell_out_xor();
+    fold_constant_comparison(item);
     convert_compared_texts();
 }
 
