@@ -294,7 +294,10 @@ void stage::write_double_text(sub_document doc) {
                 }));
             });
             parts.append([&](sub_document c) { capture(c, "found", 1); });
-            parts.append([&](sub_document c) { if_null(c, [&](sub_document v) { capture(v, "found", 2); }, ""); });
+            parts.append([&](sub_document c) {
+                if_null(
+                    c, [&](sub_document v) { capture(v, "found", 2); }, "");
+            });
         }));
     };
     const auto exponent_form = [&](sub_document d) {
