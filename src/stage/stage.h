@@ -35,6 +35,10 @@ struct absent_columns {
     std::set<std::string> columns;
 };
 
+// MySQL's text of a double constant (10.0, 1e20): none for another value, or a number too
+// large to write with its decimals.
+optional<std::string> number_constant_text(const query::expr& e);
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -223,6 +227,13 @@ protected:
     // of it ("3", "1", "2021-03-04 00:00:00"), a text as it is.
     void append_text(sub_array arr, query::expr::const_iterator it);
     void append_text_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
+    // MySQL's text of the number at `it` where the backend's "$toString" writes another:
+    // false, writing nothing, for an integer and a number without decimals.
+    bool write_number_text(sub_document doc, query::expr::const_iterator it);
+    // The number in "$$number" with `decimals` decimals, as MySQL writes a DECIMAL.
+    void write_fixed_text(sub_document doc, unsigned decimals);
+    // The double in "$$number" in MySQL's text of its shortest digits.
+    void write_double_text(sub_document doc);
     // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
     void write_text(sub_document doc, query::expr::const_iterator it);
     // Whether the values [begin, end), compared with each other, are read as numbers, NULL
