@@ -275,8 +275,13 @@ private:
     // is a date cast already ("$toDate" / "$toDateTime").
     void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
     void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // How a number read as a date is taken: with its fraction as milliseconds (DATE_ADD,
+    // DATE_FORMAT), in whole seconds (CAST AS DATETIME, of precision 0), or as the date it is
+    // compared with, where a number of no date's form is the zero date, not NULL.
+    enum class number_reading { fraction, whole_seconds, compared };
     // {`conversion`: e}, where a number `e` is read as MySQL reads a number as a date.
-    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e);
+    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e,
+                               number_reading reading = number_reading::fraction);
     // Writes the merged operator document of conditions on one field; false, writing
     // nothing, when a member is not an operator document keyed by that field.
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;
