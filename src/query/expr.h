@@ -262,8 +262,8 @@ public:
     bsoncxx::type get_result_type() const;
     // Array columns of a star expansion are reported as text.
     void as_string() const;
-    // A UNION's column takes the type its members together give it.
-    void as_type(bsoncxx::type t) const;
+    // A UNION's column takes the type its members together give it, a DATE when `day_only`.
+    void as_type(bsoncxx::type t, bool day_only = false) const;
 
     // Asked for nearly every node the tree and the stages visit: kept inline.
     bool is_type_agg() const { return _type >= type::AGG_COUNT && _type <= type::AGG_NTILE; }
@@ -486,6 +486,8 @@ private:
     optional<unsigned> _decimal_scale;
     unsigned _decimal_precision = 0;
     mutable optional<bsoncxx::type> _result_type;
+    // A column whose MySQL type is DATE: a derived table's or a UNION's column made of days.
+    mutable bool _day_only = false;
 
     static const result_type_map_t _result_type_map;
     static const std::map<clause, std::string> _clause_map;
