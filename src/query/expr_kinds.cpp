@@ -31,8 +31,14 @@ constexpr bool lenient = false;
 // A kind of a fixed result type.
 constexpr kind_traits F(t kind, const char* word, bt type, const char* display, g group, rd reads, bool null_strict,
                         const char* pipeline_word = nullptr, bool accumulator = false) {
-    return {kind,  word,  rule::fixed, type,        display,           pipeline_word,
-            group, reads, null_strict, accumulator, type == bt::k_date};
+    kind_traits k{kind,  word,  rule::fixed, type,        display,           pipeline_word,
+                  group, reads, null_strict, accumulator, type == bt::k_date};
+    // A date part, format or difference is NULL where its date is no date.
+    if (reads == rd::dates) {
+        k.nulls = own_null::not_a_date;
+        k.date_operands = 1;
+    }
+    return k;
 }
 // Arithmetic whose result is a whole number when its arguments are.
 constexpr kind_traits W(t kind, const char* word, const char* display, const char* pipeline_word = nullptr) {
@@ -53,6 +59,26 @@ constexpr kind_traits dated(kind_traits k) {
 // A kind whose pipeline operator makes an empty text of a NULL argument.
 constexpr kind_traits null_guarded(kind_traits k) {
     k.null_guard = true;
+    return k;
+}
+
+// A kind that may be NULL where no argument is.
+constexpr kind_traits nulls(kind_traits k, own_null why) {
+    k.nulls = why;
+    return k;
+}
+
+// A kind that reads its first `count` arguments as dates: NULL where one is no date.
+constexpr kind_traits reads_dates(kind_traits k, unsigned char count) {
+    k.nulls = own_null::not_a_date;
+    k.date_operands = count;
+    return k;
+}
+
+// A cast to a date or a time: NULL for a text that is no date, except where compared.
+constexpr kind_traits date_cast(kind_traits k) {
+    k.nulls = own_null::cast_no_date;
+    k.date_operands = 1;
     return k;
 }
 
@@ -101,18 +127,20 @@ constexpr kind_traits kinds[] = {
     W(t::OP_ADD, "+", "Item_func_plus", "add"),
     W(t::OP_SUB, "-", "Item_func_minus", "subtract"),
     W(t::OP_MUL, "*", "Item_func_mul", "multiply"),
-    F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
-    W(t::OP_MOD, "%", "Item_func_mod", "mod"),
+    nulls(F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
+          own_null::zero_divisor),
+    nulls(W(t::OP_MOD, "%", "Item_func_mod", "mod"), own_null::zero_divisor),
     W(t::FUNC_NEG, "-", "Item_func_neg"),
     F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict),
     F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
     R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
     F(t::CAST_CHAR, "cast_as_char", bt::k_utf8, "Item_char_typecast", g::cast, rd::as_given, strict),
-    dated(F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict)),
-    dated(F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict)),
+    date_cast(dated(F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict))),
+    date_cast(dated(
+        F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict))),
     F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
     F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
-    F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict),
+    date_cast(F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict)),
     F(t::FUNC_COLLATE, "collate", bt::k_utf8, "Item_func_set_collation", g::cast, rd::as_given, strict),
     F(t::DT_DAYOFMONTH, "dayOfMonth", bt::k_double, "Item_func_dayofmonth", g::date, rd::dates, strict),
     F(t::DT_MONTH, "month", bt::k_double, "Item_func_month", g::date, rd::dates, strict),
@@ -132,7 +160,8 @@ constexpr kind_traits kinds[] = {
     F(t::DT_HOUR_MINUTE, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
     F(t::DT_HOUR_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
     F(t::DT_MINUTE_SECOND, "extract", bt::k_double, "Item_extract", g::date, rd::dates, strict),
-    dated(F(t::DT_STR_TO_DATE, "str_to_date", bt::k_utf8, "Item_func_str_to_date", g::date, rd::texts, strict)),
+    nulls(dated(F(t::DT_STR_TO_DATE, "str_to_date", bt::k_utf8, "Item_func_str_to_date", g::date, rd::texts, strict)),
+          own_null::unread),
     F(t::DT_CURDATE, "curdate", bt::k_utf8, "Item_func_curdate_local", g::date, rd::as_given, strict),
     F(t::DT_CURTIME, "curtime", bt::k_utf8, "Item_func_curtime_local", g::date, rd::as_given, strict),
     dated(F(t::DT_NOW, "now", bt::k_utf8, "Item_func_now", g::date, rd::as_given, strict)),
@@ -149,19 +178,32 @@ constexpr kind_traits kinds[] = {
     F(t::DT_ADD_MINUTE, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_ADD_YEAR_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_TO_DAYS, "to_days", bt::k_int64, "Item_to_days", g::date, rd::dates, strict),
-    F(t::DT_TIME_DIFF, "timediff", bt::k_utf8, "Item_func_timediff", g::date, rd::dates, strict, "timeDiff"),
-    F(t::DT_TIMESTAMP_DIFF_SECOND, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
-      strict),
-    F(t::DT_TIMESTAMP_DIFF_MINUTE, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
-      strict),
-    F(t::DT_TIMESTAMP_DIFF_HOUR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
-    F(t::DT_TIMESTAMP_DIFF_DAY, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
-    F(t::DT_TIMESTAMP_DIFF_WEEK, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
-    F(t::DT_TIMESTAMP_DIFF_MONTH, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
-      strict),
-    F(t::DT_TIMESTAMP_DIFF_QUARTER, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates,
-      strict),
-    F(t::DT_TIMESTAMP_DIFF_YEAR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date, rd::dates, strict),
+    reads_dates(
+        F(t::DT_TIME_DIFF, "timediff", bt::k_utf8, "Item_func_timediff", g::date, rd::dates, strict, "timeDiff"), 2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_SECOND, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_MINUTE, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_HOUR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_DAY, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_WEEK, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_MONTH, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_QUARTER, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
+    reads_dates(F(t::DT_TIMESTAMP_DIFF_YEAR, "timestampdiff", bt::k_double, "Item_func_timestamp_diff", g::date,
+                  rd::dates, strict),
+                2),
     F(t::STR_CONCAT, "concat", bt::k_utf8, "Item_func_concat", g::text, rd::texts, strict),
     null_guarded(F(t::STR_UPPER, "ucase", bt::k_utf8, "Item_func_ucase", g::text, rd::texts, strict)),
     null_guarded(F(t::STR_LOWER, "lcase", bt::k_utf8, "Item_func_lcase", g::text, rd::texts, strict)),
@@ -170,8 +212,10 @@ constexpr kind_traits kinds[] = {
     F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict),
     null_guarded(F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict)),
     F(t::STR_LENGTH, "length", bt::k_int64, "Item_func_length", g::text, rd::texts, strict),
-    R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
-    R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),
+    nulls(R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
+          own_null::chosen),
+    nulls(R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),
+          own_null::chosen),
     F(t::STR_RTRIM, "rtrim", bt::k_utf8, "Item_func_rtrim", g::text, rd::texts, strict),
     F(t::STR_LTRIM, "ltrim", bt::k_utf8, "Item_func_ltrim", g::text, rd::texts, strict),
     F(t::STR_TRIM, "trim", bt::k_utf8, "Item_func_trim", g::text, rd::texts, strict),
@@ -185,8 +229,10 @@ constexpr kind_traits kinds[] = {
     F(t::NNULL, nullptr, bt::k_null, "Item_null", g::constant, rd::as_given, lenient),
     F(t::FUNC_USERVAR, nullptr, bt::k_int64, "Item_func_get_user_var", g::variable, rd::as_given, lenient),
     R(t::FUNC_SYSVAR, nullptr, rule::forbidden, "Item_func_get_system_var", g::variable, rd::as_given, lenient),
-    R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
-    R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
+    nulls(R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
+          own_null::chosen),
+    nulls(R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
+          own_null::chosen),
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
     three_valued(F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in")),
     three_valued(F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin")),
@@ -199,7 +245,8 @@ constexpr kind_traits kinds[] = {
     F(t::ISNOTTRUE, "isnottrue", bt::k_bool, "Item_func_isnottrue", g::truth_test, rd::conditions, lenient),
     F(t::ISFALSE, "isfalse", bt::k_bool, "Item_func_isfalse", g::truth_test, rd::conditions, lenient),
     F(t::ISNOTFALSE, "isnotfalse", bt::k_bool, "Item_func_isnotfalse", g::truth_test, rd::conditions, lenient),
-    F(t::FUNC_SQRT, "sqrt", bt::k_double, "Item_func_sqrt", g::arithmetic, rd::numbers, strict),
+    nulls(F(t::FUNC_SQRT, "sqrt", bt::k_double, "Item_func_sqrt", g::arithmetic, rd::numbers, strict),
+          own_null::negative),
 };
 
 constexpr int row_count = static_cast<int>(sizeof(kinds) / sizeof(kinds[0]));

@@ -53,6 +53,17 @@ enum class operand_reading : unsigned char {
     conditions,  // as conditions (AND, OR, NOT, IS TRUE)
 };
 
+// Where a kind is NULL though none of its arguments is.
+enum class own_null : unsigned char {
+    never,
+    not_a_date,    // an argument read as a date is no date: DAY('x'), TO_DAYS(5)
+    cast_no_date,  // CAST('x' AS DATE): NULL, but a comparison reads it as the zero date
+    zero_divisor,  // a divisor of zero: x / 0, x % 0
+    chosen,        // IF, CASE, IFNULL, COALESCE: the value chosen is NULL
+    negative,      // SQRT of a negative number
+    unread,        // STR_TO_DATE of a text its format does not read
+};
+
 struct kind_traits {
     expr::type kind;
     const char* word;  // the query model's operator word; null: the node's own name
@@ -79,6 +90,10 @@ struct kind_traits {
     // A condition that is NULL (SQL's unknown), not false, for some NULL operand: where its
     // value is read it gives NULL there, where the backend's operator answers true or false.
     bool three_valued = false;
+    // Whether it may be NULL where no argument is; the presence tests read it.
+    own_null nulls = own_null::never;
+    // Of `not_a_date` and `cast_no_date`: how many leading arguments are read as dates.
+    unsigned char date_operands = 0;
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.
@@ -87,6 +102,14 @@ const kind_traits& traits(expr::type kind);
 // The whole table in enum order, for the test that checks it row by row.
 const kind_traits* kind_table_begin();
 const kind_traits* kind_table_end();
+
+// Whether `e` may be NULL where none of its arguments is: DAY of a number that is no date's
+// digits, a division by a divisor that may be zero, IF with a NULL branch. `reader` is the
+// node that reads the value of `e`, when there is one.
+bool makes_null(const expr& e, const expr* reader = nullptr);
+
+// Whether `e` divides by its second argument and that argument may be zero.
+bool divides_by_zero(const expr& e);
 
 // Whether values of BSON type `t` are numbers in a pipeline: integers, doubles, decimals.
 inline bool is_number_type(bsoncxx::type t) {

@@ -92,7 +92,34 @@ bool tree::expr_has_agg(const expr::const_pointer& e) const {
 
 bool tree::tests_groups(const expr::const_pointer& condition) const {
     if (condition->get_type() == expr::type::BOOL && condition->test_clause(expr::HAVING)) return true;
-    return expr_has_agg(condition);
+    if (expr_has_agg(condition)) return true;
+    // Such a column has one value per group, the one the grouping keeps: a row's own value
+    // would choose that row among the group's rows instead.
+    return condition->test_clause(expr::HAVING) && groups() && reads_ungrouped_column(*condition);
+}
+
+bool tree::reads_ungrouped_column(const expr& e) const {
+    if (e.is_type_agg()) return false;
+    for (const auto& key : _group_key_list) {
+        const expr& k = *key.expression;
+        if (k.key() == e.key()) return false;
+        // HAVING may read a key column through the engine's reference to it.
+        if (e.is_field() && k.is_field() && k.get_collection() == e.get_collection() &&
+            k.get_field_name() == e.get_field_name())
+            return false;
+    }
+    if (e.is_field()) return true;
+    for (const auto& argument : e.args()) {
+        if (reads_ungrouped_column(*argument)) return true;
+    }
+    return false;
+}
+
+void tree::settle_having_filters() {
+    for (auto& f : _filters) {
+        if (f.expression()->test_clause(expr::HAVING))
+            f = filter(f.expression(), *this, f.join_kind(), f.join_collection());
+    }
 }
 
 int tree::get_window_position() const {

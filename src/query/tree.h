@@ -154,8 +154,11 @@ public:
 
     // Grouping, ordering, aggregates. Positions (GROUP BY 2) count in the select list.
     bool expr_has_agg(const expr::const_pointer& expr) const;
-    // The condition is tested on groups: it reads an aggregate, or is a HAVING decided false.
+    // The condition is tested on groups: it reads an aggregate, is a HAVING decided false, or
+    // is a HAVING of a grouping that reads a column outside the group keys.
     bool tests_groups(const expr::const_pointer& condition) const;
+    // The SELECT groups its rows: GROUP BY, or an aggregate in any clause.
+    bool groups() const { return !_group_key_list.empty() || _atoms_has_agg; }
     void get_group_keys(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause) const;
     void process_group(st_order* group_item, std::vector<group_key>& group_key_list, expr::clause clause);
     void get_order_list(st_order* order_item, order_list_t& order_list, expr::clause step) const;
@@ -237,6 +240,12 @@ private:
     const schema::plain_collection* look_up_columns(std::size_t position) const;
     // The table at `position` has the column; unknown_table for a table the catalogue does not know.
     bool holds_field(std::size_t position, const std::string& field_name) const;
+
+    // `e` reads, outside aggregates, a column that is no group key and is not within one.
+    bool reads_ungrouped_column(const expr& e) const;
+    // Classifies the HAVING filters again once every clause is read: an aggregate of a later
+    // conjunct or of ORDER BY makes the SELECT a grouping.
+    void settle_having_filters();
 
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;

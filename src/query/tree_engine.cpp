@@ -179,6 +179,7 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
     // them; a key written DESC asks for that order.
     if (!select_lex->order_list.first && has_descending(select_lex->group_list.first))
         process_order(select_lex->group_list.first, _order_list, expr::ORDER);
+    settle_having_filters();
     process_limit(select_lex);
     _outer = nullptr;  // the outer tree may move once built
     _known_columns.clear();

@@ -73,7 +73,7 @@ bool picker::_is_group_fact_exist_helper(const query::tree& tree, bool group_fir
     }
     // A row condition tested after the join would see one row of each group only.
     for (const auto& f : tree._filters) {
-        if (!f.has_agg() && tests_joined_rows(f)) return false;
+        if (!f.tests_groups() && tests_joined_rows(f)) return false;
     }
     if (closes_join_cycle(tree)) return false;
     if (!join_keys_grouped(tree)) return false;
@@ -206,7 +206,7 @@ void picker::place_filter(const query::tree& tree, const query::filter& filter, 
         return;
     }
     // A bare column or constant has no sides to test; it is matched like a fact condition.
-    if (!filter.has_agg() && filter.expression()->arg_count() > 0) {
+    if (!filter.tests_groups() && filter.expression()->arg_count() > 0) {
         for (const auto& d : tree._dimensions) {
             if (filter.only_on(d)) {
                 selectors.push_back(filter);

@@ -35,10 +35,6 @@ struct absent_columns {
     std::set<std::string> columns;
 };
 
-// Whether `e` divides by its second argument and that argument may be zero: the quotient is
-// NULL there, as in MySQL.
-bool divides_by_zero(const query::expr& e);
-
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -101,6 +97,8 @@ public:
     // An arithmetic operator over its arguments; a division or MOD by zero is NULL, as in
     // MySQL, where the server would fail the command.
     void build_arithmetic(sub_document doc, const query::expr& e);
+    // SQRT, NULL for a negative number.
+    void build_sqrt(sub_document doc, const query::expr& e);
     // The rounding of a CAST AS DECIMAL(m, d), clipped to the type's largest magnitude; NULL stays NULL.
     void build_decimal_cast(sub_document doc, const query::expr& e);
     // The CAST AS DECIMAL(m, d) node `e` rounded to d decimals, half away from zero.

@@ -201,8 +201,8 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
             break;
         case type::FUNC_TRUNCATE:
         case type::DT_TIME_DIFF:
-        case type::STR_CONCAT:
-        case type::FUNC_SQRT: append_func_args(ret, exp); break;
+        case type::STR_CONCAT: append_func_args(ret, exp); break;
+        case type::FUNC_SQRT: build_sqrt(ret, exp); break;
         case type::AGG_COUNT: build_agg_count(ret, exp); break;
         case type::AGG_COUNT_DISTINCT: build_count_distinct(ret, exp); break;
         case type::AGG_SUM:

@@ -27,23 +27,8 @@ constexpr const char* leading_whole = "^\\s*[+]?(-?[0-9]+)";
 
 }  // namespace
 
-// Whether `e` divides by its second argument and that argument may be zero.
-bool divides_by_zero(const query::expr& e) {
-    if (e.get_type() != type::OP_DIV && e.get_type() != type::OP_MOD) return false;
-    const query::expr& divisor = **(e.args_begin() + 1);
-    if (!divisor.is_constant() || !divisor.bson()) return true;
-    const bsoncxx::types::value v = *divisor.bson();
-    switch (v.type()) {
-        case bsoncxx::type::k_int32: return v.get_int32().value == 0;
-        case bsoncxx::type::k_int64: return v.get_int64().value == 0;
-        case bsoncxx::type::k_double: return v.get_double().value == 0;
-        case bsoncxx::type::k_null: return false;
-        default: return true;
-    }
-}
-
 void stage::build_arithmetic(sub_document doc, const query::expr& e) {
-    if (!divides_by_zero(e)) {
+    if (!query::divides_by_zero(e)) {
         append_func_args(doc, e);
         return;
     }
@@ -56,6 +41,21 @@ void stage::build_arithmetic(sub_document doc, const query::expr& e) {
         });
         cond.append(bsoncxx::types::b_null{});
         cond.append([&](sub_document quotient) { append_func_args(quotient, e); });
+    }));
+}
+
+void stage::build_sqrt(sub_document doc, const query::expr& e) {
+    if (!query::makes_null(e)) return append_func_args(doc, e);
+    // MySQL's root of a negative number is NULL, where the backend's operator fails.
+    doc.append(kvp("$cond", [&](sub_array cond) {
+        cond.append([&](sub_document test) {
+            test.append(kvp("$lt", [&](sub_array operands) {
+                append_number(operands, e.args_begin());
+                operands.append(std::int32_t{0});
+            }));
+        });
+        cond.append(bsoncxx::types::b_null{});
+        cond.append([&](sub_document root) { append_func_args(root, e); });
     }));
 }
 

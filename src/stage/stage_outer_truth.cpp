@@ -38,38 +38,16 @@ bool null_in_null_out(const query::expr& e) {
     return !e.null_safe() && std::none_of(e.args_begin(), e.args_end(), is_null);
 }
 
-// A value that IF, CASE, IFNULL or COALESCE computes may be NULL whatever columns it reads:
-// a comparison with it is tested on the value itself.
-bool is_nullable_choice(const query::expr& e) {
-    if (query::traits(e.get_type()).group != query::kind_group::conditional) return false;
-    const auto valued = [](const query::expr::const_pointer& a) { return a->is_constant() && !a->is_null(); };
-    // IFNULL and COALESCE: never NULL when the last argument is a constant other than NULL.
-    if (e.case_when_count() < 1) return e.arg_count() == 0 || !valued(e.args().back());
-    // IF and CASE: never NULL when every result, the ELSE included, is such a constant.
-    const auto else_index = e.case_else_expr_index();
-    if (!else_index) return true;
-    const std::size_t first_then = (e.case_first_expr_index() ? 1 : 0) + e.case_when_count();
-    for (std::size_t i = first_then; i < first_then + e.case_when_count(); ++i) {
-        if (!valued(e.arg(i))) return true;
-    }
-    return !valued(e.arg(*else_index));
-}
-
-// A value that may be NULL whatever columns it reads: IF, CASE, IFNULL and COALESCE, a
-// division by a value that may be zero, STR_TO_DATE of a text its format does not read.
-bool makes_null(const query::expr& e) {
-    return is_nullable_choice(e) || divides_by_zero(e) || e.get_type() == type::DT_STR_TO_DATE;
-}
-
 // An aggregate that is NULL for a group whose every value is NULL.
 bool is_nullable_aggregate(const query::expr& e) {
     const query::kind_traits& k = query::traits(e.get_type());
     return k.group == query::kind_group::aggregate && k.null_strict;
 }
 
-// The LEFT JOINed columns whose NULL makes `e` NULL.
-void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out) {
-    if (is_nullable_aggregate(*e) || makes_null(*e)) {
+// The LEFT JOINed columns whose NULL makes `e` NULL; `reader` is the node that reads `e`.
+void add_strict(const query::expr::const_pointer& e, const absent_columns& outer, columns& out,
+                const query::expr* reader = nullptr) {
+    if (is_nullable_aggregate(*e) || query::makes_null(*e, reader)) {
         if (outer.columns.count(e->key())) out.emplace(e->key(), e);
         return;
     }
@@ -86,17 +64,18 @@ void add_strict(const query::expr::const_pointer& e, const absent_columns& outer
     // x IN (subquery) likewise: NULL, or false when the subquery has no row.
     const bool list = e->get_type() == type::FUNC_IN || e->get_type() == type::FUNC_NIN;
     if (list || (e->get_type() == type::SUBSELECT && e->arg_count() > 0)) {
-        add_strict(e->arg(0), outer, out);
+        add_strict(e->arg(0), outer, out, e.get());
         return;
     }
     if (!null_in_null_out(*e)) return;
-    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out);
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_strict(*arg, outer, out, e.get());
 }
 
 // The identity keys of every column, nullable aggregate and value computed by an earlier stage
 // that `e` reads. Such a value is read from its own field: the columns it was computed from
 // may be gone.
-void add_columns(const query::expr::const_pointer& e, const projected& computed, std::set<std::string>& out) {
+void add_columns(const query::expr::const_pointer& e, const projected& computed, std::set<std::string>& out,
+                 const query::expr* reader = nullptr) {
     if (e->is_field() || is_nullable_aggregate(*e)) {
         out.insert(e->key());
         return;
@@ -107,8 +86,8 @@ void add_columns(const query::expr::const_pointer& e, const projected& computed,
         if (query::traits(e->get_type()).group != query::kind_group::aggregate) out.insert(e->key());
         return;
     }
-    if (makes_null(*e)) out.insert(e->key());
-    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out);
+    if (query::makes_null(*e, reader)) out.insert(e->key());
+    for (auto arg = e->args_begin(); arg != e->args_end(); ++arg) add_columns(*arg, computed, out, e.get());
 }
 
 // BETWEEN and NOT BETWEEN with a bound read from a column spelled out as the two comparisons

@@ -121,7 +121,8 @@ const text_case item_cases[] = {
     {"SELECT a / 2 FROM f", R"({ "$divide" : [ "$a", 2 ] })"},
     {"SELECT a MOD 2 FROM f", R"({ "$mod" : [ "$a", 2 ] })"},
     {"SELECT ROUND(price, 2) FROM f", R"({ "$round" : [ "$price", 2 ] })"},
-    {"SELECT SQRT(a) FROM f", R"({ "$sqrt" : [ "$a" ] })"},
+    // The root of a negative number is NULL, where the backend's operator fails.
+    {"SELECT SQRT(a) FROM f", R"({ "$cond" : [ { "$lt" : [ "$a", 0 ] }, null, { "$sqrt" : [ "$a" ] } ] })"},
     {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
     {"SELECT UPPER(s) FROM f", null_or(R"("$s")", R"({ "$toUpper" : "$s" })")},
     {"SELECT LOWER(s) FROM f", null_or(R"("$s")", R"({ "$toLower" : "$s" })")},

@@ -4,6 +4,7 @@
 
 #include <set>
 #include <sstream>
+#include <utility>
 
 #include "query/expr_kinds.h"
 
@@ -91,6 +92,33 @@ TEST(kind_table, rows_read_by_the_builders) {
         EXPECT_EQ(row.null_strict, c.null_strict);
         EXPECT_EQ(row.three_valued, c.three_valued);
     }
+}
+
+// The kinds that may be NULL where no argument is, and why; every other kind never is.
+TEST(kind_table, kinds_that_make_null_of_values) {
+    const std::pair<kind, own_null> expected[] = {
+        {kind::OP_DIV, own_null::zero_divisor},    {kind::OP_MOD, own_null::zero_divisor},
+        {kind::FUNC_SQRT, own_null::negative},     {kind::DT_STR_TO_DATE, own_null::unread},
+        {kind::CAST_DATE, own_null::cast_no_date}, {kind::CAST_DATETIME, own_null::cast_no_date},
+        {kind::CAST_TIME, own_null::cast_no_date}, {kind::HYB_IF, own_null::chosen},
+        {kind::HYB_CASE, own_null::chosen},        {kind::HYB_IFNULL, own_null::chosen},
+        {kind::HYB_COALESCE, own_null::chosen},
+    };
+    for (auto row = kind_table_begin(); row != kind_table_end(); ++row) {
+        SCOPED_TRACE(row->display);
+        own_null want = row->reads == rd::dates ? own_null::not_a_date : own_null::never;
+        for (const auto& [k, why] : expected) {
+            if (k == row->kind) want = why;
+        }
+        EXPECT_EQ(row->nulls, want);
+        // Only a kind that reads dates says how many of its arguments it reads so.
+        const bool dates = row->nulls == own_null::not_a_date || row->nulls == own_null::cast_no_date;
+        EXPECT_EQ(dates, row->date_operands > 0);
+    }
+    // A difference of two dates reads both.
+    EXPECT_EQ(traits(kind::DT_TIMESTAMP_DIFF_DAY).date_operands, 2);
+    EXPECT_EQ(traits(kind::DT_TIME_DIFF).date_operands, 2);
+    EXPECT_EQ(traits(kind::DT_ADD_DAY).date_operands, 1);
 }
 
 TEST(kind_table, accumulators_are_the_group_stage_s_own) {
