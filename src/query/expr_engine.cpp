@@ -195,6 +195,8 @@ void expr::construct_literal(Item* item) {
         double v = item->val_real();
         _value = std::to_string(v);
         set_bson(v);
+        // 0.50 is an exact DECIMAL of two decimals in MySQL; 1e3 a double.
+        if (dynamic_cast<Item_decimal*>(item)) _decimal_scale = item->decimals;
     }
 }
 

@@ -11,7 +11,7 @@
 #include "query/expr.h"
 #include "query/expr_kinds.h"
 
-// Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2) is computed by the engine as
+// Arithmetic of exact literals (0.06 + 0.01, 1.1 * 3, 7 DIV 2, ROUND(-0.25, 1)) is computed by the engine as
 // MySQL computes it, in decimals, and stands as the literal of its result: the pipeline would
 // compute it in doubles, where 0.06 + 0.01 is 0.06999999999999999 and a discount of 0.07 is
 // not at most 0.06 + 0.01. A double literal among the operands (1e0) makes the arithmetic a
@@ -25,7 +25,8 @@ namespace {
 constexpr std::size_t double_digits = 15;
 
 bool is_exact_operation(Item* item) {
-    return dynamic_cast<Item_num_op*>(item) || dynamic_cast<Item_func_int_div*>(item);
+    return dynamic_cast<Item_num_op*>(item) || dynamic_cast<Item_func_int_div*>(item) ||
+           dynamic_cast<Item_func_round*>(item) || dynamic_cast<Item_func_signed*>(item);
 }
 
 // A number written in the statement, or its negation: nothing the engine reads elsewhere
@@ -134,6 +135,7 @@ void expr::fold_exact_arithmetic(Item* item) {
     _type = type::DOUBLE;
     _value = written;
     set_bson(std::strtod(written.c_str(), nullptr));
+    _decimal_scale = item->decimals;
 }
 
 }  // namespace tarnelsql::query

@@ -88,6 +88,14 @@ constexpr kind_traits three_valued(kind_traits k) {
     return k;
 }
 
+// A kind whose result keeps the decimals by `r`.
+constexpr kind_traits scaled(kind_traits k, scale_rule r) {
+    k.scale = r;
+    return k;
+}
+
+using sr = scale_rule;
+
 constexpr kind_traits kinds[] = {
     three_valued(F(t::FUNC_EQ, "eq", bt::k_bool, "Item_func_eq", g::comparison, rd::compared, strict)),
     three_valued(F(t::FUNC_NE, "ne", bt::k_bool, "Item_func_ne", g::comparison, rd::compared, strict)),
@@ -109,10 +117,12 @@ constexpr kind_traits kinds[] = {
     F(t::AGG_COUNT, "count", bt::k_int64, "Item_sum_count", g::aggregate, rd::as_given, lenient, nullptr, true),
     F(t::AGG_COUNT_DISTINCT, "count distinct", bt::k_int64, "Item_sum_countdistinct", g::aggregate, rd::as_given,
       lenient, "countDistinct", true),
-    F(t::AGG_SUM, "sum", bt::k_double, "Item_sum_sum", g::aggregate, rd::numbers, lenient, nullptr, true),
-    F(t::AGG_AVG, "avg", bt::k_double, "Item_sum_avg", g::aggregate, rd::numbers, strict, nullptr, true),
-    R(t::AGG_MIN, "min", rule::widest, "Item_sum_min", g::aggregate, rd::compared, strict, true),
-    R(t::AGG_MAX, "max", rule::widest, "Item_sum_max", g::aggregate, rd::compared, strict, true),
+    scaled(F(t::AGG_SUM, "sum", bt::k_double, "Item_sum_sum", g::aggregate, rd::numbers, lenient, nullptr, true),
+           sr::widest),
+    scaled(F(t::AGG_AVG, "avg", bt::k_double, "Item_sum_avg", g::aggregate, rd::numbers, strict, nullptr, true),
+           sr::divided),
+    scaled(R(t::AGG_MIN, "min", rule::widest, "Item_sum_min", g::aggregate, rd::compared, strict, true), sr::widest),
+    scaled(R(t::AGG_MAX, "max", rule::widest, "Item_sum_max", g::aggregate, rd::compared, strict, true), sr::widest),
     F(t::AGG_STD, "stdDevPop", bt::k_double, "Item_sum_std", g::aggregate, rd::numbers, lenient),
     F(t::AGG_STD_SAMP, "stdDevSamp", bt::k_double, "Item_sum_std", g::aggregate, rd::numbers, lenient),
     F(t::AGG_VARIANCE, "varPop", bt::k_double, "Item_variance", g::aggregate, rd::numbers, lenient),
@@ -124,22 +134,26 @@ constexpr kind_traits kinds[] = {
     F(t::AGG_PERCENT_RANK, "percentRank", bt::k_int64, "Item_sum_percent_rank", g::aggregate, rd::as_given, lenient),
     F(t::AGG_CUME_DIST, "cumeDist", bt::k_double, "Item_sum_cume_dist", g::aggregate, rd::as_given, lenient),
     F(t::AGG_NTILE, "nTile", bt::k_utf8, "Item_sum_ntile", g::aggregate, rd::as_given, lenient),
-    W(t::OP_ADD, "+", "Item_func_plus", "add"),
-    W(t::OP_SUB, "-", "Item_func_minus", "subtract"),
-    W(t::OP_MUL, "*", "Item_func_mul", "multiply"),
-    nulls(F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
-          own_null::zero_divisor),
-    nulls(W(t::OP_MOD, "%", "Item_func_mod", "mod"), own_null::zero_divisor),
-    W(t::FUNC_NEG, "-", "Item_func_neg"),
-    F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict),
-    F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
+    scaled(W(t::OP_ADD, "+", "Item_func_plus", "add"), sr::widest),
+    scaled(W(t::OP_SUB, "-", "Item_func_minus", "subtract"), sr::widest),
+    scaled(W(t::OP_MUL, "*", "Item_func_mul", "multiply"), sr::summed),
+    scaled(nulls(F(t::OP_DIV, "/", bt::k_double, "Item_func_div", g::arithmetic, rd::numbers, strict, "divide"),
+                 own_null::zero_divisor),
+           sr::divided),
+    scaled(nulls(W(t::OP_MOD, "%", "Item_func_mod", "mod"), own_null::zero_divisor), sr::widest),
+    scaled(W(t::FUNC_NEG, "-", "Item_func_neg"), sr::widest),
+    scaled(F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict), sr::rounded),
+    scaled(F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
+           sr::rounded),
     R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
     F(t::CAST_CHAR, "cast_as_char", bt::k_utf8, "Item_char_typecast", g::cast, rd::as_given, strict),
     date_cast(dated(F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict))),
     date_cast(dated(
         F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict))),
-    F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
-    F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
+    scaled(F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
+           sr::converted),
+    scaled(F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
+           sr::whole),
     date_cast(F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict)),
     F(t::FUNC_COLLATE, "collate", bt::k_utf8, "Item_func_set_collation", g::cast, rd::as_given, strict),
     F(t::DT_DAYOFMONTH, "dayOfMonth", bt::k_double, "Item_func_dayofmonth", g::date, rd::dates, strict),
@@ -212,10 +226,12 @@ constexpr kind_traits kinds[] = {
     F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict),
     null_guarded(F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict)),
     F(t::STR_LENGTH, "length", bt::k_int64, "Item_func_length", g::text, rd::texts, strict),
-    nulls(R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
-          own_null::chosen),
-    nulls(R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),
-          own_null::chosen),
+    scaled(nulls(R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
+                 own_null::chosen),
+           sr::widest),
+    scaled(nulls(R(t::HYB_IFNULL, "ifnull", rule::widest, "Item_func_ifnull", g::conditional, rd::as_given, lenient),
+                 own_null::chosen),
+           sr::widest),
     F(t::STR_RTRIM, "rtrim", bt::k_utf8, "Item_func_rtrim", g::text, rd::texts, strict),
     F(t::STR_LTRIM, "ltrim", bt::k_utf8, "Item_func_ltrim", g::text, rd::texts, strict),
     F(t::STR_TRIM, "trim", bt::k_utf8, "Item_func_trim", g::text, rd::texts, strict),
@@ -225,14 +241,17 @@ constexpr kind_traits kinds[] = {
     F(t::INT, nullptr, bt::k_int64, "Item_int", g::constant, rd::as_given, lenient),
     F(t::BOOL, nullptr, bt::k_bool, "Item_int", g::constant, rd::as_given, lenient),
     F(t::STRING, nullptr, bt::k_utf8, "Item_string", g::constant, rd::as_given, lenient),
-    F(t::DOUBLE, nullptr, bt::k_double, "Item_decimal/Item_float", g::constant, rd::as_given, lenient),
+    scaled(F(t::DOUBLE, nullptr, bt::k_double, "Item_decimal/Item_float", g::constant, rd::as_given, lenient), sr::own),
     F(t::NNULL, nullptr, bt::k_null, "Item_null", g::constant, rd::as_given, lenient),
     F(t::FUNC_USERVAR, nullptr, bt::k_int64, "Item_func_get_user_var", g::variable, rd::as_given, lenient),
     R(t::FUNC_SYSVAR, nullptr, rule::forbidden, "Item_func_get_system_var", g::variable, rd::as_given, lenient),
-    nulls(R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
-          own_null::chosen),
-    nulls(R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
-          own_null::chosen),
+    scaled(
+        nulls(R(t::HYB_COALESCE, "coalesce", rule::widest, "Item_func_coalesce", g::conditional, rd::as_given, lenient),
+              own_null::chosen),
+        sr::widest),
+    scaled(nulls(R(t::HYB_CASE, "case", rule::widest, "Item_func_case", g::conditional, rd::as_given, lenient),
+                 own_null::chosen),
+           sr::widest),
     // x IN (a, b) is NULL for a NULL x; a NULL member leaves it true where another is equal.
     three_valued(F(t::FUNC_IN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "in")),
     three_valued(F(t::FUNC_NIN, " IN ", bt::k_bool, "Item_func_in", g::list, rd::compared, lenient, "nin")),
@@ -462,6 +481,84 @@ bool is_integral(const expr& e) {
     }
     return traits(e.get_type()).keeps_whole &&
            std::all_of(e.args_begin(), e.args_end(), [](const expr::const_pointer& a) { return is_integral(*a); });
+}
+
+namespace {
+
+// MySQL's largest scale of a DECIMAL, and the decimals from which a double is shown in its
+// shortest text.
+constexpr unsigned max_decimal_scale = 38;
+constexpr unsigned floating_decimals = 31;
+
+// The form of a value made of `forms` by + - % or a choice among them: exact when all are,
+// with the most decimals.
+number_form widest_form(const std::vector<number_form>& forms) {
+    number_form out{true, 0u};
+    for (const auto& f : forms) {
+        out.exact = out.exact && f.exact;
+        if (!f.decimals || !out.decimals)
+            out.decimals.reset();
+        else
+            out.decimals = std::max(*out.decimals, *f.decimals);
+    }
+    return out;
+}
+
+// The value of an integer constant; none for anything else.
+optional<long> integer_constant(const expr& e) {
+    const auto value = e.bson();
+    if (!e.is_constant() || !value) return {};
+    if (value->type() == bt::k_int32) return value->get_int32().value;
+    if (value->type() == bt::k_int64) return static_cast<long>(value->get_int64().value);
+    return {};
+}
+
+// A double's decimals from `decimals`: its shortest text from MySQL's floating limit on.
+number_form capped(bool exact, unsigned decimals) {
+    if (exact) return {true, std::min(decimals, max_decimal_scale)};
+    if (decimals >= floating_decimals) return {false, {}};
+    return {false, decimals};
+}
+
+}  // namespace
+
+number_form form_of(const expr& e) {
+    if (is_integral(e)) return {true, 0u};
+    if (e.decimal_scale()) return {true, *e.decimal_scale()};
+    const kind_traits& k = traits(e.get_type());
+    std::vector<number_form> forms;
+    if (k.result == rule::widest || k.result == rule::widest_tail) {
+        for (const expr* a : results_of(e)) {
+            if (!a->is_null()) forms.push_back(form_of(*a));
+        }
+    } else {
+        for (auto it = e.args_begin(); it != e.args_end(); ++it) forms.push_back(form_of(**it));
+    }
+    switch (k.scale) {
+        case sr::whole: return {true, 0u};
+        case sr::converted: return {true, forms.empty() ? optional<unsigned>{} : forms.front().decimals};
+        case sr::widest: return forms.empty() ? number_form{} : widest_form(forms);
+        case sr::summed: {
+            if (forms.empty()) return {};
+            const number_form widest = widest_form(forms);
+            if (!widest.decimals) return widest;
+            if (!widest.exact) return widest;
+            unsigned sum = 0;
+            for (const auto& f : forms) sum += *f.decimals;
+            return capped(true, sum);
+        }
+        // MySQL's quotient has four more decimals than the dividend; the backend's double
+        // keeps them all (a declared difference).
+        case sr::divided: return {!forms.empty() && widest_form(forms).exact, {}};
+        case sr::rounded: {
+            if (forms.empty()) return {};
+            const auto places = e.arg_count() > 1 ? integer_constant(*e.arg(1)) : optional<long>{0};
+            if (!places) return {forms.front().exact, {}};
+            const unsigned decimals = *places > 0 ? static_cast<unsigned>(std::min<long>(*places, 30)) : 0u;
+            return capped(forms.front().exact, decimals);
+        }
+        default: return {};
+    }
 }
 
 bool is_number_or_truth(const expr& e) {

@@ -2,6 +2,8 @@
 // The kind table: one row per expression kind with everything that follows from the kind
 // alone. The query model, the stage builders and the presence tests read these rows
 // instead of keeping their own lists of kinds.
+#include <optional>
+
 #include "bsoncxx/types.h"
 #include "query/expr.h"
 
@@ -64,6 +66,19 @@ enum class own_null : unsigned char {
     unread,        // STR_TO_DATE of a text its format does not read
 };
 
+// How MySQL's class of a numeric result (exact or a double) and its decimals follow from
+// the kind.
+enum class scale_rule : unsigned char {
+    floating,   // a double shown in its shortest text
+    whole,      // an integer
+    own,        // the node's own: a DECIMAL literal or CAST AS DECIMAL(m, d)
+    converted,  // exact, with its operand's decimals (the conversion inside CAST AS DECIMAL)
+    widest,     // the widest of its values (+ - %, negation, SUM, MIN, MAX, conditionals)
+    summed,     // the sum of its operands' decimals (*)
+    divided,    // exact when its operands are, shown as the backend's double (/, AVG)
+    rounded,    // the decimals its second argument asks for (ROUND, TRUNCATE)
+};
+
 struct kind_traits {
     expr::type kind;
     const char* word;  // the query model's operator word; null: the node's own name
@@ -90,6 +105,7 @@ struct kind_traits {
     // A condition that is NULL (SQL's unknown), not false, for some NULL operand: where its
     // value is read it gives NULL there, where the backend's operator answers true or false.
     bool three_valued = false;
+    scale_rule scale = scale_rule::floating;
     // Whether it may be NULL where no argument is; the presence tests read it.
     own_null nulls = own_null::never;
     // Of `not_a_date` and `cast_no_date`: how many leading arguments are read as dates.
@@ -120,6 +136,13 @@ inline bool is_number_type(bsoncxx::type t) {
 // Whether `e` is a whole number by its type: an integer or boolean column or constant, a
 // condition, or sums, differences, products and remainders of such.
 bool is_integral(const expr& e);
+
+// MySQL's class of the number `e` and the decimals of its text.
+struct number_form {
+    bool exact = false;                // an integer or a DECIMAL; else a double
+    std::optional<unsigned> decimals;  // none: a double's shortest text
+};
+number_form form_of(const expr& e);
 
 // Whether the value of `e` is a number, or a condition or boolean that MySQL reads as 1 or 0.
 bool is_number_or_truth(const expr& e);

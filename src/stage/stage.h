@@ -101,8 +101,14 @@ public:
     void build_sqrt(sub_document doc, const query::expr& e);
     // The rounding of a CAST AS DECIMAL(m, d), clipped to the type's largest magnitude; NULL stays NULL.
     void build_decimal_cast(sub_document doc, const query::expr& e);
-    // The CAST AS DECIMAL(m, d) node `e` rounded to d decimals, half away from zero.
-    void build_half_away_round(sub_document doc, const query::expr& e);
+    // ROUND(x, d) and TRUNCATE(x, d) as MySQL computes them: an exact number (an integer or
+    // a DECIMAL) on its decimal digits, half away from zero; a double on its binary value,
+    // half to even (rint). A result of zero has no sign.
+    void build_round(sub_document doc, const query::expr& e);
+    // The exact number at `it` rounded (or truncated) to `places` decimals on the shortest
+    // decimal text of its double.
+    void build_exact_round(sub_document doc, query::expr::const_iterator it, long places, bool truncate);
+    void build_double_round(sub_document doc, query::expr::const_iterator it, long places, bool truncate);
     void build_logical(sub_document doc, const query::expr& e);
     void build_comparison(sub_document doc, const query::expr& e);
     void build_not(sub_document doc, const query::expr& e);

@@ -191,15 +191,15 @@ void stage::build_by_kind(sub_document ret, const query::expr& exp) {
         case type::OP_SUB:
         case type::OP_MUL:
         case type::OP_DIV:
-        case type::OP_MOD:
+        case type::OP_MOD: build_arithmetic(ret, exp); break;
         case type::FUNC_ROUND:
             if (exp.decimal_limit()) {
                 build_decimal_cast(ret, exp);
                 break;
             }
-            build_arithmetic(ret, exp);
+            build_round(ret, exp);
             break;
-        case type::FUNC_TRUNCATE:
+        case type::FUNC_TRUNCATE: build_round(ret, exp); break;
         case type::DT_TIME_DIFF:
         case type::STR_CONCAT: append_func_args(ret, exp); break;
         case type::FUNC_SQRT: build_sqrt(ret, exp); break;

@@ -1,6 +1,5 @@
 // Numbers as MySQL reads them: conditions and booleans as 1 and 0, a divisor of zero as
 // NULL, CAST AS SIGNED of texts, dates and fractions.
-#include <cmath>
 #include <cstdint>
 
 #include "projected.h"
@@ -155,7 +154,11 @@ void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
             : bsoncxx::types::value(bsoncxx::types::b_double{-limit.get_double().value});
     doc.append(kvp("$let", [&](sub_document let) {
         let.append(kvp("vars", [&](sub_document vars) {
-            vars.append(kvp("decimal", [&](sub_document rounded) { build_half_away_round(rounded, e); }));
+            vars.append(kvp("decimal", [&](sub_document rounded) {
+                // An integer has no fraction to round.
+                if (query::is_integral(*e.arg(0)->arg(0))) return build_expr(rounded, *e.arg(0));
+                build_exact_round(rounded, e.args_begin(), static_cast<long>(*e.decimal_scale()), false);
+            }));
         }));
         // "$min" and "$max" pass over a null, so the null test comes first.
         let.append(kvp("in", [&](sub_document in) {
@@ -183,113 +186,6 @@ void stage::build_decimal_cast(sub_document doc, const query::expr& e) {
     }));
 }
 
-void stage::build_half_away_round(sub_document doc, const query::expr& e) {
-    const query::expr& cast = *e.arg(0);
-    const query::expr& operand = *cast.arg(0);
-    switch (operand.get_result_type()) {
-        case bsoncxx::type::k_int32:
-        case bsoncxx::type::k_int64:
-        case bsoncxx::type::k_bool:
-            // An integer has no fraction to round.
-            build_expr(doc, cast);
-            return;
-        default: break;
-    }
-    // MySQL rounds the shortest decimal text of the double half away from zero; "$round"
-    // rounds the binary double half to even. With k the whole part of |n| * 10^d, that text
-    // reaches the half when |n| is at least the double nearest to (k + 0.5) / 10^d: the
-    // product itself may land below the half (1.005 * 100 is 100.49999999999999).
-    const double factor = std::pow(10.0, *e.decimal_scale());
-    constexpr double whole_from = 0x1p52;  // a double this large has no fraction
-    const auto sign = [&](sub_document d) {
-        d.append(kvp("$cond", [&](sub_array branches) {
-            branches.append([&](sub_document lt) {
-                lt.append(kvp("$lt", [&](sub_array operands) {
-                    operands.append("$$number");
-                    operands.append(0);
-                }));
-            });
-            branches.append(-1);
-            branches.append(1);
-        }));
-    };
-    const auto half = [&](sub_document d) {
-        d.append(kvp("$divide", [&](sub_array operands) {
-            operands.append([&](sub_document sum) {
-                sum.append(kvp("$add", [&](sub_array terms) {
-                    terms.append("$$low");
-                    terms.append(0.5);
-                }));
-            });
-            operands.append(factor);
-        }));
-    };
-    const auto rounded_up = [&](sub_document d) {
-        d.append(kvp("$let", [&](sub_document let) {
-            let.append(kvp("vars", [&](sub_document vars) {
-                vars.append(kvp("low", [&](sub_document floor) { floor.append(kvp("$floor", "$$scaled")); }));
-            }));
-            let.append(kvp("in", [&](sub_document in) {
-                in.append(kvp("$cond", [&](sub_array branches) {
-                    branches.append([&](sub_document gte) {
-                        gte.append(kvp("$gte", [&](sub_array operands) {
-                            operands.append([&](sub_document abs) { abs.append(kvp("$abs", "$$number")); });
-                            operands.append(half);
-                        }));
-                    });
-                    branches.append([&](sub_document up) {
-                        up.append(kvp("$add", [&](sub_array terms) {
-                            terms.append("$$low");
-                            terms.append(1);
-                        }));
-                    });
-                    branches.append("$$low");
-                }));
-            }));
-        }));
-    };
-    const auto whole = [&](sub_document d) {
-        d.append(kvp("$cond", [&](sub_array branches) {
-            branches.append([&](sub_document gte) {
-                gte.append(kvp("$gte", [&](sub_array operands) {
-                    operands.append("$$scaled");
-                    operands.append(whole_from);
-                }));
-            });
-            branches.append("$$scaled");
-            branches.append(rounded_up);
-        }));
-    };
-    const auto signed_quotient = [&](sub_document d) {
-        d.append(kvp("$multiply", [&](sub_array factors) {
-            factors.append(sign);
-            factors.append([&](sub_document quotient) {
-                quotient.append(kvp("$divide", [&](sub_array operands) {
-                    operands.append(whole);
-                    operands.append(factor);
-                }));
-            });
-        }));
-    };
-    const auto scaled = [&](sub_document d) {
-        d.append(kvp("$let", [&](sub_document let) {
-            let.append(kvp("vars", [&](sub_document vars) {
-                vars.append(kvp("scaled", [&](sub_document product) {
-                    product.append(kvp("$multiply", [&](sub_array factors) {
-                        factors.append([&](sub_document abs) { abs.append(kvp("$abs", "$$number")); });
-                        factors.append(factor);
-                    }));
-                }));
-            }));
-            let.append(kvp("in", signed_quotient));
-        }));
-    };
-    doc.append(kvp("$let", [&](sub_document let) {
-        let.append(kvp("vars", [&](sub_document vars) { append_kvp(vars, "number", cast); }));
-        let.append(kvp("in", scaled));
-    }));
-}
-
 void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
     const query::expr& operand = *exp.arg(0);
     switch (operand.get_result_type()) {
@@ -307,6 +203,8 @@ void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
         case bsoncxx::type::k_decimal128:
             // MySQL rounds a number with a fraction to the nearest integer; "$toLong" alone cuts it.
             ret.append(kvp("$toLong", [&](sub_document rounded) {
+                if (query::form_of(operand).exact) return build_exact_round(rounded, exp.args_begin(), 0, false);
+                // A double rounds half to even, as "$round" does.
                 rounded.append(kvp("$round", [&](sub_array operands) {
                     append_arg(operands, exp.args_begin());
                     operands.append(0);

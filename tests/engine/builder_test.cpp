@@ -89,9 +89,9 @@ std::string decimal_cast(const std::string& factor, const std::string& limit) {
         R"({ "$let" : { "vars" : { "number" : { "$toNumber" : "$s" } }, "in" : { "$let" : { "vars" : { "scaled" : )"
         R"({ "$multiply" : [ { "$abs" : "$$number" }, )" +
         factor +
-        R"( ] } }, "in" : { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"
+        R"( ] } }, "in" : { "$add" : [ { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"
         R"({ "$divide" : [ )" +
-        whole + ", " + factor + " ] } ] } } } } }";
+        whole + ", " + factor + " ] } ] }, 0 ] } } } } }";
     return R"({ "$let" : { "vars" : { "decimal" : )" + rounded +
            R"( }, "in" : { "$cond" : [ { "$eq" : [ "$$decimal", null ] }, null, { "$max" : [ -)" + limit +
            R"(, { "$min" : [ )" + limit + R"(, "$$decimal" ] } ] } ] } } })";
@@ -120,7 +120,9 @@ const text_case item_cases[] = {
     {"SELECT a MOD b FROM f", R"({ "$cond" : [ { "$eq" : [ "$b", 0 ] }, null, { "$mod" : [ "$a", "$b" ] } ] })"},
     {"SELECT a / 2 FROM f", R"({ "$divide" : [ "$a", 2 ] })"},
     {"SELECT a MOD 2 FROM f", R"({ "$mod" : [ "$a", 2 ] })"},
-    {"SELECT ROUND(price, 2) FROM f", R"({ "$round" : [ "$price", 2 ] })"},
+    // A double rounds as rint(x * 100) / 100 on its binary value, with no negative zero.
+    {"SELECT ROUND(price, 2) FROM f",
+     R"({ "$add" : [ { "$divide" : [ { "$round" : [ { "$multiply" : [ "$price", 100 ] }, 0 ] }, 100 ] }, 0 ] })"},
     // The root of a negative number is NULL, where the backend's operator fails.
     {"SELECT SQRT(a) FROM f", R"({ "$cond" : [ { "$lt" : [ "$a", 0 ] }, null, { "$sqrt" : [ "$a" ] } ] })"},
     {"SELECT CONCAT(s, 'x') FROM f", R"({ "$concat" : [ "$s", "x" ] })"},
