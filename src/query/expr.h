@@ -417,6 +417,8 @@ private:
     // A node that stands for `value` as the literal of its type does.
     void construct_value(const bsoncxx::types::value& value);
     void determine_const_value();
+    // A text constant cast to DATE or DATETIME, read as MySQL casts it; false for any other node.
+    bool fold_text_cast();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
     // The text constants of a comparison read as MySQL reads them against the other operands:

@@ -22,7 +22,8 @@ namespace {
 enum class value_class { other, number, text, date };
 
 value_class class_of(const expr& a) {
-    if (a.is_constant()) return value_class::other;
+    // A folded date cast is a date: the text it is compared with is read as one.
+    if (a.is_constant()) return a.date_valued() ? value_class::date : value_class::other;
     if (a.date_valued()) return value_class::date;
     if (is_number_type(a.get_result_type())) return value_class::number;
     return a.get_result_type() == bsoncxx::type::k_utf8 ? value_class::text : value_class::other;
