@@ -25,6 +25,7 @@
 #include "mysql/buffer.h"
 #include "process.h"
 #include "response/response.h"
+#include "session_options.h"
 #include "types.h"
 
 namespace tarnelsql {
@@ -115,7 +116,7 @@ public:
     bsoncxx::type get_type_for(const std::string& db, const std::string& collection, const std::string& column) const;
 
     // The session options a user variable of the same name (in any letter case) sets and reads.
-    enum class option { none, max_time_ms, tarnelw_optimizer, explicit_order, group_first };
+    using option = session_option;
     static option option_named(const std::string& name);
     // A user variable's value, its name in any letter case: a session option's number, or the
     // value SET gave it; nothing (NULL) for one never set.

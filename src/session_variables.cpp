@@ -18,11 +18,7 @@ std::string key(const std::string& name) {
 }  // namespace
 
 session::option session::option_named(const std::string& name) {
-    static const std::pair<const char*, option> options[] = {{"maxTimeMS", option::max_time_ms},
-                                                             {"tarnelwOptimizer", option::tarnelw_optimizer},
-                                                             {"explicitTableOrder", option::explicit_order},
-                                                             {"groupFirst", option::group_first}};
-    for (const auto& [spelled, o] : options) {
+    for (const auto& [spelled, o] : session_option_names) {
         if (utils::iequals(name, spelled)) return o;
     }
     return option::none;

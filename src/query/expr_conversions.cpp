@@ -33,8 +33,8 @@ bool is_number_constant(const expr& a) { return a.bson() && is_number_type(a.bso
 
 std::string quoted(const std::string& text) { return "'" + utils::log_text(utils::oneline(text), 64) + "'"; }
 
-// The number MySQL reads in `text`: blanks around it, a sign, digits with a point and an
-// exponent. Nothing when MySQL reads only a part of it or none ('3abc', '', '0x1A').
+}  // namespace
+
 optional<bsoncxx::types::value> read_number(const std::string& text) {
     const auto first = text.find_first_not_of(" \t\n\r\f\v");
     if (first == std::string::npos) return {};
@@ -57,6 +57,8 @@ optional<bsoncxx::types::value> read_number(const std::string& text) {
     if (error != std::errc() || at != end) return {};
     return bsoncxx::types::value(bsoncxx::types::b_double{real});
 }
+
+namespace {
 
 // Floor division for a count of microseconds before 1970 too.
 std::int64_t floor_ms(std::int64_t us) { return us / 1000 - (us % 1000 < 0 ? 1 : 0); }

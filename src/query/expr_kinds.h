@@ -147,4 +147,8 @@ number_form form_of(const expr& e);
 // Whether the value of `e` is a number, or a condition or boolean that MySQL reads as 1 or 0.
 bool is_number_or_truth(const expr& e);
 
+// The number MySQL reads in `text`: blanks around it, a sign, digits with a point and an
+// exponent. Nothing when MySQL reads only a part of it or none ('3abc', '', '0x1A').
+optional<bsoncxx::types::value> read_number(const std::string& text);
+
 }  // namespace tarnelsql::query

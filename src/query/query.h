@@ -197,8 +197,8 @@ private:
     // Refuses an INSERT ... SELECT whose target lies in another database than the one its
     // final pipeline runs in: "$out" appends in the aggregation's own database.
     void check_write_target() const;
-    // Refuses an INSERT ... SELECT whose written values may divide by zero.
-    void check_written_divisions() const;
+    // Refuses an INSERT ... SELECT whose written values may divide by zero or fail to read a date.
+    void check_written_values() const;
     // The SELECTs of the statement's unit in order, one per member tree; null after the last.
     st_select_lex* first_member() const;
     // `select`, or the statement's first SELECT when it is null.

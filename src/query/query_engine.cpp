@@ -21,7 +21,9 @@
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
+#include "mysql/temporal.h"
 #include "query/collection.h"
+#include "query/expr_kinds.h"
 #include "query/query.h"
 #include "query/statement_bounds.h"
 #include "query/statement_tables.h"
@@ -147,7 +149,7 @@ query::query(session& session, const std::string& sql, bool build)
     }
     if (has_out()) {
         check_write_target();
-        check_written_divisions();
+        check_written_values();
     }
     if (log::enabled(el::Level::Info)) {
         LOG(INFO) << _session.client() << " " << utils::log_statement(_sql) << ";";
@@ -212,22 +214,68 @@ bool may_divide_by_zero(const expr& e) {
                        [](const expr::const_pointer& a) { return may_divide_by_zero(*a); });
 }
 
-bool values_divide(const tree& t) {
+// How many leading operands of `e` are read as dates.
+std::size_t date_operands(const expr& e) {
+    switch (e.get_type()) {
+        case expr::type::DT_TIME_DIFF:
+        case expr::type::DT_TIMESTAMP_DIFF_SECOND:
+        case expr::type::DT_TIMESTAMP_DIFF_MINUTE:
+        case expr::type::DT_TIMESTAMP_DIFF_HOUR:
+        case expr::type::DT_TIMESTAMP_DIFF_DAY:
+        case expr::type::DT_TIMESTAMP_DIFF_WEEK:
+        case expr::type::DT_TIMESTAMP_DIFF_MONTH:
+        case expr::type::DT_TIMESTAMP_DIFF_QUARTER:
+        case expr::type::DT_TIMESTAMP_DIFF_YEAR: return 2;
+        case expr::type::CAST_DATE:
+        case expr::type::CAST_DATETIME: return 1;
+        default: return traits(e.get_type()).reads == operand_reading::dates ? 1 : 0;
+    }
+}
+
+// Whether `e` is sure to be read as a date: a date, NULL, or a text constant that reads as one.
+bool holds_date(const expr& e) {
+    if (e.date_valued() || e.is_null()) return true;
+    const auto value = e.is_constant() ? e.bson() : std::nullopt;
+    return value && value->type() == bsoncxx::type::k_utf8 &&
+           mysql::read_datetime(std::string(value->get_utf8().value)).has_value();
+}
+
+// Whether `e` reads a date from a value that may hold none (a number, a text, STR_TO_DATE's
+// match): the reading gives NULL where it fails.
+bool may_fail_date_reading(const expr& e) {
+    // With constant operands STR_TO_DATE gives every row one answer, which the check cannot read.
+    if (e.get_type() == expr::type::DT_STR_TO_DATE)
+        return !std::all_of(e.args_begin(), e.args_end(),
+                            [](const expr::const_pointer& a) { return a->is_constant(); });
+    const std::size_t dates = std::min(date_operands(e), e.arg_count());
+    for (std::size_t i = 0; i < dates; ++i) {
+        if (!holds_date(*e.arg(i))) return true;
+    }
+    return std::any_of(e.args_begin(), e.args_end(),
+                       [](const expr::const_pointer& a) { return may_fail_date_reading(*a); });
+}
+
+// Whether any value the tree writes (its items, a UNION's members', a derived table's) meets `test`.
+template <class Test>
+bool any_written_value(const tree& t, const Test& test) {
     for (const auto& member : t._trees) {
-        if (values_divide(member)) return true;
+        if (any_written_value(member, test)) return true;
     }
     for (const auto& item : t._select_list) {
-        if (may_divide_by_zero(*item.expression)) return true;
+        if (test(*item.expression)) return true;
     }
-    return t._subquery_from && values_divide(*t._subquery_from);
+    return t._subquery_from && any_written_value(*t._subquery_from, test);
 }
 
 }  // namespace
 
-// MySQL's strict mode fails an INSERT ... SELECT whose values divide by zero, where the
-// pipeline would write NULL: a division that may meet a zero is refused.
-void query::check_written_divisions() const {
-    if (values_divide(_tree)) throw not_supported("INSERT ... SELECT with a value divided by what may be zero");
+// MySQL's strict mode fails an INSERT ... SELECT whose values divide by zero or read a date
+// from what holds none, where the pipeline would write NULL: such values are refused.
+void query::check_written_values() const {
+    if (any_written_value(_tree, may_divide_by_zero))
+        throw not_supported("INSERT ... SELECT with a value divided by what may be zero");
+    if (any_written_value(_tree, may_fail_date_reading))
+        throw not_supported("INSERT ... SELECT with a date read from a number or a text");
 }
 
 st_select_lex* query::first_member() const { return _lex.unit.first_select(); }

@@ -15,6 +15,7 @@
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
+#include "query/expr_kinds.h"
 #include "query/fixed_columns.h"
 #include "query/statement_tables.h"
 #include "query/tree.h"
@@ -127,6 +128,37 @@ void refuse_union_texts(const tree::trees& members, const schema::plain_collecti
                     "non-text column '" +
                     columns[i] + "'");
             }
+        }
+    }
+}
+
+// Whether MySQL writes a UNION column of type `value` into a field of type `field` unchanged;
+// the union pipeline appends its rows with no conversion of its own.
+bool union_writes_as_is(bsoncxx::type value, bsoncxx::type field) {
+    using bsoncxx::type;
+    if (value == type::k_null || value == field) return true;
+    switch (field) {
+        case type::k_utf8: return false;
+        case type::k_date: return false;
+        case type::k_int32:
+        case type::k_int64: return value == type::k_int32 || value == type::k_int64 || value == type::k_bool;
+        case type::k_double:
+        case type::k_decimal128: return is_number_type(value) || value == type::k_bool;
+        default: return true;
+    }
+}
+
+// A UNION's numbers written into a text field, its texts or numbers into a date field, its
+// fractions into an integer field: MySQL converts each value, the union pipeline would not.
+void refuse_union_conversions(const tree::select_list_t& list, const schema::plain_collection& target,
+                              const std::vector<std::string>& columns) {
+    for (std::size_t i = 0; i < columns.size() && i < list.size(); ++i) {
+        const schema::column* column = target.find_hashed(columns[i]);
+        if (!column) continue;
+        const bsoncxx::type value = list[i].expression->get_result_type();
+        if (!union_writes_as_is(value, column->type)) {
+            throw not_supported("INSERT ... SELECT of a UNION column of another type into the column '" + columns[i] +
+                                "'");
         }
     }
 }
@@ -261,7 +293,10 @@ void tree::process_insert_columns(const LEX& statement, const select_list_t& lis
         const schema::column* column = known ? known->find_hashed(name) : nullptr;
         _out_types.push_back(column ? optional<bsoncxx::type>(column->type) : std::nullopt);
     }
-    if (known && is_union()) refuse_union_texts(_trees, *known, columns);
+    if (known && is_union()) {
+        refuse_union_texts(_trees, *known, columns);
+        refuse_union_conversions(list, *known, columns);
+    }
     _out_columns = std::move(columns);
 }
 

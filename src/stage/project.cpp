@@ -69,7 +69,7 @@ stage& project::build() {
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
-        if (build_item(name, e, target)) written.insert(name);
+        if (build_item(name, item.expression, target)) written.insert(name);
         _projected.project_as(e, name);
     }
     _output_keeps_dates = false;
@@ -96,7 +96,9 @@ void project::build_union_names() {
     if (!names.count("_id")) _project.append(kvp("_id", 0));
 }
 
-bool project::build_item(const std::string& name, const query::expr& e, optional<bsoncxx::type> target) {
+bool project::build_item(const std::string& name, const query::expr::const_pointer& item,
+                         optional<bsoncxx::type> target) {
+    const query::expr& e = *item;
     check_fields(e);
     // MySQL converts a written value to its column's type: a day is a date in a date field
     // and its text in a text field. A derived table's and a UNION member's rows are read on
@@ -106,6 +108,7 @@ bool project::build_item(const std::string& name, const query::expr& e, optional
         build_day_text(name, e);
         return true;
     }
+    if (target && build_written_conversion(name, item, *target)) return true;
     if (_projected.exists(e)) {
         _project.append(kvp(name, _projected.rh(e)));
         return true;

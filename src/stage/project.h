@@ -21,7 +21,15 @@ public:
 private:
     // Writes one ordinary item under `name`; false when it writes nothing.
     // `target`: the catalogue's type of the field an INSERT ... SELECT writes it to.
-    bool build_item(const std::string& name, const query::expr& e, optional<bsoncxx::type> target);
+    bool build_item(const std::string& name, const query::expr::const_pointer& item, optional<bsoncxx::type> target);
+    // MySQL's conversion of a value written into a field of the catalogue type `target`;
+    // false when the value is written as it is. Refuses what MySQL's strict mode may fail on.
+    bool build_written_conversion(const std::string& name, const query::expr::const_pointer& value,
+                                  bsoncxx::type target);
+    // A text constant written into a number or date field, read as MySQL reads it; nothing
+    // for other constants.
+    static optional<bsoncxx::types::value> written_constant(const query::expr& e, bsoncxx::type target,
+                                                            const std::string& name);
     // A day written into a text field: its text, as MySQL writes it.
     void build_day_text(const std::string& name, const query::expr& e);
     // Refuses columns whose path would become an operator or a variable reference.

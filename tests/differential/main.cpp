@@ -116,7 +116,7 @@ judgement judge(const statement& s, const answer& expected, const answer& actual
     const comparison first = compare(expected, actual, ordered);
     if (first._same) return {verdict::same, ""};
     for (const rewrite& r : declared_rewrites()) {
-        const answer again = mariadb.run(s._sql, r);
+        const answer again = mariadb.run(s, r);
         if (!again._error && compare(again, actual, ordered)._same) return {verdict::declared, rewrite_name(r)};
     }
     return {verdict::differs, first._detail};
@@ -166,6 +166,7 @@ int run(const options& o) {
     const std::vector<table_def> fixture = star_fixture();
     mariadb_side mariadb(fixture);
     gateway_side gateway(fixture, work);
+    mariadb.start_statements_with(gateway.session_start());
 
     const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(o._max_seconds);
     std::size_t ran = 0, same = 0, refused = 0, declared = 0, differ = 0, open_count = 0, skipped = 0;
@@ -175,7 +176,7 @@ int run(const options& o) {
                       << "\n";
             return 1;
         }
-        const answer expected = mariadb.run(s._sql);
+        const answer expected = mariadb.run(s);
         if (s._origin != "--sql" && s._origin.rfind("seed ", 0) != 0 && beside_fixture(expected)) {
             ++skipped;
             continue;

@@ -4,8 +4,10 @@
 
 #include <cctype>
 #include <fstream>
+#include <optional>
 #include <stdexcept>
 
+#include "session_options.h"
 #include "sql_text.h"
 
 namespace differential {
@@ -47,9 +49,12 @@ mariadb_side::mariadb_side(const std::vector<table_def>& fixture) {
     }
 }
 
-answer mariadb_side::run(const std::string& sql, const rewrite& r) {
+answer mariadb_side::run(const statement& s, const rewrite& r) {
     sql_client& client = _connections[(r._exact_texts ? 2 : 0) + (r._double_division ? 1 : 0)];
-    std::string text = r._sums_of_nulls ? coalesce_sums(sql) : sql;
+    // The variables of the statement before may still hold its own values.
+    if (!_session_start.empty()) client.must(_session_start);
+    for (const std::string& set : s._session) client.must(set);
+    std::string text = r._sums_of_nulls ? coalesce_sums(s._sql) : s._sql;
     if (r._exact_texts) text = like_in_collation(text, "utf8mb4_general_ci");
     if (r._ascii_case) text = ascii_case(text);
     if (!writes_scratch(text)) return client.run(text);
@@ -85,6 +90,23 @@ answer gateway_side::run(const statement& s) {
     // A lost connection is the statement's answer; the next statement gets a new one.
     if (result._error && (result._code == 2006 || result._code == 2013) && !own) _client = connect();
     return result;
+}
+
+std::string gateway_side::session_start() {
+    std::string names;
+    for (const auto& option : tarnelsql::session_option_names)
+        names += std::string(names.empty() ? "" : ", ") + "@" + option.name;
+    const answer values = connect().run("SELECT " + names);
+    if (values._error || values._rows.size() != 1) throw std::runtime_error("the gateway does not answer " + names);
+    std::string set;
+    for (std::size_t i = 0; i < values._names.size(); ++i) {
+        const std::optional<std::string>& value = values._rows.front()[i];
+        if (!values._numeric[i] || !value)
+            throw std::runtime_error("the gateway's " + values._names[i] + " is no number");
+        set +=
+            std::string(set.empty() ? "SET " : ", ") + "@" + tarnelsql::session_option_names[i].name + " = " + *value;
+    }
+    return set;
 }
 
 void gateway_side::empty_scratch() {

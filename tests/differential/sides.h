@@ -23,11 +23,15 @@ extern const char* const scratch_rows;
 class mariadb_side {
 public:
     explicit mariadb_side(const std::vector<table_def>& fixture);
-    // The answer to `sql`, rewritten as `r` says.
-    answer run(const std::string& sql, const rewrite& r = {});
+    // The SET that gives every statement the user variables a gateway session starts with
+    // (gateway_side::session_start): the gateway reads its session options as values.
+    void start_statements_with(std::string assignments) { _session_start = std::move(assignments); }
+    // The answer to `s` after that SET and the statement's own SETs, rewritten as `r` says.
+    answer run(const statement& s, const rewrite& r = {});
 
 private:
     mariadb_server _server;
+    std::string _session_start;
     // By rewrite: [exact texts * 2 + division in doubles]
     std::vector<sql_client> _connections;
 };
@@ -36,6 +40,9 @@ class gateway_side {
 public:
     gateway_side(const std::vector<table_def>& fixture, const std::string& work_directory);
     answer run(const statement& s);
+    // "SET @maxTimeMS = 100000, ...": each session option with the value a new gateway
+    // session answers for it.
+    std::string session_start();
     // What the translator prints for `sql` over the same catalogue.
     std::string pipeline(const std::string& sql);
 

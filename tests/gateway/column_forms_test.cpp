@@ -51,6 +51,10 @@ struct form_case {
     std::string sql, rows;
 };
 
+struct written_case {
+    std::string sql, rows, expected;
+};
+
 TEST_F(column_forms, a_decimal_cast_rounds_half_away_from_zero_and_shows_its_scale) {
     const std::vector<form_case> cases = {
         {"SELECT CAST(x AS DECIMAL(10,2)) AS d FROM t ORDER BY k", "d\n2.35\n-2.50\n12.30\n1.01\n0.13\n0.00\nNULL\n"},
@@ -110,6 +114,34 @@ TEST_F(column_forms, a_day_written_by_insert_select_takes_the_type_of_its_field)
     const auto result = rows("SELECT n, s, d FROM target");
     EXPECT_EQ(result.err, "");
     EXPECT_EQ(result.out, "n\ts\td\n1\t2021-03-04\t2021-03-04 00:00:00\n");
+}
+
+TEST_F(column_forms, a_value_written_by_insert_select_is_converted_to_the_type_of_its_field) {
+    const std::vector<written_case> cases = {
+        // A double into an integer field rounds half to even; a number into a text field is its
+        // text; a date text constant into a date field is that date.
+        {"INSERT INTO target (n, s, d) SELECT x, x, '21-03-04 05:06' FROM t WHERE k = 2",
+         "SELECT n, s, d FROM target WHERE s = '-2.5'", "n\ts\td\n-2\t-2.5\t2021-03-04 05:06:00\n"},
+        // A date into an integer field is its digits, into a text field its DATETIME(3) text.
+        {"INSERT INTO target (n, s) SELECT w, w FROM t WHERE k = 1", "SELECT n, s FROM target WHERE n = 20210304050607",
+         "n\ts\n20210304050607\t2021-03-04 05:06:07.000\n"},
+        // A text constant into an integer field is the number MySQL reads in it.
+        {"INSERT INTO target (n, s) SELECT '12.5', 'twelve' FROM t WHERE k = 1",
+         "SELECT n FROM target WHERE s = 'twelve'", "n\n12\n"},
+    };
+    for (const auto& c : cases) {
+        const auto written = rows(c.sql);
+        EXPECT_EQ(written.err, "") << c.sql;
+        const auto result = rows(c.rows);
+        EXPECT_EQ(result.err, "") << c.rows;
+        EXPECT_EQ(result.out, c.expected) << c.sql;
+    }
+    // Where MySQL's strict mode may fail the statement, nothing is written.
+    for (const char* refused : {"INSERT INTO target (n) SELECT s FROM target", "INSERT INTO target (d) SELECT k FROM t",
+                                "INSERT INTO target (d) SELECT DATE(k) FROM t"}) {
+        const auto result = rows(refused);
+        EXPECT_NE(result.err.find("not supported yet"), std::string::npos) << refused << "\n" << result.err;
+    }
 }
 
 }  // namespace

@@ -116,7 +116,7 @@ TEST_F(statement_targets, insert_select_appends_once_and_answers_ok) {
     const std::vector<insert_case> cases = {
         {"INSERT INTO t4 SELECT i FROM t1", R"("aggregate" : "t1")",
          R"({ "$project" : { "i" : "$i", "_id" : { "$numberInt" : "0" } } }, { "$out" : { "append" : "t4" } } ])"},
-        {"INSERT INTO t4 SELECT @@version_comment FROM t1", R"("aggregate" : "t1")",
+        {"INSERT INTO t4 SELECT @@max_allowed_packet FROM t1", R"("aggregate" : "t1")",
          R"({ "$out" : { "append" : "t4" } } ])"},
         {"INSERT INTO t4 SELECT i FROM t1 UNION SELECT i FROM t3 ORDER BY 1 LIMIT 2",
          R"("aggregate" : "tarnelsql_union_)",
