@@ -421,6 +421,9 @@ private:
     bool fold_text_cast();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
+    // A comparison of constants alone (3 > 'alice') decided by the engine, as MySQL reads
+    // each operand against the others; it then stands as its truth value.
+    void fold_constant_comparison(Item* item);
     // The text constants of a comparison read as MySQL reads them against the other operands:
     // as dates against a date, as numbers against a number (expr_conversions.cpp).
     void convert_compared_texts();

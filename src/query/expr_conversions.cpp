@@ -25,11 +25,12 @@ value_class class_of(const expr& a) {
     // A folded date cast is a date: the text it is compared with is read as one.
     if (a.is_constant()) return a.date_valued() ? value_class::date : value_class::other;
     if (a.date_valued()) return value_class::date;
-    if (is_number_type(a.get_result_type())) return value_class::number;
+    // A boolean or a condition is the number 1 or 0.
+    if (is_number_or_truth(a)) return value_class::number;
     return a.get_result_type() == bsoncxx::type::k_utf8 ? value_class::text : value_class::other;
 }
 
-bool is_number_constant(const expr& a) { return a.bson() && is_number_type(a.bson()->type()); }
+bool is_number_constant(const expr& a) { return a.is_constant() && a.bson() && is_number_or_truth(a); }
 
 std::string quoted(const std::string& text) { return "'" + utils::log_text(utils::oneline(text), 64) + "'"; }
 
@@ -96,7 +97,7 @@ void expr::convert_compared_texts() {
     // text of every row; the backend would compare them as they are.
     if (text_columns && !dates && (numbers || number_constants))
         throw not_supported("Comparison of a text column with a number");
-    if (!dates && !numbers) return;
+    if (!dates && !numbers && !number_constants) return;
     // The operands start after the simple CASE's own.
     if (_type == type::HYB_CASE) first = 1;
     for (std::size_t i = first; i < last; ++i) {

@@ -71,9 +71,18 @@ bool decided_once(const expr& e) {
 
 }  // namespace
 
-optional<bool> expr::constant_truth(Item* item) const {
+namespace {
+
+// The engine's value of a condition that no row, variable or clock decides: its truth, and
+// whether it is NULL. Nothing when the engine cannot decide it alone.
+struct engine_truth {
+    bool truth;
+    bool unknown;
+};
+
+optional<engine_truth> decide(Item* item, const expr& e) {
     // A name is a column or an alias, never a constant of its own.
-    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM || !decided_once(*this)) return {};
+    if (item->type() == Item::FIELD_ITEM || item->type() == Item::REF_ITEM || !decided_once(e)) return {};
     // A variable stands as the session's value in the node, which the engine does not hold:
     // only what MariaDB would accept in a virtual column is decided here.
     Item::vcol_func_processor_result found;
@@ -90,7 +99,28 @@ optional<bool> expr::constant_truth(Item* item) const {
         thd->clear_error();
         return {};
     }
-    return truth;
+    return engine_truth{truth, self->null_value};
+}
+
+}  // namespace
+
+optional<bool> expr::constant_truth(Item* item) const {
+    const auto decided = decide(item, *this);
+    if (!decided) return {};
+    return decided->truth && !decided->unknown;
+}
+
+void expr::fold_constant_comparison(Item* item) {
+    const kind_traits& k = traits(_type);
+    if (k.reads != operand_reading::compared || k.group == kind_group::aggregate || _args.empty()) return;
+    const auto decided = decide(item, *this);
+    // NULL stays a comparison: it is NULL where its value is read, no truth value.
+    if (!decided || decided->unknown) return;
+    _type = type::BOOL;
+    _args.clear();
+    _collection = {};
+    _value.clear();
+    set_bson(decided->truth);
 }
 
 void expr::fold_exact_arithmetic(Item* item) {

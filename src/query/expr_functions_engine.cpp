@@ -214,6 +214,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);
+    fold_constant_comparison(item);
     convert_compared_texts();
 }
 

@@ -48,7 +48,9 @@ query::expr::const_pointer implicit_type_conversion(const query::expr& e, const 
         if (field_type == bsoncxx::type::k_date && (*c)->get_type() == type::STRING) {
             auto cast = std::make_shared<query::expr>(e, type::CAST_DATETIME, query::expr::exprs{*c});
             if (cast->bson()) rh = cast;
-        } else if (field_type == bsoncxx::type::k_bool && (*c)->get_type() == type::INT && (*c)->bson()) {
+        } else if (field_type == bsoncxx::type::k_bool && (*c)->bson() &&
+                   ((*c)->bson()->type() == bsoncxx::type::k_int64 || (*c)->bson()->type() == bsoncxx::type::k_int32)) {
+            // An integer literal, or a text read as one.
             rh = std::make_shared<query::expr>(**c, integer_value(*(*c)->bson()) != 0);
         }
     }
