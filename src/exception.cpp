@@ -144,6 +144,10 @@ window_form_error::window_form_error(int32_t code, std::string message) : except
     _what = std::move(message);
 }
 
+nonunique_table::nonunique_table(const std::string& alias) : exception(1066, "42000") {
+    _what = "Not unique table/alias: '" + alias + "'";
+}
+
 column_count_mismatch::column_count_mismatch() : exception(1136, "21000") {
     _what = "Column count doesn't match value count at row 1";
 }

@@ -200,6 +200,12 @@ public:
     window_form_error(int32_t code, std::string message);
 };
 
+// MySQL's own error for two tables of one FROM under the same name.
+class nonunique_table : public exception {
+public:
+    explicit nonunique_table(const std::string& alias);
+};
+
 // MySQL's own error for an INSERT whose values are not one per target column.
 class column_count_mismatch : public exception {
 public:

@@ -57,6 +57,14 @@ void set_client_charset(THD* thd, CHARSET_INFO* charset) {
     thd->update_charset(charset, thd->variables.collation_connection);
 }
 
+// The name an engine message quotes last: "Not unique table/alias: 'a'b'" names a'b.
+std::string quoted_name(const std::string& message) {
+    const std::size_t open = message.find('\'');
+    const std::size_t close = message.rfind('\'');
+    if (open == std::string::npos || close <= open) return message;
+    return message.substr(open + 1, close - open - 1);
+}
+
 }  // namespace
 
 thread_context& thread_context::of_this_thread() {
@@ -156,6 +164,8 @@ std::uint64_t thread_context::parse(const std::string& sql, const std::string& d
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_EMPTY_QUERY) throw empty_query();
         if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_UNKNOWN_SYSTEM_VARIABLE)
             throw unknown_system_variable(_thd->get_stmt_da()->message());
+        if (_thd->is_error() && _thd->get_stmt_da()->sql_errno() == ER_NONUNIQ_TABLE)
+            throw nonunique_table(quoted_name(_thd->get_stmt_da()->message()));
         LOG(WARNING) << "Failed to create parse tree for " << utils::log_statement(sql);
         throw parse_error(utils::mask_passwords(sql));
     }

@@ -279,7 +279,7 @@ void expr::resolve_qualified(const std::string& db_qualifier, const std::string&
     const collection in_scope = tree->collection_in_scope(qualifier);
     if (!in_scope.empty()) {
         // The table of that alias lives in another database than the one written.
-        if (!db_qualifier.empty() && !in_scope.in_database(db_qualifier))
+        if (!db_qualifier.empty() && !tree->in_database(in_scope, db_qualifier))
             throw unknown_column(written, to_string(in_clause));
         _collection = tree->get_collection_for_alias(db, qualifier, false);
         return;

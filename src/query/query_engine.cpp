@@ -84,11 +84,27 @@ TABLE_LIST* first_read(TABLE_LIST* list) {
     return nullptr;
 }
 
+bool in_mysql_schema(const TABLE_LIST* t) { return !is_derived(t) && text_view(t->db) == "mysql"; }
+
+// Whether FROM reads tables of the mysql schema only. The gateway answers those with no rows;
+// joined with other tables they would be read as tables the catalogue does not know.
+bool reads_mysql_schema(TABLE_LIST* list) {
+    bool mysql = false, other = false;
+    for (TABLE_LIST* t = list; t; t = t->next_local) {
+        if (!is_read(t)) continue;
+        (in_mysql_schema(t) ? mysql : other) = true;
+    }
+    if (mysql && other) throw not_supported("A join of mysql schema tables with other tables");
+    return mysql;
+}
+
 }  // namespace
 
 TABLE_LIST* get_read_table(const session& session, st_select_lex* select) {
     TABLE_LIST* first = select->get_table_list();
     if (!first) return nullptr;
+    // The mysql schema's tables are not in the catalogue: a join of them reads the first.
+    if (reads_mysql_schema(first)) return first_read(first);
     TABLE_LIST* candidate = nullptr;
     catalogue_name candidate_name;
     bool first_wins = session.explicit_order > 0;

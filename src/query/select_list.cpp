@@ -302,6 +302,13 @@ collection tree::collection_in_scope(const std::string& alias) const {
     return collection();
 }
 
+bool tree::in_database(const collection& c, const std::string& qualifier) const {
+    for (const tree* t = &master(); t; t = t->_outer) {
+        if (t->_mysql_schema && c == t->_collection) return qualifier == "mysql";
+    }
+    return c.in_database(qualifier);
+}
+
 std::string tree::get_field_name(const std::string& name) const {
     const auto it = _field_names.find(name);
     return it == _field_names.end() ? name : *it;

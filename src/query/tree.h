@@ -147,6 +147,9 @@ public:
     const std::string* column_spelling(const collection& c, const std::string& name, const std::string& clause) const;
     // The table of this alias in this SELECT or in a SELECT it is nested in; empty for none.
     collection collection_in_scope(const std::string& alias) const;
+    // A database qualifier (db.t.col) names the database of `c`, a table in scope: the
+    // collection that stands for the mysql schema's tables is in "mysql".
+    bool in_database(const collection& c, const std::string& qualifier) const;
     // The stored spelling of a field name met before, else `name`.
     std::string get_field_name(const std::string& name) const;
     // Index of the very node in master()'s select list; unknown_column(field, clause) if absent.
@@ -250,6 +253,8 @@ private:
     // Construction steps that read the engine's parse tree (tree_engine.cpp).
     void refuse_unsupported(st_select_lex* select_lex) const;
     void process_from(st_select_lex* select_lex, const LEX* statement);
+    // FROM of a SELECT on the mysql schema: its aliases and its inner joins' conditions.
+    void process_mysql_from(st_select_lex* select_lex);
     void process_options(st_select_lex* select_lex);
     void process_limit(st_select_lex* select_lex);
     void process_select_list(List<Item>& item_list);

@@ -192,10 +192,10 @@ tree::tree(session& session, st_select_lex* select_lex, const LEX* statement, co
         }
         _mysql_schema = tarnelsql::query::is_mysql_schema(session, select_lex);
         if (_mysql_schema) {
-            _mysql_table = text(first->table_name);
-            for (TABLE_LIST* t = first; t; t = t->next_local) _mysql_aliases.push_back(text(t->alias));
+            process_mysql_from(select_lex);
+        } else {
+            process_from(select_lex, statement);
         }
-        if (!_mysql_schema) process_from(select_lex, statement);
     }
     process_options(select_lex);
     process_select_list(select_lex->item_list);
@@ -325,11 +325,27 @@ void tree::process_from(st_select_lex* select_lex, const LEX* statement) {
             _subquery_from = std::make_shared<tree>(_session, inner, statement);
             set_collection(collection(current.db, current.alias, ""));
             _subquery_from_alias = current.alias;
+        } else if (has_derived && current.alias == _subquery_from_alias) {
+            // The engine's parser tells apart only the tables it names itself.
+            throw nonunique_table(current.alias);
         } else if (t->mdl_request.type == MDL_SHARED_READ && current != _collection) {
             _dimensions.push_back(current);
         }
         if (t->on_expr) add_join_filter(t->on_expr, t->outer_join, current);
         if (!is_derived(t) && t->mdl_request.type == MDL_SHARED_READ) has_table = true;
+    }
+}
+
+void tree::process_mysql_from(st_select_lex* select_lex) {
+    TABLE_LIST* first = select_lex->get_table_list();
+    _mysql_table = text(first->table_name);
+    for (TABLE_LIST* t = first; t; t = t->next_local) {
+        _mysql_aliases.push_back(text(t->alias));
+        if (!t->on_expr) continue;
+        // Every alias reads the one collection that stands for the schema: an inner join's
+        // condition filters its rows as WHERE would, an outer join's has no such reading.
+        if (t->outer_join) throw not_supported("An outer join of mysql schema tables");
+        process_conjuncts(t->on_expr, expr::WHERE);
     }
 }
 
@@ -366,7 +382,7 @@ void tree::process_select_list(List<Item>& item_list) {
                 const std::string db_qualifier = text(ident->db_name);
                 const std::string db = db_qualifier.empty() ? _session.database_name() : db_qualifier;
                 c = get_collection_for_alias(db, table, true);
-                if (!db_qualifier.empty() && !c.in_database(db_qualifier)) c = collection();
+                if (!db_qualifier.empty() && !in_database(c, db_qualifier)) c = collection();
                 if (c.name.empty()) {
                     // t.x can be the dotted path "t.x" of a table of FROM; the node resolves it.
                     const std::string head = db_qualifier.empty() ? table : db_qualifier;
@@ -397,6 +413,7 @@ void tree::process_select_list(List<Item>& item_list) {
         if (_mysql_schema) {
             // Never read: only an answer without rows names the columns (query::empty).
             if (_mysql_table != "user") throw not_supported("SELECT * from mysql." + _mysql_table);
+            if (_mysql_aliases.size() > 1) throw not_supported("SELECT * from a join of mysql schema tables");
             _mysql_star_at = _select_list.size();
             continue;
         }

@@ -79,8 +79,9 @@ struct judgement {
 // not one.
 bool refusal(const answer& a) {
     if (a._state.rfind("TLX", 0) == 0) return a._state != "TLX01" && a._state != "TLX11";
+    // 1066: MySQL refuses a derived table and a table of one alias; MariaDB takes them.
     return (a._code == 1222 && a._state == "21000") || (a._code == 1046 && a._state == "3D000") ||
-           (a._code == 1102 && a._state == "42000");
+           (a._code == 1102 && a._state == "42000") || (a._code == 1066 && a._state == "42000");
 }
 
 std::string error_text(const answer& a) {

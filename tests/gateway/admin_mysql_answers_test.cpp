@@ -213,6 +213,8 @@ TEST_F(mysql_answers, empty_answers_name_their_own_columns) {
         {"SHOW VARIABLES LIKE 'no_such_variable'", "Variable_name|Value"},
         {"SELECT * FROM mysql.user", user_columns},
         {"SELECT User, Host FROM mysql.user", "User|Host"},
+        {"SELECT mysql.user.User FROM mysql.user", "User"},
+        {"SELECT u.User, d.Db FROM mysql.user u JOIN mysql.db d ON u.User = d.User", "User|Db"},
         {"SELECT a, _id + 1 AS n FROM t1 LIMIT 0", "a|n"},
         {"SELECT * FROM mysql.db", "ERROR 1235"},
     };
