@@ -369,10 +369,12 @@ public:
     // A comparison or BETWEEN over columns of two tables; throws not_supported for <>
     // and OR between two tables.
     bool is_join_condition() const;
-    // The truth MySQL gives this condition, built from `item`, when it reads no row and no
-    // variable: decided once by the engine (expr_folding_engine.cpp), NULL reading as false.
-    // None when a row, a variable or the clock decides it.
+    // The truth MySQL gives this condition, built from `item`, when it reads no row: decided
+    // once by the engine (expr_folding_engine.cpp), or by the value of a variable the node
+    // holds; NULL reads as false. None when a row or the clock decides it.
     optional<bool> constant_truth(Item* item) const;
+    // The truth of the value the node holds (NULL, a boolean or a number); none for others.
+    optional<bool> value_truth() const;
 
 private:
     // construction from engine items
@@ -391,6 +393,8 @@ private:
     void resolve_qualified(const std::string& db_qualifier, const std::string& qualifier, const std::string& column,
                            const tree* tree, clause in_clause);
     void process_func(Item_func* item);
+    // a XOR b as the OR of two ANDs over its two operands.
+    void spell_out_xor();
     void process_dt_add_second(Item_date_add_interval* item);
     // Rewrites of arguments that the pipeline would otherwise drop (expr_arguments.cpp).
     void read_interval_text();
@@ -399,8 +403,9 @@ private:
     void cut_to_length(unsigned length);
     void round_to_scale(unsigned precision, unsigned scale);
     void check_like_escape(Item_func* item) const;
-    // Refuses =, <>, <, <=, >, >= and BETWEEN with a NULL operand.
-    void check_null_comparison(Item_func* item) const;
+    // Refuses =, <>, <, <=, >, >= and BETWEEN with a NULL operand; a comparison with a user
+    // variable that holds NULL becomes that NULL.
+    void check_null_comparison(Item_func* item);
     void merge_argument_collections();
     void set_fact_only(const tree* tree);
     // A column of the information schema whose value is fixed becomes that value.

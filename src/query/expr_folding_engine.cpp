@@ -87,7 +87,12 @@ optional<engine_truth> decide(Item* item, const expr& e) {
     // only what MariaDB would accept in a virtual column is decided here.
     Item::vcol_func_processor_result found;
     item->walk(&Item::check_vcol_func_processor, false, &found);
-    if (found.errors != 0) return {};
+    if (found.errors != 0) {
+        // Decided by the variable's value the node holds, when it holds one.
+        const optional<bool> held = e.value_truth();
+        if (!held) return {};
+        return engine_truth{*held, e.bson() && e.bson()->type() == bsoncxx::type::k_null};
+    }
     THD* thd = current_thd;
     Item* self = item;
     if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error() || !self->const_item()) {
@@ -121,6 +126,20 @@ void expr::fold_constant_comparison(Item* item) {
     _collection = {};
     _value.clear();
     set_bson(decided->truth);
+}
+
+optional<bool> expr::value_truth() const {
+    // A variable's value, or a comparison with a variable that holds NULL; a text is read
+    // as the number it begins with, which is left to the condition's own check.
+    if (!_bson || !_args.empty()) return {};
+    switch (_bson->type()) {
+        case bsoncxx::type::k_null: return false;
+        case bsoncxx::type::k_bool: return _bson->get_bool().value;
+        case bsoncxx::type::k_int32: return _bson->get_int32().value != 0;
+        case bsoncxx::type::k_int64: return _bson->get_int64().value != 0;
+        case bsoncxx::type::k_double: return _bson->get_double().value != 0;
+        default: return {};
+    }
 }
 
 void expr::fold_exact_arithmetic(Item* item) {

@@ -6,13 +6,17 @@
 #include "set_var.h"
 #include "sql_class.h"
 
+#include <algorithm>
 #include <map>
+#include <memory>
+#include <utility>
 
 #include "check.h"
 #include "exception.h"
 #include "log.h"
 #include "mysql/engine_text.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "query/nesting.h"
 #include "query/private_member.h"
 #include "session.h"
@@ -187,6 +191,8 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
         case Item_func::BETWEEN: _type = negated(item) ? type::FUNC_NOT_BETWEEN : type::FUNC_BETWEEN; break;
         case Item_func::IN_FUNC: _type = negated(item) ? type::FUNC_NIN : type::FUNC_IN; break;
         case Item_func::NOT_FUNC: _type = type::FUNC_NOT; break;
+        // Spelled out as OR and AND once its operands are read.
+        case Item_func::XOR_FUNC: _type = type::COND_OR; break;
         case Item_func::NOW_FUNC: _type = type::DT_NOW; break;
         case Item_func::NOW_UTC_FUNC: _type = type::DT_UTC_TIMESTAMP; break;
         case Item_func::GUSERVAR_FUNC: {
@@ -214,11 +220,12 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);
+    if (item->functype() == Item_func::XOR_FUNC) spell_out_xor();
     fold_constant_comparison(item);
     convert_compared_texts();
 }
 
-void expr::check_null_comparison(Item_func* item) const {
+void expr::check_null_comparison(Item_func* item) {
     switch (item->functype()) {
         case Item_func::EQ_FUNC:
         case Item_func::NE_FUNC:
@@ -229,10 +236,72 @@ void expr::check_null_comparison(Item_func* item) const {
         case Item_func::BETWEEN: break;
         default: return;
     }
-    // MySQL answers NULL for every row, where a query for null would match the rows holding null.
-    for (const auto& arg : _args) {
-        if (arg->is_null()) throw not_supported("Comparison with NULL other than IS [NOT] NULL or <=>");
+    if (std::none_of(_args.begin(), _args.end(), [](const const_pointer& a) { return a->is_null(); })) return;
+    // A variable never set is NULL, and so is the comparison, for every row. Not BETWEEN:
+    // x NOT BETWEEN NULL AND 5 is true where x is above 5.
+    const bool variable = std::any_of(item->arguments(), item->arguments() + item->argument_count(), [](Item* a) {
+        return a->type() == Item::FUNC_ITEM && static_cast<Item_func*>(a)->functype() == Item_func::GUSERVAR_FUNC;
+    });
+    if (variable && item->functype() != Item_func::BETWEEN) {
+        _type = type::NNULL;
+        _args.clear();
+        _collection = {};
+        _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+        return;
     }
+    // MySQL answers NULL for every row, where a query for null would match the rows holding null.
+    throw not_supported("Comparison with NULL other than IS [NOT] NULL or <=>");
+}
+
+namespace {
+
+// The kinds that are TRUE exactly where the other is FALSE, and NULL where it is NULL.
+const std::pair<expr::type, expr::type> opposite_kinds[] = {
+    {expr::type::FUNC_EQ, expr::type::FUNC_NE},         {expr::type::FUNC_LT, expr::type::FUNC_GE},
+    {expr::type::FUNC_LE, expr::type::FUNC_GT},         {expr::type::FUNC_IN, expr::type::FUNC_NIN},
+    {expr::type::FUNC_LIKE, expr::type::FUNC_NOT_LIKE}, {expr::type::FUNC_BETWEEN, expr::type::FUNC_NOT_BETWEEN},
+    {expr::type::COND_AND, expr::type::COND_OR},
+};
+
+// NOT `e`, written as the opposite condition where there is one: NOT over a query operator
+// would match the rows where `e` is NULL.
+expr::const_pointer negation(const expr::const_pointer& e) {
+    if (e->get_type() == expr::type::FUNC_NOT) return e->arg(0);
+    if (!e->null_safe()) {
+        for (const auto& [one, other] : opposite_kinds) {
+            if (e->get_type() != one && e->get_type() != other) continue;
+            const expr::type opposite = e->get_type() == one ? other : one;
+            expr::exprs args = e->args();
+            // NOT (a AND b) is NOT a OR NOT b.
+            if (opposite == expr::type::COND_AND || opposite == expr::type::COND_OR) {
+                for (auto& member : args) member = negation(member);
+            }
+            return std::make_shared<expr>(*e, opposite, args);
+        }
+    }
+    return std::make_shared<expr>(*e, expr::type::FUNC_NOT, expr::exprs{e});
+}
+
+}  // namespace
+
+void expr::spell_out_xor() {
+    QL_CHECK(_args.size() == 2, "XOR with " + std::to_string(_args.size()) + " operands");
+    // MySQL reads each operand as an integer: a condition as 1 or 0, any other value as true
+    // where it is not 0. A fraction or a text is rounded first, which is not built.
+    const auto as_condition = [&](const const_pointer& e) -> const_pointer {
+        if (e->get_result_type() == bsoncxx::type::k_bool && !e->is_field() && !e->is_constant()) return e;
+        if (!is_integral(*e)) throw not_supported("XOR of a value that is neither a condition nor a whole number");
+        const auto zero = std::make_shared<expr>(_session, collection{}, 0);
+        return std::make_shared<expr>(*this, type::FUNC_NE, exprs{e, zero});
+    };
+    // a XOR b is (a AND NOT b) OR (NOT a AND b): TRUE where exactly one holds, and NULL where
+    // either is NULL, by the three-valued AND, OR and NOT.
+    const const_pointer a = as_condition(_args[0]);
+    const const_pointer b = as_condition(_args[1]);
+    const auto both = [&](const const_pointer& x, const const_pointer& y) {
+        return std::make_shared<expr>(*this, type::COND_AND, exprs{x, y});
+    };
+    _args = {both(a, negation(b)), both(negation(a), b)};
 }
 
 void expr::check_like_escape(Item_func* item) const {

@@ -119,8 +119,10 @@ const expr_case cases[] = {
      bt::k_bool, "none"},
     {"quantity = 1 AND amount > 3 AND id < 2", kind::COND_AND, "and(eq(quantity,1),gt(amount,3),lt(id,2))",
      "and(eq(quantity,1),gt(amount,3),lt(id,2))", bt::k_bool, "none"},
-    {"quantity XOR amount", kind::FUNC_UNKNOWN, "unimplemented(quantity,amount)", "unimplemented(quantity,amount)",
-     bt::k_undefined, "none"},
+    // XOR is spelled out as (a AND NOT b) OR (NOT a AND b).
+    {"quantity = 1 XOR amount > 3", kind::COND_OR,
+     "or(and(eq(quantity,1),lte(amount,3)),and(ne(quantity,1),gt(amount,3)))",
+     "or(and(eq(quantity,1),lte(amount,3)),and(ne(quantity,1),gt(amount,3)))", bt::k_bool, "none"},
     // casts
     {"CAST(amount AS CHAR)", kind::CAST_CHAR, "cast_as_char(amount)", "cast_as_char(amount)", bt::k_utf8, "none"},
     {"CAST('2020-01-31' AS DATE)", kind::CAST_DATE, "cast_as_date('2020-01-31')", "cast_as_date('2020-01-31')",

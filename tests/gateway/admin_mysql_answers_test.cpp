@@ -105,6 +105,13 @@ TEST_F(mysql_answers, variables_keep_what_set_gave_them) {
             {"test", "SET @f = 1.5, @t = 'abc', @n = NULL, @neg = -3; SET @c = @f; SELECT @f, @t, @n, @neg, @c, @never",
              "@f\t@t\t@n\t@neg\t@c\t@never\n1.5\tabc\tNULL\t-3\t1.5\tNULL\n"},
             {"test", "SET @maxtimems = 7; SELECT @maxTimeMS", "@maxTimeMS\n7\n"},
+            // A variable as a condition is its value's truth; one never set (or set to NULL) is
+            // NULL, and so is a comparison with it.
+            {"test", "SET @x = 2; SELECT a FROM t1 WHERE @x AND a = @x", "a\n2\n"},
+            {"test", "SET @z = 0; SELECT a FROM t1 WHERE @z", ""},
+            {"test", "SET @n = NULL; SELECT a FROM t1 WHERE a < @n", ""},
+            {"test", "SELECT a FROM t1 WHERE @never", ""},
+            {"test", "SELECT a, a = @never FROM t1 WHERE a = 1", "a\ta = @never\n1\tNULL\n"},
             {nullptr, "SET autocommit = 0, sql_mode = 'ANSI'; SELECT @@autocommit, @@sql_mode",
              "@@autocommit\t@@sql_mode\n0\tANSI\n"},
             {nullptr, "SET autocommit = OFF; SET autocommit = DEFAULT; SELECT @@autocommit", "@@autocommit\n1\n"},

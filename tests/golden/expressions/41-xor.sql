@@ -1,2 +1,2 @@
--- XOR is refused by its text.
+-- XOR is true where exactly one side holds, spelled out with AND, OR and the opposite comparisons.
 SELECT id FROM sales WHERE (quantity > 1) XOR (amount > 2)

@@ -1,2 +1,2 @@
--- An unset user variable is NULL: compared with =, it is refused as = NULL is (MySQL: no row).
+-- An unset user variable is NULL: compared with =, it keeps no row, as in MySQL.
 SELECT id FROM sales WHERE quantity = @nosuch
