@@ -18,4 +18,15 @@ std::optional<std::int64_t> read_datetime(std::string_view text);
 // with a zero year, month or day, which no pipeline value holds, is NULL as well.
 std::optional<std::int64_t> cast_datetime(std::string_view text);
 
+// The zero date '0000-00-00 00:00:00', which orders below every date: a millisecond before
+// 0000-01-01, in the microseconds of read_datetime.
+constexpr std::int64_t zero_datetime_us = -62167219200000000LL - 1000;
+
+// Where the number `whole`.`micros` (a sign, whole units, a fraction in microseconds) lies
+// among the dates when it is compared with one, in the microseconds of read_datetime. The
+// engine reads its digits as a date (20210304, 210304, 20210304050607.25); a day the calendar
+// lacks (20210230, 20210300) lies between the days around it, a microsecond before the next
+// one; a number of no such form (5, -1, 20211304) is the zero date.
+std::int64_t compared_number_datetime(bool negative, std::uint64_t whole, std::uint32_t micros);
+
 }  // namespace tarnelsql::mysql

@@ -9,15 +9,13 @@ namespace tarnelsql::mysql {
 
 namespace {
 
-// The microseconds of a read date; none for a day the calendar does not have.
-std::optional<std::int64_t> microseconds(const MYSQL_TIME& read) {
-    const date::year_month_day day{date::year(static_cast<int>(read.year)), date::month(read.month),
-                                   date::day(read.day)};
-    if (!day.ok()) return std::nullopt;
+std::int64_t day_start_us(const date::year_month_day& day) {
     const auto days = date::sys_days(day).time_since_epoch();
-    const std::int64_t seconds = std::chrono::duration_cast<std::chrono::seconds>(days).count() + read.hour * 3600LL +
-                                 read.minute * 60LL + read.second;
-    return seconds * 1000000 + static_cast<std::int64_t>(read.second_part);
+    return std::chrono::duration_cast<std::chrono::microseconds>(days).count();
+}
+
+std::int64_t time_of_day_us(const MYSQL_TIME& t) {
+    return ((t.hour * 3600LL + t.minute * 60LL + t.second) * 1000000) + static_cast<std::int64_t>(t.second_part);
 }
 
 }  // namespace
@@ -30,7 +28,32 @@ std::optional<std::int64_t> read_datetime(std::string_view text) {
     if (str_to_datetime_or_date(text.data(), text.size(), &read, C_TIME_NO_ZERO_DATE, &status)) return std::nullopt;
     if (status.warnings != 0) return std::nullopt;
     if (read.month == 0 || read.day == 0) return std::nullopt;
-    return microseconds(read);
+    const date::year_month_day day{date::year(static_cast<int>(read.year)), date::month(read.month),
+                                   date::day(read.day)};
+    if (!day.ok()) return std::nullopt;
+    return day_start_us(day) + time_of_day_us(read);
+}
+
+std::int64_t compared_number_datetime(bool negative, std::uint64_t whole, std::uint32_t micros) {
+    // Beyond 9999-12-31 23:59:59 no number reads as a date.
+    constexpr std::uint64_t last = 99991231235959ULL;
+    if (negative || whole > last) return zero_datetime_us;
+    MYSQL_TIME read{};
+    int cut = 0;
+    // A comparison takes the days a month lacks and a zero month or day, as the engine does
+    // under the default sql_mode.
+    if (number_to_datetime_or_date(static_cast<longlong>(whole), micros, &read, C_TIME_INVALID_DATES, &cut) < 0)
+        return zero_datetime_us;
+    if (read.year == 0 && read.month == 0 && read.day == 0) return zero_datetime_us;
+    const date::year year(static_cast<int>(read.year));
+    // A zero month lies before the year's first day; a zero day before the month's first.
+    if (read.month == 0) return day_start_us(year / date::January / 1) - 1;
+    const date::year_month month = year / date::month(read.month);
+    if (read.day == 0) return day_start_us(month / 1) - 1;
+    const date::year_month_day day = month / date::day(read.day);
+    // A day past the month's last lies before the next month's first.
+    if (!day.ok()) return day_start_us((month + date::months(1)) / 1) - 1;
+    return day_start_us(day) + time_of_day_us(read);
 }
 
 std::optional<std::int64_t> cast_datetime(std::string_view text) {
@@ -41,7 +64,10 @@ std::optional<std::int64_t> cast_datetime(std::string_view text) {
     // A rest after the date is ignored; a field out of range makes no date.
     if (status.warnings & ~(MYSQL_TIME_WARN_TRUNCATED | MYSQL_TIME_NOTE_TRUNCATED)) return std::nullopt;
     if (read.year == 0 || read.month == 0 || read.day == 0) return std::nullopt;
-    return microseconds(read);
+    const date::year_month_day day{date::year(static_cast<int>(read.year)), date::month(read.month),
+                                   date::day(read.day)};
+    if (!day.ok()) return std::nullopt;
+    return day_start_us(day) + time_of_day_us(read);
 }
 
 }  // namespace tarnelsql::mysql

@@ -200,6 +200,8 @@ public:
     static constexpr int NUM_TYPES = static_cast<int>(type::FUNC_SQRT) + 1;
     // The detail of a FUNC_EQ node that reads `<=>`.
     static constexpr const char* null_safe_detail = "<=>";
+    // The detail of a CAST_DATETIME node that reads a number compared with a date.
+    static constexpr const char* compared_date_detail = "compared";
 
     // One end of a window frame.
     class bound {
@@ -272,6 +274,8 @@ public:
     bool is_null() const;
     // `a <=> b`: an equality true for two NULLs and never NULL itself.
     bool null_safe() const;
+    // A number read in each row as the date it is compared with: CAST_DATETIME marked so.
+    bool compared_date() const { return _type == type::CAST_DATETIME && _detail == compared_date_detail; }
     bool is_cast_date_type() const;
     // MySQL's type of the value is DATE (a day, no time): DATE(), a STR_TO_DATE whose format
     // names no time, a day moved by days or months, and MIN, MAX, IF and COALESCE of days.
@@ -432,8 +436,12 @@ private:
     // The text constants of a comparison read as MySQL reads them against the other operands:
     // as dates against a date, as numbers against a number (expr_conversions.cpp).
     void convert_compared_texts();
-    // The milliseconds written for the date text at argument `index`, read as `us`.
-    std::int64_t date_bound(std::size_t index, std::int64_t us) const;
+    // A number at argument `index` compared with a date becomes the date MySQL reads in it;
+    // false, changing nothing, when the argument is no number.
+    bool convert_compared_number(std::size_t index);
+    // The milliseconds written for the date constant at argument `index`, read as `us`; an
+    // equality with a value `between` two milliseconds is refused.
+    std::int64_t date_bound(std::size_t index, std::int64_t us, const char* between) const;
 
     // result types
     void set_result_type();

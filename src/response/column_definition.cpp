@@ -77,6 +77,10 @@ void show_as_decimal(column_definition& col, unsigned precision, unsigned scale)
     col.decimals = static_cast<uint8_t>(scale);
 }
 
+void show_with_decimals(column_definition& col, unsigned decimals) {
+    col.decimals = static_cast<uint8_t>(decimals < not_fixed_decimals ? decimals : not_fixed_decimals);
+}
+
 void show_as_date(column_definition& col) {
     set(col, field_type::date, 10, mysql::charset::binary);
     col.flags = mysql::protocol::column_flags::binary;
@@ -85,7 +89,9 @@ void show_as_date(column_definition& col) {
 bool shows_days(const column_definition& col) { return col.type == static_cast<uint8_t>(field_type::date); }
 
 std::optional<unsigned> fixed_scale(const column_definition& col) {
-    if (col.type != static_cast<uint8_t>(field_type::newdecimal) || col.decimals >= not_fixed_decimals) return {};
+    const bool number = col.type == static_cast<uint8_t>(field_type::newdecimal) ||
+                        col.type == static_cast<uint8_t>(field_type::double_num);
+    if (!number || col.decimals >= not_fixed_decimals) return {};
     return col.decimals;
 }
 

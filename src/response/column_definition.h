@@ -35,6 +35,8 @@ column_definition describe_column(const std::string& display_name, const std::st
 
 // MySQL's DECIMAL(precision, scale): its numbers are sent with `scale` decimals.
 void show_as_decimal(column_definition& col, unsigned precision, unsigned scale);
+// A DOUBLE shown with `decimals` decimals (ROUND(x, 2) of a double): MySQL writes it so.
+void show_with_decimals(column_definition& col, unsigned decimals);
 // MySQL's DATE: its dates are sent as their day.
 void show_as_date(column_definition& col);
 bool shows_days(const column_definition& col);

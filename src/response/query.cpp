@@ -6,6 +6,7 @@
 #include "pipeline.h"
 #include "projected.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "query/query.h"
 #include "query/tree.h"
 #include "response/value_text.h"
@@ -18,13 +19,29 @@ namespace response {
 
 namespace {
 
+// The precision shown for a DECIMAL whose digits before the point are not known: MySQL's widest.
+constexpr unsigned widest_decimal_precision = 65;
+
 // Where MySQL's type of an item says more than its values' BSON type: the scale of a
 // CAST AS DECIMAL(m, d), a DATE.
 void show_as_mysql_type(column_definition& col, const tarnelsql::query::expr& e) {
-    if (e.get_type() == tarnelsql::query::expr::type::FUNC_ROUND && e.decimal_scale())
+    if (e.get_type() == tarnelsql::query::expr::type::FUNC_ROUND && e.decimal_limit()) {
         show_as_decimal(col, e.decimal_precision(), *e.decimal_scale());
-    else if (e.is_day_only())
+        return;
+    }
+    if (e.is_day_only()) {
         show_as_date(col);
+        return;
+    }
+    if (e.get_result_type() != bsoncxx::type::k_double) return;
+    // An exact number is MySQL's DECIMAL of its scale (0.50 * quantity), a double may have
+    // decimals of its own (ROUND(amount, 2)); both are written with that many.
+    const auto form = tarnelsql::query::form_of(e);
+    if (!form.decimals || *form.decimals == 0) return;
+    if (form.exact)
+        show_as_decimal(col, widest_decimal_precision, *form.decimals);
+    else
+        show_with_decimals(col, *form.decimals);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include "bsoncxx/array.h"
 #include "bsoncxx/value.h"
 #include "json.h"
+#include "utils/number_text.h"
 #include "utils/type_width.h"
 
 namespace tarnelsql {
@@ -29,7 +30,7 @@ std::string array_text(const bsoncxx::array::view& array) {
 std::string text_of(const bsoncxx::document::element& ele) {
     using bsoncxx::type;
     switch (ele.type()) {
-        case type::k_double: return double_text(ele.get_double().value);
+        case type::k_double: return utils::double_text(ele.get_double().value);
         case type::k_utf8: return std::string(ele.get_utf8().value);
         case type::k_array: return array_text(ele.get_array().value);
         case type::k_oid: return ele.get_oid().value.to_string();
@@ -42,13 +43,7 @@ std::string text_of(const bsoncxx::document::element& ele) {
 // `number` with `scale` decimals; an integer exactly, with zeros after its point.
 std::string scaled_text(const bsoncxx::document::element& ele, unsigned scale) {
     std::string text;
-    if (ele.type() == bsoncxx::type::k_double) {
-        // A zero is shown without the sign a negative value rounded to it keeps.
-        const double number = ele.get_double().value == 0 ? 0.0 : ele.get_double().value;
-        text.resize(static_cast<std::size_t>(std::snprintf(nullptr, 0, "%.*f", static_cast<int>(scale), number)));
-        std::snprintf(text.data(), text.size() + 1, "%.*f", static_cast<int>(scale), number);
-        return text;
-    }
+    if (ele.type() == bsoncxx::type::k_double) return utils::fixed_text(ele.get_double().value, scale);
     text = ele.type() == bsoncxx::type::k_int32 ? std::to_string(ele.get_int32().value)
                                                 : std::to_string(ele.get_int64().value);
     return scale > 0 ? text + "." + std::string(scale, '0') : text;

@@ -35,6 +35,10 @@ struct absent_columns {
     std::set<std::string> columns;
 };
 
+// MySQL's text of a double constant (10.0, 1e20): none for another value, or a number too
+// large to write with its decimals.
+optional<std::string> number_constant_text(const query::expr& e);
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -223,6 +227,13 @@ protected:
     // of it ("3", "1", "2021-03-04 00:00:00"), a text as it is.
     void append_text(sub_array arr, query::expr::const_iterator it);
     void append_text_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
+    // MySQL's text of the number at `it` where the backend's "$toString" writes another:
+    // false, writing nothing, for an integer and a number without decimals.
+    bool write_number_text(sub_document doc, query::expr::const_iterator it);
+    // The number in "$$number" with `decimals` decimals, as MySQL writes a DECIMAL.
+    void write_fixed_text(sub_document doc, unsigned decimals);
+    // The double in "$$number" in MySQL's text of its shortest digits.
+    void write_double_text(sub_document doc);
     // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
     void write_text(sub_document doc, query::expr::const_iterator it);
     // Whether the values [begin, end), compared with each other, are read as numbers, NULL
@@ -264,8 +275,13 @@ private:
     // is a date cast already ("$toDate" / "$toDateTime").
     void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
     void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // How a number read as a date is taken: with its fraction as milliseconds (DATE_ADD,
+    // DATE_FORMAT), in whole seconds (CAST AS DATETIME, of precision 0), or as the date it is
+    // compared with, where a number of no date's form is the zero date, not NULL.
+    enum class number_reading { fraction, whole_seconds, compared };
     // {`conversion`: e}, where a number `e` is read as MySQL reads a number as a date.
-    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e);
+    void append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e,
+                               number_reading reading = number_reading::fraction);
     // Writes the merged operator document of conditions on one field; false, writing
     // nothing, when a member is not an operator document keyed by that field.
     bool merge_field_group(sub_document doc, const std::string& field, bsoncxx::array::view rendered) const;

@@ -6,6 +6,7 @@
 #include <string>
 
 #include "exception.h"
+#include "mysql/temporal.h"
 #include "query/expr_kinds.h"
 #include "stage/stage.h"
 
@@ -104,11 +105,13 @@ void stage::append_date_kvp(sub_document doc, const std::string& key, const quer
     doc.append(kvp(key, [&](sub_document inner) { append_converted_date(inner, conversion, e); }));
 }
 
-void stage::append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e) {
+void stage::append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e,
+                                  number_reading reading) {
     if (!query::is_number_or_truth(e)) return append_kvp(doc, conversion, e);
     // MySQL reads a number as the digits of a date: YYYYMMDD or YYYYMMDDhhmmss, two-digit years
-    // by the 70 rule (YYMMDD, YYMMDDhhmmss); a number of no such form is no date (NULL). The
-    // date is written as its fourteen digits, which the conversion reads as a text.
+    // by the 70 rule (YYMMDD, YYMMDDhhmmss); a number of no such form is no date (NULL, or the
+    // zero date where it is compared with a date). The date is written as its fourteen digits,
+    // which the conversion reads as a text.
     struct form {
         std::int64_t below;  // numbers below this one are no date
         std::int64_t last;   // the last number of the form
@@ -123,7 +126,19 @@ void stage::append_converted_date(sub_document doc, const std::string& conversio
         {700101000000, 991231235959, 1, 19000000000000},
         {10000101000000, 99991231235959, 1, 0},
     };
+    // The first number with a time of day, whose fraction is a fraction of its second.
+    constexpr std::int64_t first_with_time = 101000000;
+    const bool compared = reading == number_reading::compared;
+    // A day ("$toDate") holds no fraction, nor does a whole number.
+    const bool fraction =
+        reading != number_reading::whole_seconds && conversion == "$toDateTime" && !query::is_integral(e);
+    const bsoncxx::types::value no_date_value =
+        compared
+            ? bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(mysql::zero_datetime_us / 1000)})
+            : bsoncxx::types::value(bsoncxx::types::b_null{});
+    const auto no_date = [&](sub_document branch) { branch.append(kvp("then", no_date_value)); };
     const auto value = [&](sub_array operands) {
+        if (fraction) return operands.append("$$v");
         if (e.get_result_type() != bsoncxx::type::k_bool && !(e.bson() && e.bson()->type() == bsoncxx::type::k_bool)) {
             return operands.append([&](sub_document v) { append_kvp(v, "$toDouble", e); });
         }
@@ -145,13 +160,23 @@ void stage::append_converted_date(sub_document doc, const std::string& conversio
         }));
     };
     const auto branches = [&](sub_array list) {
+        // A NULL stays NULL, also where a number of no date's form is the zero date.
+        if (compared) {
+            list.append([&](sub_document branch) {
+                branch.append(kvp("case", [&](sub_document lte) {
+                    lte.append(
+                        kvp("$lte", [&](sub_array operands) { operands.append("$$n", bsoncxx::types::b_null{}); }));
+                }));
+                branch.append(kvp("then", bsoncxx::types::b_null{}));
+            });
+        }
         for (const form& f : forms) {
             // Below the form and above the one before it: no date.
             list.append([&](sub_document branch) {
                 branch.append(kvp("case", [&](sub_document lt) {
                     lt.append(kvp("$lt", [&](sub_array operands) { operands.append("$$n", f.below); }));
                 }));
-                branch.append(kvp("then", bsoncxx::types::b_null{}));
+                no_date(branch);
             });
             list.append([&](sub_document branch) {
                 branch.append(kvp("case", [&](sub_document lte) {
@@ -170,14 +195,57 @@ void stage::append_converted_date(sub_document doc, const std::string& conversio
             });
         }
     };
-    doc.append(kvp(conversion, [&](sub_document converted) {
-        converted.append(kvp("$let", [&](sub_document let) {
-            let.append(kvp("vars", [&](sub_document vars) { vars.append(kvp("n", whole)); }));
-            let.append(kvp("in", [&](sub_document in) {
-                in.append(kvp("$switch", [&](sub_document choice) {
-                    choice.append(kvp("branches", branches));
-                    choice.append(kvp("default", bsoncxx::types::b_null{}));
+    const auto converted = [&](sub_document out) {
+        out.append(kvp(conversion, [&](sub_document inner) {
+            inner.append(kvp("$let", [&](sub_document let) {
+                let.append(kvp("vars", [&](sub_document vars) { vars.append(kvp("n", whole)); }));
+                let.append(kvp("in", [&](sub_document in) {
+                    in.append(kvp("$switch", [&](sub_document choice) {
+                        choice.append(kvp("branches", branches));
+                        choice.append(kvp("default", no_date_value));
+                    }));
                 }));
+            }));
+        }));
+    };
+    if (!fraction) return converted(doc);
+    // The fraction of a number with a time of day is kept, to the millisecond the backend
+    // holds, cut as MySQL cuts a DATETIME(3).
+    doc.append(kvp("$let", [&](sub_document let) {
+        let.append(kvp("vars", [&](sub_document vars) { append_kvp(vars, "v", e); }));
+        let.append(kvp("in", [&](sub_document in) {
+            in.append(kvp("$add", [&](sub_array terms) {
+                terms.append([&](sub_document date) { converted(date); });
+                terms.append([&](sub_document ms) {
+                    ms.append(kvp("$cond", [&](sub_array choice) {
+                        choice.append([&](sub_document gte) {
+                            gte.append(
+                                kvp("$gte", [&](sub_array operands) { operands.append("$$v", first_with_time); }));
+                        });
+                        choice.append([&](sub_document to_long) {
+                            to_long.append(kvp("$toLong", [&](sub_document cut) {
+                                cut.append(kvp("$truncate", [&](sub_array operands) {
+                                    operands.append([&](sub_document product) {
+                                        product.append(kvp("$multiply", [&](sub_array factors) {
+                                            factors.append([&](sub_document rest) {
+                                                rest.append(kvp("$subtract", [&](sub_array pair) {
+                                                    pair.append("$$v");
+                                                    pair.append([&](sub_document t) {
+                                                        t.append(
+                                                            kvp("$truncate", [&](sub_array a) { a.append("$$v", 0); }));
+                                                    });
+                                                }));
+                                            });
+                                            factors.append(1000);
+                                        }));
+                                    });
+                                    operands.append(0);
+                                }));
+                            }));
+                        });
+                        choice.append(0);
+                    }));
+                });
             }));
         }));
     }));

@@ -315,8 +315,11 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         if (kind == type::CAST_CHAR && needs_text(*exp.arg(0))) return write_text(ret, exp.args_begin());
         if (reads_text(exp)) return append_text_kvp(ret, unary->second, exp.args_begin());
         // CAST AS DATETIME and TO_DAYS read a number as the digits of a date.
-        if (kind == type::CAST_DATETIME || kind == type::DT_TO_DAYS)
-            return append_converted_date(ret, unary->second, *exp.arg(0));
+        if (kind == type::CAST_DATETIME || kind == type::DT_TO_DAYS) {
+            const number_reading reading =
+                exp.compared_date() ? number_reading::compared : number_reading::whole_seconds;
+            return append_converted_date(ret, unary->second, *exp.arg(0), reading);
+        }
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (reads_time(kind) && query::is_number_or_truth(*exp.arg(0))) {
         throw not_supported("HOUR, MINUTE and SECOND of a number (read by MySQL as a time of day)");

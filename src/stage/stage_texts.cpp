@@ -57,6 +57,7 @@ optional<std::string> constant_text(const query::expr& e) {
         case bsoncxx::type::k_int32: return std::to_string(value->get_int32().value);
         case bsoncxx::type::k_int64: return std::to_string(value->get_int64().value);
         case bsoncxx::type::k_bool: return std::string(value->get_bool().value ? "1" : "0");
+        case bsoncxx::type::k_double: return number_constant_text(e);
         default: return {};
     }
 }
@@ -82,6 +83,7 @@ void stage::write_text(sub_document doc, query::expr::const_iterator it) {
         }));
         return;
     }
+    if (write_number_text(doc, it)) return;
     append_number_kvp(doc, "$toString", it);
 }
 
