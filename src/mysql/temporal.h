@@ -13,6 +13,11 @@ namespace tarnelsql::mysql {
 // range, the zero date).
 std::optional<std::int64_t> read_datetime(std::string_view text);
 
+// What CAST(text AS DATETIME) gives: a point in time as read_datetime reads it, also where the
+// engine reads a date and ignores a rest it warns of; none (NULL) where it reads no date. A date
+// with a zero year, month or day, which no pipeline value holds, is NULL as well.
+std::optional<std::int64_t> cast_datetime(std::string_view text);
+
 // The zero date '0000-00-00 00:00:00', which orders below every date: a millisecond before
 // 0000-01-01, in the microseconds of read_datetime.
 constexpr std::int64_t zero_datetime_us = -62167219200000000LL - 1000;

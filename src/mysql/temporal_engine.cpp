@@ -56,4 +56,18 @@ std::int64_t compared_number_datetime(bool negative, std::uint64_t whole, std::u
     return day_start_us(day) + time_of_day_us(read);
 }
 
+std::optional<std::int64_t> cast_datetime(std::string_view text) {
+    MYSQL_TIME read{};
+    MYSQL_TIME_STATUS status;
+    my_time_status_init(&status);
+    if (str_to_datetime_or_date(text.data(), text.size(), &read, 0, &status)) return std::nullopt;
+    // A rest after the date is ignored; a field out of range makes no date.
+    if (status.warnings & ~(MYSQL_TIME_WARN_TRUNCATED | MYSQL_TIME_NOTE_TRUNCATED)) return std::nullopt;
+    if (read.year == 0 || read.month == 0 || read.day == 0) return std::nullopt;
+    const date::year_month_day day{date::year(static_cast<int>(read.year)), date::month(read.month),
+                                   date::day(read.day)};
+    if (!day.ok()) return std::nullopt;
+    return day_start_us(day) + time_of_day_us(read);
+}
+
 }  // namespace tarnelsql::mysql

@@ -105,7 +105,8 @@ expr::expr(const expr& other)
       _decimal_scale(other._decimal_scale),
       _decimal_precision(other._decimal_precision),
       _fraction_digits(other._fraction_digits),
-      _result_type(other._result_type) {}
+      _result_type(other._result_type),
+      _day_only(other._day_only) {}
 
 expr::expr(const expr& node, type t, const exprs& args) : expr(node) {
     _type = t;

@@ -264,8 +264,8 @@ public:
     bsoncxx::type get_result_type() const;
     // Array columns of a star expansion are reported as text.
     void as_string() const;
-    // A UNION's column takes the type its members together give it.
-    void as_type(bsoncxx::type t) const;
+    // A UNION's column takes the type its members together give it, a DATE when `day_only`.
+    void as_type(bsoncxx::type t, bool day_only = false) const;
 
     // Asked for nearly every node the tree and the stages visit: kept inline.
     bool is_type_agg() const { return _type >= type::AGG_COUNT && _type <= type::AGG_NTILE; }
@@ -434,6 +434,8 @@ private:
     // A node that stands for `value` as the literal of its type does.
     void construct_value(const bsoncxx::types::value& value);
     void determine_const_value();
+    // A text constant cast to DATE or DATETIME, read as MySQL casts it; false for any other node.
+    bool fold_text_cast();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
     // A comparison of constants alone (3 > 'alice') decided by the engine, as MySQL reads
@@ -511,6 +513,8 @@ private:
     unsigned _decimal_precision = 0;
     optional<unsigned> _fraction_digits;
     mutable optional<bsoncxx::type> _result_type;
+    // A column whose MySQL type is DATE: a derived table's or a UNION's column made of days.
+    mutable bool _day_only = false;
 
     static const result_type_map_t _result_type_map;
     static const std::map<clause, std::string> _clause_map;

@@ -19,6 +19,14 @@ bool all_args_constant(expr::const_iterator begin, expr::const_iterator end) {
     return true;
 }
 
+// The milliseconds of a date cast of the point in time `us`: whole milliseconds, or the whole
+// day of a date, counted down also before 1970.
+std::int64_t cast_milliseconds(expr::type kind, std::int64_t us) {
+    const std::int64_t unit = kind == expr::type::CAST_DATE ? 86400000000LL : 1000;
+    const std::int64_t units = us / unit - (us % unit < 0 ? 1 : 0);
+    return kind == expr::type::CAST_DATE ? units * 86400000 : units;
+}
+
 // Two's complement negation: the most negative value wraps to itself.
 template <typename T>
 T wrapping_negate(T v) {
@@ -39,8 +47,28 @@ void expr::set_bson(bool value) { _bson = bsoncxx::types::value(bsoncxx::types::
 
 void expr::set_bson(double value) { _bson = bsoncxx::types::value(bsoncxx::types::b_double{value}); }
 
+bool expr::fold_text_cast() {
+    if ((_type != type::CAST_DATE && _type != type::CAST_DATETIME) || _args.size() != 1) return false;
+    const auto& operand = _args.front()->bson();
+    if (!operand || operand->type() != bsoncxx::type::k_utf8) return false;
+    const auto us = mysql::cast_datetime(std::string(operand->get_utf8().value));
+    if (us) {
+        _bson = bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(cast_milliseconds(_type, *us))});
+        return true;
+    }
+    // MySQL reads no date in the text: the cast is the NULL constant.
+    _type = type::NNULL;
+    _args.clear();
+    _collection = {};
+    _value.clear();
+    _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+    return true;
+}
+
 void expr::determine_const_value() {
     if (!all_args_constant(args_begin(), args_end())) return;
+    // A text is cast as MySQL casts it, never left to the backend's reading.
+    if (fold_text_cast()) return;
     try {
         switch (_type) {
             case type::FUNC_NEG: {
@@ -86,11 +114,8 @@ void expr::determine_const_value() {
                 if (_args.empty()) break;
                 const auto us = mysql::read_datetime(_args.front()->value());
                 if (!us) break;
-                // Whole milliseconds, or whole days of a date, counted down also before 1970.
-                const std::int64_t unit = _type == type::CAST_DATE ? 86400000000LL : 1000;
-                const std::int64_t units = *us / unit - (*us % unit < 0 ? 1 : 0);
-                const std::int64_t ms = _type == type::CAST_DATE ? units * 86400000 : units;
-                _bson = bsoncxx::types::value(bsoncxx::types::b_date{std::chrono::milliseconds(ms)});
+                _bson = bsoncxx::types::value(
+                    bsoncxx::types::b_date{std::chrono::milliseconds(cast_milliseconds(_type, *us))});
                 break;
             }
             case type::CAST_TIME:

@@ -261,7 +261,10 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         column = _value.substr(1);
         auto found = derived.find_in_select(column);
         if (found == derived.select_end()) throw unknown_column(column, to_string(in_clause));
-        _result_type = found->expression->get_result_type();
+        // The derived table's pipeline keeps its dates as dates, DATE() included.
+        const expr& derived_item = *found->expression;
+        _result_type = derived_item.date_valued() ? bsoncxx::type::k_date : derived_item.get_result_type();
+        _day_only = derived_item.is_day_only();
     }
 }
 

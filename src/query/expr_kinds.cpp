@@ -355,7 +355,10 @@ bsoncxx::type expr::get_result_type() const { return _result_type.value_or(bsonc
 
 void expr::as_string() const { _result_type = bsoncxx::type::k_utf8; }
 
-void expr::as_type(bsoncxx::type t) const { _result_type = t; }
+void expr::as_type(bsoncxx::type t, bool day_only) const {
+    _result_type = t;
+    _day_only = day_only;
+}
 
 bsoncxx::type expr::get_hyb_result_type(const_iterator begin, const_iterator end) const {
     optional<bsoncxx::type> pick;
@@ -442,6 +445,8 @@ bool expr::is_day_only() const {
     const auto day_only = [](const const_pointer& a) { return a->is_day_only(); };
     const auto day_or_null = [](const const_pointer& a) { return a->is_day_only() || a->is_null(); };
     switch (_type) {
+        case type::FIELD:
+        case type::REF: return _day_only;
         case type::CAST_DATE: return true;
         case type::DT_STR_TO_DATE:
             return _args.size() == 2 && _args[1]->get_type() == type::STRING &&

@@ -14,6 +14,7 @@
 #include "query/expr.h"
 #include "query/filter.h"
 #include "query/records.h"
+#include "query/union_type.h"
 #include "types.h"
 
 struct LEX;
@@ -183,7 +184,7 @@ public:
     // A SELECT of a UNION.
     bool _union_member = false;
     // A UNION member: the type of each of the union's columns, which its values are given.
-    std::vector<bsoncxx::type> _union_types;
+    std::vector<union_column> _union_types;
     // Keyed by the expression's identity key (expr::key()): two different expressions
     // whose canonical names print alike get two atoms. The key is viewed in the atom's own
     // node, which the atom keeps alive and which never changes once built.

@@ -238,11 +238,11 @@ tree::tree(session& session, st_select_lex_unit* unit, const LEX* statement) : _
         for (std::size_t i = 0; i < _trees.front()._select_list.size(); ++i) {
             const auto& item = _trees.front()._select_list[i];
             auto column = std::make_shared<expr>(session, _collection, &_trees.front(), item.alias);
-            bsoncxx::type column_type = item.expression->get_result_type();
+            union_column column_type = union_item_type(*item.expression);
             for (const auto& member : _trees) {
-                column_type = union_column_type(column_type, member._select_list[i].expression->get_result_type());
+                column_type = union_column_type(column_type, union_item_type(*member._select_list[i].expression));
             }
-            column->as_type(column_type);
+            column->as_type(column_type.type, column_type.day_only);
             for (auto& member : _trees) member._union_types.push_back(column_type);
             _select_list.emplace_back(item.alias, column, false);
         }

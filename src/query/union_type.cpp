@@ -1,7 +1,6 @@
 #include "query/union_type.h"
 
 #include "query/expr.h"
-#include "query/expr_kinds.h"
 
 namespace tarnelsql::query {
 
@@ -23,30 +22,35 @@ int number_rank(type t) {
 
 }  // namespace
 
-type union_column_type(type a, type b) {
-    if (a == b) return a;
-    if (a == type::k_null) return b;
-    if (b == type::k_null) return a;
-    const int rank_a = number_rank(a);
-    const int rank_b = number_rank(b);
-    if (rank_a > 0 && rank_b > 0) return rank_a > rank_b ? a : b;
-    // A text column takes every value and sends it as its text.
-    return type::k_utf8;
+union_column union_item_type(const expr& item) {
+    if (item.is_null()) return {};
+    if (item.date_valued()) return {type::k_date, item.is_day_only()};
+    return {item.get_result_type(), false};
 }
 
-union_conversion union_member_conversion(type column, type member) {
-    if (column == member) return union_conversion::none;
-    if (column == type::k_utf8 && (number_rank(member) > 0 || member == type::k_date)) return union_conversion::text;
-    if (number_rank(column) > 1 && member == type::k_bool) return union_conversion::number;
+union_column union_column_type(union_column a, union_column b) {
+    if (a == b) return a;
+    if (a.type == type::k_null) return b;
+    if (b.type == type::k_null) return a;
+    // A DATE beside a DATETIME: the day at midnight.
+    if (a.type == type::k_date && b.type == type::k_date) return {type::k_date, false};
+    const int rank_a = number_rank(a.type);
+    const int rank_b = number_rank(b.type);
+    if (rank_a > 0 && rank_b > 0) return rank_a > rank_b ? a : b;
+    // A text column takes every value and sends it as its text.
+    return {type::k_utf8, false};
+}
+
+union_conversion union_member_conversion(union_column column, union_column member) {
+    if (column.type == member.type) return union_conversion::none;
+    if (column.type == type::k_utf8 && (number_rank(member.type) > 0 || member.type == type::k_date))
+        return union_conversion::text;
+    if (number_rank(column.type) > 1 && member.type == type::k_bool) return union_conversion::number;
     return union_conversion::none;
 }
 
-type union_value_type(const expr& item) {
-    return traits(item.get_type()).date_value ? type::k_date : item.get_result_type();
-}
-
-union_conversion union_member_conversion(type column, const expr& item) {
-    return item.is_null() ? union_conversion::none : union_member_conversion(column, union_value_type(item));
+union_conversion union_member_conversion(union_column column, const expr& item) {
+    return item.is_null() ? union_conversion::none : union_member_conversion(column, union_item_type(item));
 }
 
 }  // namespace tarnelsql::query

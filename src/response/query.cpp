@@ -86,6 +86,7 @@ void query::prepare_response_structure() {
             const auto& column = unit._select_list[i];
             add_column(column.alias, utils::get_field_name(static_cast<int>(i)), column.expression->get_result_type(),
                        tree._select_list[i].expression->get_collection().alias);
+            show_as_mysql_type(_columns.back(), *column.expression);
             show_union_dates(_columns.back(), unit, i);
         }
         return;

@@ -101,8 +101,9 @@ bool project::build_item(const std::string& name, const query::expr::const_point
     const query::expr& e = *item;
     check_fields(e);
     // MySQL converts a written value to its column's type: a day is a date in a date field
-    // and its text in a text field.
-    _output_keeps_dates = target == bsoncxx::type::k_date;
+    // and its text in a text field. A derived table's and a UNION member's rows are read on
+    // by the pipeline, which takes a day as a date; the union makes its texts itself.
+    _output_keeps_dates = target == bsoncxx::type::k_date || _pipeline.is_subquery() || _tree._union_member;
     if (target == bsoncxx::type::k_utf8 && e.is_day_only() && e.get_type() != query::expr::type::CAST_DATE) {
         build_day_text(name, e);
         return true;

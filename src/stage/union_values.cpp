@@ -31,7 +31,7 @@ stage& union_values::build() {
             continue;
         }
         converts = true;
-        const bool truth = query::union_value_type(e) == bsoncxx::type::k_bool;
+        const bool truth = query::union_item_type(e).type == bsoncxx::type::k_bool;
         _project.append(kvp(name, [&](sub_document doc) {
             if (truth)
                 write_truth(doc, "$" + name, conversion == union_conversion::text);

@@ -129,8 +129,9 @@ const expr_case cases[] = {
      bt::k_utf8, "date:1580428800000"},
     {"CAST('2020-01-31 10:00:01' AS DATETIME)", kind::CAST_DATETIME, "cast_as_datetime('2020-01-31 10:00:01')",
      "cast_as_datetime('2020-01-31 10:00:01')", bt::k_utf8, "date:1580464801000"},
-    {"CAST('nonsense' AS DATE)", kind::CAST_DATE, "cast_as_date('nonsense')", "cast_as_date('nonsense')", bt::k_utf8,
-     "none"},
+    // A text MySQL reads no date in casts to NULL.
+    {"CAST('nonsense' AS DATE)", kind::NNULL, "CAST('nonsense' AS DATE)", "CAST('nonsense' AS DATE)", bt::k_null,
+     "null"},
     {"CAST(5 AS DATE)", kind::CAST_DATE, "cast_as_date(5)", "cast_as_date(5)", bt::k_utf8, "none"},
     {"CAST(date AS DATE)", kind::CAST_DATE, "cast_as_date(date)", "cast_as_date(date)", bt::k_utf8, "none"},
     // The scale is kept as a rounding of the number (MySQL's DECIMAL(10,2) keeps two decimals).

@@ -69,6 +69,9 @@ TEST_F(union_columns, every_members_value_arrives_in_the_column_type_they_give_t
         {"SELECT d FROM td UNION ALL SELECT t FROM tt UNION ALL SELECT NULL",
          "d\n1.5\n2020-01-02 03:04:05.000\nNULL\n"},
         {"SELECT i, 'a' AS c FROM ti UNION ALL SELECT d, 2.5 FROM td", "i\tc\n10\ta\n20\ta\n1.5\t2.5\n"},
+        // A DATE stays one beside DATEs and is its text beside a text.
+        {"SELECT DATE(t) AS x FROM tt UNION SELECT DATE_ADD(DATE(t), INTERVAL 0 DAY) FROM tt", "x\n2020-01-02\n"},
+        {"SELECT DATE(t) AS x FROM tt UNION ALL SELECT s FROM ts", "x\n2020-01-02\nabc\n"},
     };
     for (const auto& c : cases) {
         const auto result = rows(c.sql);
