@@ -29,7 +29,8 @@ constexpr int32_t no_order_list = 4018;
 constexpr int32_t range_needs_one_key = 4019;
 constexpr int32_t invalid_ntile = 4024;
 
-// MariaDB's own text of the error `code`, from the engine's message table.
+// MariaDB's own text of the error `code`, from the engine's message table; the frame-bound
+// and missing-ORDER-BY errors are worded where they are thrown.
 std::string engine_message(int32_t code, const char* argument = "") {
     char message[512];
     my_snprintf(message, sizeof message, ER_DEFAULT(static_cast<uint>(code)), argument);
@@ -57,7 +58,7 @@ void check_frame(const Window_frame& frame, const Window_spec& window) {
     if (is_unbounded(start, precedence::FOLLOWING) || is_unbounded(end, precedence::PRECEDING) ||
         (start->precedence_type == precedence::CURRENT && end->precedence_type == precedence::PRECEDING) ||
         (start->precedence_type == precedence::FOLLOWING && end->precedence_type == precedence::CURRENT))
-        throw window_form_error(bad_frame_bounds, engine_message(bad_frame_bounds));
+        throw window_form_error(bad_frame_bounds, "Unacceptable combination of window frame bounds");
     const unsigned keys = window.order_list ? window.order_list->elements : 0;
     if (frame.units == Window_frame::UNITS_RANGE && (start->offset || end->offset) && keys != 1)
         throw window_form_error(range_needs_one_key, engine_message(range_needs_one_key));
@@ -81,7 +82,7 @@ void check_window_form(Item_window_func* item) {
     if (window->window_frame && item->is_frame_prohibited())
         throw window_form_error(frame_not_allowed, engine_message(frame_not_allowed, engine_name.c_str()));
     if (item->is_order_list_mandatory() && (!window->order_list || window->order_list->elements == 0))
-        throw window_form_error(no_order_list, engine_message(no_order_list, engine_name.c_str()));
+        throw window_form_error(no_order_list, "No ORDER BY in the window of '" + engine_name + "'");
     if (window->window_frame) check_frame(*window->window_frame, *window);
     switch (function->sum_func()) {
         case Item_sum::NTILE_FUNC: check_ntile(function); break;

@@ -104,9 +104,9 @@ bool beside_fixture(const answer& expected) {
 
 judgement judge(const statement& s, const answer& expected, const answer& actual, mariadb_side& mariadb) {
     if (actual._error) {
-        // MariaDB's own error, given where MariaDB gives it (a window MariaDB refuses).
-        const bool same_error =
-            expected._error && actual._code == expected._code && actual._message == expected._message;
+        // MariaDB's own error number, given where MariaDB gives it (a window MariaDB refuses);
+        // the gateway words some of these messages itself.
+        const bool same_error = expected._error && actual._code == expected._code && actual._state == expected._state;
         if (same_error || refusal(actual)) return {verdict::refused, error_text(actual)};
         return {verdict::differs, "the gateway fails: " + error_text(actual) + "\n"};
     }
