@@ -230,24 +230,6 @@ bool may_divide_by_zero(const expr& e) {
                        [](const expr::const_pointer& a) { return may_divide_by_zero(*a); });
 }
 
-// How many leading operands of `e` are read as dates.
-std::size_t date_operands(const expr& e) {
-    switch (e.get_type()) {
-        case expr::type::DT_TIME_DIFF:
-        case expr::type::DT_TIMESTAMP_DIFF_SECOND:
-        case expr::type::DT_TIMESTAMP_DIFF_MINUTE:
-        case expr::type::DT_TIMESTAMP_DIFF_HOUR:
-        case expr::type::DT_TIMESTAMP_DIFF_DAY:
-        case expr::type::DT_TIMESTAMP_DIFF_WEEK:
-        case expr::type::DT_TIMESTAMP_DIFF_MONTH:
-        case expr::type::DT_TIMESTAMP_DIFF_QUARTER:
-        case expr::type::DT_TIMESTAMP_DIFF_YEAR: return 2;
-        case expr::type::CAST_DATE:
-        case expr::type::CAST_DATETIME: return 1;
-        default: return traits(e.get_type()).reads == operand_reading::dates ? 1 : 0;
-    }
-}
-
 // Whether `e` is sure to be read as a date: a date, NULL, or a text constant that reads as one.
 bool holds_date(const expr& e) {
     if (e.date_valued() || e.is_null()) return true;
@@ -263,7 +245,7 @@ bool may_fail_date_reading(const expr& e) {
     if (e.get_type() == expr::type::DT_STR_TO_DATE)
         return !std::all_of(e.args_begin(), e.args_end(),
                             [](const expr::const_pointer& a) { return a->is_constant(); });
-    const std::size_t dates = std::min(date_operands(e), e.arg_count());
+    const std::size_t dates = std::min<std::size_t>(traits(e.get_type()).date_operands, e.arg_count());
     for (std::size_t i = 0; i < dates; ++i) {
         if (!holds_date(*e.arg(i))) return true;
     }

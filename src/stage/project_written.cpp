@@ -102,14 +102,7 @@ bool project::build_written_conversion(const std::string& name, const query::exp
         return true;
     }
     if (!is_integer_type(target) || !is_real_type(e.get_result_type())) return false;
-    _project.append(kvp(name, [&](sub_document doc) {
-        doc.append(kvp("$toLong", [&](sub_document rounded) {
-            rounded.append(kvp("$round", [&](bsoncxx::builder::basic::sub_array operands) {
-                append_arg(operands, operand.begin());
-                operands.append(0);
-            }));
-        }));
-    }));
+    _project.append(kvp(name, [&](sub_document doc) { build_rounded_integer(doc, operand.begin()); }));
     return true;
 }
 

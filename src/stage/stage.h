@@ -249,6 +249,10 @@ protected:
     // but a condition, a text against a number or a condition.
     bool compared_as_number(const query::expr& e, const query::expr& other) const;
 
+    // The integer MySQL makes of a number with a fraction: an exact one rounded half away from
+    // zero, a double half to even.
+    void build_rounded_integer(sub_document ret, query::expr::const_iterator it);
+
 private:
     // One operand as an array element (the rules of append_args).
     void append_operand(sub_array arr, const query::expr& a);

@@ -200,17 +200,7 @@ void stage::build_cast_signed(sub_document ret, const query::expr& exp) {
             }));
             return;
         case bsoncxx::type::k_double:
-        case bsoncxx::type::k_decimal128:
-            // MySQL rounds a number with a fraction to the nearest integer; "$toLong" alone cuts it.
-            ret.append(kvp("$toLong", [&](sub_document rounded) {
-                if (query::form_of(operand).exact) return build_exact_round(rounded, exp.args_begin(), 0, false);
-                // A double rounds half to even, as "$round" does.
-                rounded.append(kvp("$round", [&](sub_array operands) {
-                    append_arg(operands, exp.args_begin());
-                    operands.append(0);
-                }));
-            }));
-            return;
+        case bsoncxx::type::k_decimal128: return build_rounded_integer(ret, exp.args_begin());
         default: append_number_kvp(ret, "$toLong", exp.args_begin());
     }
 }
@@ -269,6 +259,18 @@ void stage::build_leading_number(sub_document ret, const query::expr& text, bool
                 branches.append(bsoncxx::types::b_null{});
                 branches.append([&](sub_document inner) { inner.append(kvp("$let", leading_number)); });
             }));
+        }));
+    }));
+}
+
+void stage::build_rounded_integer(sub_document ret, query::expr::const_iterator it) {
+    // MySQL rounds a number with a fraction to the nearest integer; "$toLong" alone cuts it.
+    ret.append(kvp("$toLong", [&](sub_document rounded) {
+        if (query::form_of(**it).exact) return build_exact_round(rounded, it, 0, false);
+        // A double rounds half to even, as "$round" does.
+        rounded.append(kvp("$round", [&](sub_array operands) {
+            append_arg(operands, it);
+            operands.append(0);
         }));
     }));
 }
