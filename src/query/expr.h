@@ -38,6 +38,9 @@ namespace query {
 
 class tree;
 
+// How a kind reads an argument as a number (expr_kinds.h).
+enum class number_arg : unsigned char;
+
 // Tag that selects the constructor of the NULL constant.
 struct null {};
 
@@ -409,7 +412,6 @@ private:
     void spell_out_xor();
     void process_dt_add_second(Item_date_add_interval* item);
     // Rewrites of arguments that the pipeline would otherwise drop (expr_arguments.cpp).
-    void read_interval_text();
     void drop_trim_remove();
     void drop_week_mode();
     void cut_to_length(unsigned length);
@@ -441,6 +443,13 @@ private:
     // A comparison of constants alone (3 > 'alice') decided by the engine, as MySQL reads
     // each operand against the others; it then stands as its truth value.
     void fold_constant_comparison(Item* item);
+    // The text constants where the kind reads a number (SQRT('4'), LEFT(s, '2')) become the
+    // number MySQL reads in them there, also as the values of IF, CASE and COALESCE
+    // (expr_number_texts_engine.cpp).
+    void read_number_texts();
+    // `arg` with its text constants read as numbers by `how`: itself when it holds none.
+    const_pointer read_as_number(const const_pointer& arg, number_arg how) const;
+    const_pointer number_of_text(const const_pointer& text, number_arg how) const;
     // The text constants of a comparison read as MySQL reads them against the other operands:
     // as dates against a date, as numbers against a number (expr_conversions.cpp).
     void convert_compared_texts();

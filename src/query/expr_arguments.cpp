@@ -1,6 +1,5 @@
 // Arguments of functions that the pipeline forms have no place for: read into a form that
 // keeps them, or refused, never dropped.
-#include <charconv>
 #include <cmath>
 #include <cstdint>
 #include <memory>
@@ -8,6 +7,7 @@
 
 #include "exception.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 
 namespace tarnelsql::query {
 
@@ -22,21 +22,6 @@ bool is_int_constant(const expr& e, long value) {
 }
 
 }  // namespace
-
-// INTERVAL '7' DAY counts 7 days, as INTERVAL 7 DAY does.
-void expr::read_interval_text() {
-    const std::string text = _args[1]->value();
-    const char* begin = text.data();
-    const char* end = text.data() + text.size();
-    while (begin < end && *begin == ' ') ++begin;
-    while (end > begin && end[-1] == ' ') --end;
-    if (begin < end && *begin == '+') ++begin;
-    int count = 0;
-    const auto [stop, error] = std::from_chars(begin, end, count);
-    if (begin == end || error != std::errc() || stop != end)
-        throw not_supported("INTERVAL '" + text + "' that is not a whole number");
-    _args[1] = std::make_shared<expr>(_session, _collection, count);
-}
 
 // TRIM(BOTH ' ' FROM s) is TRIM(s); any other remove string has no pipeline form.
 void expr::drop_trim_remove() {
@@ -65,7 +50,9 @@ void expr::cut_to_length(unsigned length) {
 // CAST(x AS DECIMAL(m, d)) keeps d decimals (the engine's default is DECIMAL(10, 0)), and as in
 // MySQL a value beyond m digits becomes the largest of the type: CAST(1000 AS DECIMAL(4,2)) is 99.99.
 void expr::round_to_scale(unsigned precision, unsigned scale) {
-    auto cast = std::make_shared<expr>(*this, type::CAST_DECIMAL, _args);
+    exprs operand = _args;
+    if (!operand.empty()) operand[0] = read_as_number(operand[0], reads_number_at(type::CAST_DECIMAL, 0));
+    auto cast = std::make_shared<expr>(*this, type::CAST_DECIMAL, operand);
     _type = type::FUNC_ROUND;
     _args = {cast, std::make_shared<expr>(_session, collection{}, static_cast<int>(scale))};
     _decimal_scale = scale;

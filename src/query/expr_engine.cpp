@@ -383,6 +383,7 @@ void expr::construct_sum_func(Item_sum* item, const tree* tree, clause in_clause
         }
         _args.push_back(node);
     }
+    read_number_texts();
 }
 
 void expr::construct_window_spec(Item_window_func* item, const tree* tree, clause in_clause) {

@@ -220,6 +220,7 @@ void expr::construct_func(Item_func* item, const tree* tree, clause in_clause) {
     gather_arguments(tree, in_clause, item->arguments(), item->argument_count());
     check_null_comparison(item);
     process_func(item);
+    read_number_texts();
     if (item->functype() == Item_func::XOR_FUNC) spell_out_xor();
     fold_constant_comparison(item);
     convert_compared_texts();
@@ -400,7 +401,6 @@ void expr::process_func(Item_func* item) {
 void expr::process_dt_add_second(Item_date_add_interval* item) {
     QL_CHECK(_args.size() == 2, "date interval with " + std::to_string(_args.size()) + " arguments");
     _type = date_add_kind(item->int_type);
-    if (_type != type::DT_ADD_YEAR_MONTH && _args[1]->get_type() == type::STRING) read_interval_text();
     _args.push_back(std::make_shared<expr>(_session, _collection, item->date_sub_interval ? -1 : 1));
 }
 

@@ -28,11 +28,22 @@ using rule = result_rule;
 constexpr bool strict = true;
 constexpr bool lenient = false;
 
+using nr = number_arg;
+
+// A kind that reads its arguments as numbers, each as given.
+constexpr kind_traits read_as(kind_traits k, nr first, nr second, nr rest) {
+    k.numbers[0] = first;
+    k.numbers[1] = second;
+    k.numbers[2] = rest;
+    return k;
+}
+
 // A kind of a fixed result type.
 constexpr kind_traits F(t kind, const char* word, bt type, const char* display, g group, rd reads, bool null_strict,
                         const char* pipeline_word = nullptr, bool accumulator = false) {
     kind_traits k{kind,  word,  rule::fixed, type,        display,           pipeline_word,
                   group, reads, null_strict, accumulator, type == bt::k_date};
+    if (reads == rd::numbers) k = read_as(k, nr::real, nr::real, nr::real);
     // A date part, format or difference is NULL where its date is no date.
     if (reads == rd::dates) {
         k.nulls = own_null::not_a_date;
@@ -42,8 +53,9 @@ constexpr kind_traits F(t kind, const char* word, bt type, const char* display, 
 }
 // Arithmetic whose result is a whole number when its arguments are.
 constexpr kind_traits W(t kind, const char* word, const char* display, const char* pipeline_word = nullptr) {
-    return {kind,          word,        rule::fixed, bt::k_double, display, pipeline_word,
-            g::arithmetic, rd::numbers, strict,      false,        true};
+    return read_as({kind, word, rule::fixed, bt::k_double, display, pipeline_word, g::arithmetic, rd::numbers, strict,
+                    false, true},
+                   nr::real, nr::real, nr::real);
 }
 // A kind whose result type follows a rule.
 constexpr kind_traits R(t kind, const char* word, rule r, const char* display, g group, rd reads, bool null_strict,
@@ -142,16 +154,23 @@ constexpr kind_traits kinds[] = {
            sr::divided),
     scaled(nulls(W(t::OP_MOD, "%", "Item_func_mod", "mod"), own_null::zero_divisor), sr::widest),
     scaled(W(t::FUNC_NEG, "-", "Item_func_neg"), sr::widest),
-    scaled(F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict), sr::rounded),
-    scaled(F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
-           sr::rounded),
+    // The places of ROUND and TRUNCATE are an integer.
+    read_as(scaled(F(t::FUNC_ROUND, "round", bt::k_double, "Item_func_round", g::arithmetic, rd::numbers, strict),
+                   sr::rounded),
+            nr::real, nr::whole, nr::none),
+    read_as(
+        scaled(F(t::FUNC_TRUNCATE, "truncate", bt::k_double, "Item_func_truncate", g::arithmetic, rd::numbers, strict),
+               sr::rounded),
+        nr::real, nr::whole, nr::none),
     R(t::FUNC_WINDOW, "window", rule::window, "Item_func_window", g::window, rd::as_given, lenient),
     F(t::CAST_CHAR, "cast_as_char", bt::k_utf8, "Item_char_typecast", g::cast, rd::as_given, strict),
     date_cast(dated(F(t::CAST_DATE, "cast_as_date", bt::k_utf8, "Item_date_typecast", g::cast, rd::as_given, strict))),
     date_cast(dated(
         F(t::CAST_DATETIME, "cast_as_datetime", bt::k_utf8, "Item_datetime_typecast", g::cast, rd::as_given, strict))),
-    scaled(F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given, strict),
-           sr::converted),
+    read_as(scaled(F(t::CAST_DECIMAL, "decimal_typecast", bt::k_double, "Item_decimal_typecast", g::cast, rd::as_given,
+                     strict),
+                   sr::converted),
+            nr::exact, nr::none, nr::none),
     scaled(F(t::CAST_SIGNED, "cast_as_signed", bt::k_double, "Item_func_signed", g::cast, rd::as_given, strict),
            sr::whole),
     date_cast(F(t::CAST_TIME, "cast_as_time", bt::k_utf8, "Item_time_typecast", g::cast, rd::as_given, strict)),
@@ -182,14 +201,24 @@ constexpr kind_traits kinds[] = {
     F(t::DT_UTC_DATE, "utc_date", bt::k_utf8, "Item_func_curdate_utc", g::date, rd::as_given, strict),
     F(t::DT_UTC_TIME, "utc_time", bt::k_utf8, "Item_func_curtime_utc", g::date, rd::as_given, strict),
     dated(F(t::DT_UTC_TIMESTAMP, "utc_timestamp", bt::k_utf8, "Item_func_now_utc", g::date, rd::as_given, strict)),
-    F(t::DT_ADD_SECOND, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_YEAR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_QUARTER, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_WEEK, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_DAY, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_HOUR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
-    F(t::DT_ADD_MINUTE, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+    // An amount of seconds keeps its fraction (of a text, all six digits of one); an amount of
+    // other units is an integer (INTERVAL '1.9' DAY is one day). YEAR_MONTH reads its 'y-m' text.
+    read_as(F(t::DT_ADD_SECOND, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::real, nr::none),
+    read_as(F(t::DT_ADD_YEAR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_QUARTER, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_WEEK, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_DAY, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_HOUR, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
+    read_as(F(t::DT_ADD_MINUTE, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
+            nr::none, nr::whole, nr::none),
     F(t::DT_ADD_YEAR_MONTH, "date_add_interval", bt::k_date, "Item_date_add_interval", g::date, rd::dates, strict),
     F(t::DT_TO_DAYS, "to_days", bt::k_int64, "Item_to_days", g::date, rd::dates, strict),
     reads_dates(
@@ -221,10 +250,15 @@ constexpr kind_traits kinds[] = {
     F(t::STR_CONCAT, "concat", bt::k_utf8, "Item_func_concat", g::text, rd::texts, strict),
     null_guarded(F(t::STR_UPPER, "ucase", bt::k_utf8, "Item_func_ucase", g::text, rd::texts, strict)),
     null_guarded(F(t::STR_LOWER, "lcase", bt::k_utf8, "Item_func_lcase", g::text, rd::texts, strict)),
-    null_guarded(F(t::STR_SUBSTR, "substr", bt::k_utf8, "Item_func_substr", g::text, rd::texts, strict)),
-    F(t::STR_LOCATE, "locate", bt::k_double, "Item_func_locate", g::text, rd::texts, strict),
-    F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict),
-    null_guarded(F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict)),
+    // The positions and lengths of the text functions are integers.
+    read_as(null_guarded(F(t::STR_SUBSTR, "substr", bt::k_utf8, "Item_func_substr", g::text, rd::texts, strict)),
+            nr::none, nr::whole, nr::whole),
+    read_as(F(t::STR_LOCATE, "locate", bt::k_double, "Item_func_locate", g::text, rd::texts, strict), nr::none,
+            nr::none, nr::whole),
+    read_as(F(t::STR_LEFT, "left", bt::k_utf8, "Item_func_left", g::text, rd::texts, strict), nr::none, nr::whole,
+            nr::none),
+    read_as(null_guarded(F(t::STR_RIGHT, "right", bt::k_utf8, "Item_func_right", g::text, rd::texts, strict)), nr::none,
+            nr::whole, nr::none),
     F(t::STR_LENGTH, "length", bt::k_int64, "Item_func_length", g::text, rd::texts, strict),
     scaled(nulls(R(t::HYB_IF, "if", rule::widest_tail, "Item_func_if", g::conditional, rd::as_given, lenient),
                  own_null::chosen),
@@ -328,6 +362,11 @@ const kind_traits& traits(expr::type kind) {
     const kind_traits* k = info(kind);
     QL_CHECK(k != nullptr, "expression kind " + std::to_string(static_cast<int>(kind)) + " outside the kind table");
     return *k;
+}
+
+number_arg reads_number_at(expr::type kind, std::size_t index) {
+    const kind_traits& k = traits(kind);
+    return k.numbers[std::min<std::size_t>(index, std::size(k.numbers) - 1)];
 }
 
 const kind_traits* kind_table_begin() { return std::begin(kinds); }
@@ -586,8 +625,12 @@ bool expr::text_valued() const {
             return _type == type::FIELD && _session.schema()->has_column(_collection.db, _collection.name, value(1));
         case rule::widest:
         case rule::widest_tail: {
+            // A text constant chosen (IF(c, 'a', 'b'), MIN('')) is such a text too.
             const auto results = results_of(*this);
-            return std::any_of(results.begin(), results.end(), [](const expr* a) { return a->text_valued(); });
+            return std::any_of(results.begin(), results.end(), [](const expr* a) {
+                return a->text_valued() ||
+                       (a->is_constant() && a->bson() && a->bson()->type() == bsoncxx::type::k_utf8);
+            });
         }
         default: return false;
     }

@@ -56,6 +56,15 @@ enum class operand_reading : unsigned char {
     conditions,  // as conditions (AND, OR, NOT, IS TRUE)
 };
 
+// How a kind reads one of its arguments as a number, and so a text given there: MySQL's
+// reading of the text's start, 0 where it begins with no number.
+enum class number_arg : unsigned char {
+    none,   // not as a number
+    real,   // as a double (arithmetic, SQRT, SUM): '1.5e1x' is 15
+    whole,  // as an integer (a length, a position, ROUND's places): '2.9' is 2, '1e1' is 1
+    exact,  // as a decimal (CAST AS DECIMAL): '1.005' keeps its digits
+};
+
 // Where a kind is NULL though none of its arguments is.
 enum class own_null : unsigned char {
     never,
@@ -111,6 +120,9 @@ struct kind_traits {
     own_null nulls = own_null::never;
     // Of `not_a_date` and `cast_no_date`: how many leading arguments are read as dates.
     unsigned char date_operands = 0;
+    // How its first three arguments are read as numbers (a later one as the third), in the
+    // node's order: DATE_ADD's amount after its date, LEFT(s, n)'s n as SUBSTR(s, 1, n)'s.
+    number_arg numbers[3] = {number_arg::none, number_arg::none, number_arg::none};
 };
 
 // The row of `kind`; a kind outside the enum is an internal fault.
@@ -119,6 +131,9 @@ const kind_traits& traits(expr::type kind);
 // The whole table in enum order, for the test that checks it row by row.
 const kind_traits* kind_table_begin();
 const kind_traits* kind_table_end();
+
+// How a node of `kind` reads its argument at `index` as a number.
+number_arg reads_number_at(expr::type kind, std::size_t index);
 
 // The arguments that may be the value of a conditional, MIN or MAX: CASE's THEN values and
 // its ELSE, IF's two branches, every argument of the others; none for another kind.

@@ -14,6 +14,7 @@
 #include "bsoncxx/builder.h"
 #include "mongocxx/pipeline.h"
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 #include "stage/step.h"
 
 namespace tarnelsql {
@@ -216,7 +217,8 @@ protected:
     std::string checked_lh(const query::expr& e) const;
     // The operand at `it` where a number is read: a condition or a boolean becomes 1 or 0,
     // as MySQL reads it ({"$cond": [condition, 1, 0]}).
-    void append_number(sub_array arr, query::expr::const_iterator it);
+    // A text is read in each row by `how`: as a double, or as an integer for a position.
+    void append_number(sub_array arr, query::expr::const_iterator it, query::number_arg how = query::number_arg::real);
     void append_number_kvp(sub_document doc, const std::string& key, query::expr::const_iterator it);
     // Whether `parent` reads its arguments as texts (its position arguments aside, which
     // its builder writes as numbers).

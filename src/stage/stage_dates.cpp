@@ -33,6 +33,8 @@ bool all_digits(const std::string& text) {
 void stage::append_interval_amount(sub_array arr, const query::expr& exp) {
     const auto amount = exp.args_begin() + 1;
     const query::expr& e = **amount;
+    // A text is read in each row as the number it begins with: an integer but for SECOND.
+    if (e.text_valued()) return append_number(arr, amount, query::reads_number_at(exp.get_type(), 1));
     // SECOND keeps a fraction; every other unit counts whole units, as MySQL rounds them.
     if (exp.get_type() == type::DT_ADD_SECOND || query::is_integral(e)) return append_number(arr, amount);
     const auto value = e.bson();

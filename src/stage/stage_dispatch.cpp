@@ -320,6 +320,9 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
                 exp.compared_date() ? number_reading::compared : number_reading::whole_seconds;
             return append_converted_date(ret, unary->second, *exp.arg(0), reading);
         }
+        // CAST AS DECIMAL reads a text as the number it begins with.
+        if (query::reads_number_at(kind, 0) != query::number_arg::none)
+            return append_number_kvp(ret, unary->second, exp.args_begin());
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (reads_time(kind) && query::is_number_or_truth(*exp.arg(0))) {
         throw not_supported("HOUR, MINUTE and SECOND of a number (read by MySQL as a time of day)");

@@ -60,7 +60,8 @@ void stage::build_sqrt(sub_document doc, const query::expr& e) {
 
 bool stage::reads_number(const query::expr& parent, query::expr::const_iterator it) const {
     const query::kind_traits& k = query::traits(parent.get_type());
-    if (k.reads == query::operand_reading::numbers) return true;
+    const auto index = static_cast<std::size_t>(it - parent.args_begin());
+    if (query::reads_number_at(parent.get_type(), index) != query::number_arg::none) return true;
     if (k.reads != query::operand_reading::compared) return false;
     // MIN and MAX compare the values of their one operand among the rows: texts as texts.
     if (k.group == query::kind_group::aggregate) return !(*it)->text_valued();
@@ -93,10 +94,10 @@ void stage::append_value(sub_array arr, query::expr::const_iterator it, const qu
     append_arg(arr, it);
 }
 
-void stage::append_number(sub_array arr, query::expr::const_iterator it) {
+void stage::append_number(sub_array arr, query::expr::const_iterator it, query::number_arg how) {
     const query::expr& e = **it;
     if (e.text_valued()) {
-        arr.append([&](sub_document doc) { build_leading_number(doc, e, false); });
+        arr.append([&](sub_document doc) { build_leading_number(doc, e, how == query::number_arg::whole); });
     } else if (!is_truth_value(e)) {
         append_arg(arr, it);
     } else if (e.is_constant()) {

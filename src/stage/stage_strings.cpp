@@ -19,6 +19,9 @@ const char* const character_count_operator = "$strLenCP";
 // "$substrCP" takes no negative count: this one reaches the end of any text.
 const int32_t to_the_end = std::numeric_limits<int32_t>::max();
 
+// Positions and lengths are integers: a text there is read as the integer it begins with.
+constexpr query::number_arg whole = query::number_arg::whole;
+
 // The value of a number constant, a boolean one as 1 or 0; none for anything else.
 optional<double> constant_number(const query::expr& e) {
     const auto value = e.bson();
@@ -37,7 +40,7 @@ optional<double> constant_number(const query::expr& e) {
 void stage::append_position(sub_array arr, query::expr::const_iterator position) {
     arr.append([&](sub_document doc) {
         doc.append(kvp("$subtract", [&](sub_array operands) {
-            append_number(operands, position);
+            append_number(operands, position, whole);
             operands.append(1);
         }));
     });
@@ -54,7 +57,7 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
             sum.append([&](sub_document add) {
                 add.append(kvp("$add", [&](sub_array terms) {
                     length(terms);
-                    append_number(terms, position);
+                    append_number(terms, position, whole);
                 }));
             });
         };
@@ -79,7 +82,7 @@ void stage::append_start(sub_array arr, query::expr::const_iterator text, query:
         doc.append(kvp("$cond", [&](sub_array branches) {
             branches.append([&](sub_document gt) {
                 gt.append(kvp("$gt", [&](sub_array compared) {
-                    append_number(compared, position);
+                    append_number(compared, position, whole);
                     compared.append(0);
                 }));
             });
@@ -98,11 +101,11 @@ void stage::build_substr(sub_document doc, const query::expr& e) {
         // A length of 0 or below is the empty text.
         const auto length = e.args_begin() + 2;
         const auto count = constant_number(**length);
-        if (count && *count > 0) return append_number(arr, length);
+        if (count && *count > 0) return append_number(arr, length, whole);
         if (count) return arr.append(0);
         arr.append([&](sub_document max) {
             max.append(kvp("$max", [&](sub_array operands) {
-                append_number(operands, length);
+                append_number(operands, length, whole);
                 operands.append(0);
             }));
         });
@@ -122,7 +125,7 @@ void stage::build_right(sub_document doc, const query::expr& e) {
                         operands.append([&](sub_document length) {
                             append_text_kvp(length, character_count_operator, e.args_begin());
                         });
-                        append_number(operands, e.args_begin() + 1);
+                        append_number(operands, e.args_begin() + 1, whole);
                     }));
                 });
             }));

@@ -77,6 +77,15 @@ TEST_F(builder, writes_conditions_of_a_match_step) {
     for (const auto& c : where_cases) EXPECT_EQ(where(c.sql), c.expected) << c.sql;
 }
 
+// The number MySQL reads at the start of the text column s, 0 where there is none.
+const std::string leading_number =
+    R"j({ "$let" : { "vars" : { "text" : "$s" }, "in" : { "$cond" : [ { "$eq" : [ { "$ifNull" : [ "$$text", )j"
+    R"j(null ] }, null ] }, null, { "$let" : { "vars" : { "found" : { "$regexFind" : { "input" : )j"
+    R"j({ "$toString" : "$$text" }, "regex" : )j"
+    R"j("^\\s*(?:[+](?=[0-9.]))?(-?(?:[0-9]+[.]?[0-9]*|[.][0-9]+)(?:[eE][+-]?[0-9]+)?)" } } }, "in" : )j"
+    R"j({ "$cond" : [ { "$eq" : [ "$$found", null ] }, 0, { "$toDouble" : { "$arrayElemAt" : )j"
+    R"j([ "$$found.captures", 0 ] } } ] } } } ] } } })j";
+
 // CAST(s AS DECIMAL(m, d)) with 10^d `factor` and the type's largest value `limit`: |s| * 10^d
 // rounded up from the double nearest to its half, clipped; NULL stays NULL.
 std::string decimal_cast(const std::string& factor, const std::string& limit) {
@@ -86,7 +95,8 @@ std::string decimal_cast(const std::string& factor, const std::string& limit) {
         R"({ "$floor" : "$$scaled" } }, "in" : { "$cond" : [ { "$gte" : [ { "$abs" : "$$number" }, )" +
         half + R"( ] }, { "$add" : [ "$$low", 1 ] }, "$$low" ] } } } ] })";
     const std::string rounded =
-        R"({ "$let" : { "vars" : { "number" : { "$toNumber" : "$s" } }, "in" : { "$let" : { "vars" : { "scaled" : )"
+        R"({ "$let" : { "vars" : { "number" : { "$toNumber" : )" + leading_number +
+        R"( } }, "in" : { "$let" : { "vars" : { "scaled" : )"
         R"({ "$multiply" : [ { "$abs" : "$$number" }, )" +
         factor +
         R"( ] } }, "in" : { "$add" : [ { "$multiply" : [ { "$cond" : [ { "$lt" : [ "$$number", 0 ] }, -1, 1 ] }, )"

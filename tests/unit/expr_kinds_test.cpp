@@ -5,6 +5,7 @@
 #include <set>
 #include <sstream>
 #include <utility>
+#include <vector>
 
 #include "query/expr_kinds.h"
 
@@ -36,6 +37,8 @@ TEST(kind_table, one_row_per_kind_in_enum_order) {
         EXPECT_TRUE(!row.null_guard || row.null_strict);
         // Only a condition answers NULL where the backend's operator answers true or false.
         EXPECT_TRUE(!row.three_valued || row.type == bsoncxx::type::k_bool);
+        // A kind that reads numbers reads each argument as one.
+        EXPECT_TRUE(row.reads != rd::numbers || reads_number_at(row.kind, 0) != number_arg::none);
     }
 }
 
@@ -92,6 +95,36 @@ TEST(kind_table, rows_read_by_the_builders) {
         EXPECT_EQ(row.null_strict, c.null_strict);
         EXPECT_EQ(row.three_valued, c.three_valued);
     }
+}
+
+// The argument positions where a text is read as a number, and how.
+TEST(kind_table, argument_positions_read_as_numbers) {
+    using n = number_arg;
+    const std::pair<kind, std::vector<n>> cases[] = {
+        {kind::OP_ADD, {n::real, n::real, n::real}},
+        {kind::FUNC_SQRT, {n::real}},
+        {kind::AGG_SUM, {n::real}},
+        {kind::FUNC_ROUND, {n::real, n::whole}},
+        {kind::FUNC_TRUNCATE, {n::real, n::whole}},
+        {kind::STR_SUBSTR, {n::none, n::whole, n::whole}},
+        {kind::STR_RIGHT, {n::none, n::whole}},
+        {kind::STR_LOCATE, {n::none, n::none, n::whole}},
+        {kind::CAST_DECIMAL, {n::exact}},
+        {kind::DT_ADD_DAY, {n::none, n::whole, n::none}},
+        {kind::DT_ADD_SECOND, {n::none, n::real, n::none}},
+        // The amount of a YEAR_MONTH interval is its own 'y-m' text.
+        {kind::DT_ADD_YEAR_MONTH, {n::none, n::none, n::none}},
+        {kind::STR_CONCAT, {n::none, n::none, n::none}},
+        {kind::FUNC_EQ, {n::none, n::none}},
+        {kind::AGG_MIN, {n::none}},
+        {kind::CAST_SIGNED, {n::none}},
+    };
+    for (const auto& [k, positions] : cases) {
+        SCOPED_TRACE(traits(k).display);
+        for (std::size_t i = 0; i < positions.size(); ++i) EXPECT_EQ(reads_number_at(k, i), positions[i]) << i;
+    }
+    // A later argument is read as the third.
+    EXPECT_EQ(reads_number_at(kind::OP_ADD, 7), number_arg::real);
 }
 
 // The kinds that may be NULL where no argument is, and why; every other kind never is.

@@ -1,0 +1,3 @@
+-- A text constant where a number is read is the number MySQL reads at its start (0 where none):
+-- a double in arithmetic, an integer for a length, a place or a unit count, a decimal in a cast.
+SELECT SQRT('"quoted"'), quantity + '1', amount * '2.5x', -'.5e1', ROUND(amount, '1.9'), TRUNCATE(amount, 'x'), LEFT(`payment.method`, '2.9'), RIGHT(`payment.method`, 'it''s'), SUBSTR(`payment.method`, '2', ' 1e1'), LOCATE('a', `payment.method`, '2020-02-30'), CAST('%_\%' AS DECIMAL(10,2)), CAST('1.005' AS DECIMAL(10,2)), DATE_ADD(date, INTERVAL '1.9x' DAY), DATE_SUB(date, INTERVAL '1.5' SECOND), SUM('2') FROM sales GROUP BY quantity, amount, `payment.method`, date
