@@ -266,6 +266,8 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         const expr& derived_item = *found->expression;
         _result_type = derived_item.date_valued() ? bsoncxx::type::k_date : derived_item.get_result_type();
         _day_only = derived_item.is_day_only();
+        // The digits of a second its values show are the derived item's (a constant's too).
+        if (_result_type == bsoncxx::type::k_date) _fraction_digits = derived_item.date_scale();
     }
 }
 
