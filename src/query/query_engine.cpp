@@ -194,6 +194,8 @@ void query::check_translatable() const {
     // Clauses that change what the statement answers, which the pipelines would leave out.
     if (_lex.proc_list.elements > 0) throw not_supported("PROCEDURE");
     if (_lex.limit_rows_examined) throw not_supported("LIMIT ROWS EXAMINED");
+    // The settings would hold for this statement only; the pipelines cannot honour them.
+    if (!_lex.stmt_var_list.is_empty()) throw not_supported("SET STATEMENT ... FOR");
     // The parser keeps RETURNING's items in the list a SHOW keeps its columns in.
     if (_lex.sql_command == SQLCOM_INSERT_SELECT && _lex.has_returning()) throw not_supported("RETURNING");
     if (_lex.sql_command == SQLCOM_INSERT_SELECT) {
