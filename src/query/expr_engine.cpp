@@ -156,8 +156,9 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
             fold_exact_arithmetic(item);
             break;
     }
-    // A refusal names what was written, as it does for a select-list item.
-    if ((_type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN || _type == type::FUNC_WINDOW) && !has_name(item))
+    // A refusal names what was written, never the alias it was given.
+    const bool unknown = _type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN;
+    if ((unknown && (!has_name(item) || item->is_explicit_name())) || (_type == type::FUNC_WINDOW && !has_name(item)))
         _name = item_text(item);
     set_result_type();
     set_fact_only(tree);

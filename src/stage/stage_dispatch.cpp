@@ -355,10 +355,8 @@ bool stage::reads_as_path(const bsoncxx::types::value& value) const {
 
 void stage::append_kvp(sub_document document, const std::string& key, const query::expr& e) {
     using bsoncxx::builder::basic::kvp;
-    if (e.is_field() || _projected.exists(e)) {
-        check_field_name(e);
-        document.append(kvp(key, _projected.rh(e)));
-    } else if (e.is_constant()) {
+    // A constant first: an equal constant that an earlier stage projected is another column.
+    if (e.is_constant()) {
         // The constant's own value is read in place; only a text without one is made here.
         std::optional<bsoncxx::types::value> text;
         if (!e.bson()) text.emplace(bsoncxx::types::b_utf8{e.value(0)});
@@ -368,6 +366,9 @@ void stage::append_kvp(sub_document document, const std::string& key, const quer
         } else {
             document.append(kvp(key, value));
         }
+    } else if (e.is_field() || _projected.exists(e)) {
+        check_field_name(e);
+        document.append(kvp(key, _projected.rh(e)));
     } else {
         document.append(kvp(key, [&](sub_document inner) { build_expr(inner, e); }));
     }
