@@ -68,8 +68,8 @@ bool stage::build_number_date_part(sub_document ret, const query::expr& exp) {
     // n: the whole number below the value (a negative number is no date); a condition is 1 or 0.
     const auto whole = [&](sub_document n) {
         n.append(kvp("$toLong", [&](sub_document floor) {
-            const bool truth = e.get_result_type() == bsoncxx::type::k_bool ||
-                               (e.bson() && e.bson()->type() == bsoncxx::type::k_bool);
+            const bool truth =
+                e.get_result_type() == bsoncxx::type::k_bool || (e.bson() && e.bson()->type() == bsoncxx::type::k_bool);
             if (!truth) return append_kvp(floor, "$floor", e);
             floor.append(kvp("$floor", [&](sub_document cond) {
                 cond.append(kvp("$cond", [&](sub_array branches) {
