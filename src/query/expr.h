@@ -205,6 +205,8 @@ public:
     static constexpr const char* null_safe_detail = "<=>";
     // The detail of a CAST_DATETIME node that reads a number compared with a date.
     static constexpr const char* compared_date_detail = "compared";
+    // The detail of a number constant read from a text MySQL reads only in part, with a warning.
+    static constexpr const char* read_in_part_detail = "read in part";
 
     // One end of a window frame.
     class bound {
@@ -279,6 +281,8 @@ public:
     bool null_safe() const;
     // A number read in each row as the date it is compared with: CAST_DATETIME marked so.
     bool compared_date() const { return _type == type::CAST_DATETIME && _detail == compared_date_detail; }
+    // A number read from a text of which MySQL reads only a part or nothing ('3x', 'abc').
+    bool read_in_part() const { return _detail == read_in_part_detail; }
     bool is_cast_date_type() const;
     // MySQL's type of the value is DATE (a day, no time): DATE(), a STR_TO_DATE whose format
     // names no time, a day moved by days or months, and MIN, MAX, IF and COALESCE of days.

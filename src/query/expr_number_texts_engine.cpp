@@ -87,6 +87,7 @@ expr::const_pointer expr::number_of_text(const const_pointer& text, number_arg h
     }
     // A reading warns where MySQL reads a part of the text or none; it never fails a SELECT.
     QL_CHECK(!thd->is_error(), "reading a text as a number failed");
+    if (!read_number(written)) number->_detail = read_in_part_detail;
     number->set_result_type();
     number->make_names();
     return number;

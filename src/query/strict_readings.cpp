@@ -49,13 +49,14 @@ bool compares_text_as_number_or_date(const expr& e) {
 }  // namespace
 
 bool reads_text_as_number_or_date(const expr& e) {
+    // A text constant where a number is read is that number by now, marked where it warned.
+    if (e.read_in_part()) return true;
     const kind_traits& k = traits(e.get_type());
     if (e.arg_count() == 0) return false;
-    switch (k.reads) {
-        case operand_reading::numbers: return any_arg(e, may_warn_as_number);
-        case operand_reading::compared: return compares_text_as_number_or_date(e);
-        default: break;
+    for (std::size_t i = 0; i < e.arg_count(); ++i) {
+        if (reads_number_at(e.get_type(), i) != number_arg::none && may_warn_as_number(*e.arg(i))) return true;
     }
+    if (k.reads == operand_reading::compared) return compares_text_as_number_or_date(e);
     // CAST AS SIGNED or DECIMAL; a date cast reads its operand as a date part does.
     return k.group == kind_group::cast && k.date_operands == 0 && is_number_type(k.type) &&
            may_warn_as_number(*e.arg(0));
