@@ -343,7 +343,7 @@ public:
     const optional<unsigned>& decimal_scale() const { return _decimal_scale; }
     unsigned decimal_precision() const { return _decimal_precision; }
     // The digits of a second the statement gives the node itself: the n of
-    // CAST(x AS DATETIME(n)), NOW(n) and UTC_TIMESTAMP(n).
+    // CAST(x AS DATETIME(n)), NOW(n) and UTC_TIMESTAMP(n), or a derived table's column its item's.
     const optional<unsigned>& fraction_digits() const { return _fraction_digits; }
     const window_spec& get_window_spec() const { return _window_spec; }
     // Throws std::out_of_range for NUM_CLAUSES and above.

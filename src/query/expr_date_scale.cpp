@@ -74,7 +74,9 @@ optional<unsigned> expr::date_scale() const {
     switch (_type) {
         case type::FIELD:
         case type::REF:
-            // A catalogue date column holds the backend's milliseconds: MySQL's DATETIME(3).
+            // A derived table's column shows the digits of its item; a catalogue date column
+            // holds the backend's milliseconds: MySQL's DATETIME(3).
+            if (_fraction_digits) return _fraction_digits;
             if (get_result_type() == bsoncxx::type::k_date) return 3u;
             return {};
         case type::CAST_DATETIME:

@@ -156,8 +156,9 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
             fold_exact_arithmetic(item);
             break;
     }
-    // A refusal names what was written, as it does for a select-list item.
-    if ((_type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN || _type == type::FUNC_WINDOW) && !has_name(item))
+    // A refusal names what was written, never the alias it was given.
+    const bool unknown = _type == type::FUNC_UNKNOWN || _type == type::COND_UNKNOWN;
+    if ((unknown && (!has_name(item) || item->is_explicit_name())) || (_type == type::FUNC_WINDOW && !has_name(item)))
         _name = item_text(item);
     set_result_type();
     set_fact_only(tree);
@@ -265,6 +266,8 @@ void expr::resolve_column(Item* item, const tree* tree, clause in_clause) {
         const expr& derived_item = *found->expression;
         _result_type = derived_item.date_valued() ? bsoncxx::type::k_date : derived_item.get_result_type();
         _day_only = derived_item.is_day_only();
+        // The digits of a second its values show are the derived item's (a constant's too).
+        if (_result_type == bsoncxx::type::k_date) _fraction_digits = derived_item.date_scale();
     }
 }
 

@@ -14,7 +14,10 @@ namespace tarnelsql::query {
 
 namespace {
 
-bool field_or_available(const expr& e, const projected& projected) { return e.is_field() || projected.exists(e); }
+// A constant is its own value even where an earlier stage wrote an equal one into a field.
+bool field_or_available(const expr& e, const projected& projected) {
+    return e.is_field() || (!e.is_constant() && projected.exists(e));
+}
 
 // A boolean against a number other than 0 and 1: MySQL compares 1 or 0 with it, which a
 // query operator on the boolean cannot say.

@@ -117,6 +117,8 @@ expr::const_pointer expr::get_contained_window() const {
 }
 
 bool expr::is_join_condition() const {
+    // The join matches no NULL side: <=> is tested once the rows are joined.
+    if (null_safe()) return false;
     if (is_comparison(_type)) return joins_two_tables(*this);
     if (_type == type::FUNC_NE) {
         if (joins_two_tables(*this)) throw not_supported("Join condition using !=");

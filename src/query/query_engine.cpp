@@ -27,6 +27,7 @@
 #include "query/query.h"
 #include "query/statement_bounds.h"
 #include "query/statement_tables.h"
+#include "query/strict_constants.h"
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
@@ -140,6 +141,8 @@ namespace {
 // holds a password. Returned as a prvalue: the tree is built in place, never moved.
 tree model(session& session, LEX& lex, bool holds_password) {
     const utils::secret_scope secrets(holds_password);
+    // Before the tree folds them: the engine keeps a constant it has converted once.
+    if (has_out(lex)) check_strict_constants(lex);
     return tree(session, &lex.unit, &lex);
 }
 
@@ -191,6 +194,8 @@ void query::check_translatable() const {
     // Clauses that change what the statement answers, which the pipelines would leave out.
     if (_lex.proc_list.elements > 0) throw not_supported("PROCEDURE");
     if (_lex.limit_rows_examined) throw not_supported("LIMIT ROWS EXAMINED");
+    // The settings would hold for this statement only; the pipelines cannot honour them.
+    if (!_lex.stmt_var_list.is_empty()) throw not_supported("SET STATEMENT ... FOR");
     // The parser keeps RETURNING's items in the list a SHOW keeps its columns in.
     if (_lex.sql_command == SQLCOM_INSERT_SELECT && _lex.has_returning()) throw not_supported("RETURNING");
     if (_lex.sql_command == SQLCOM_INSERT_SELECT) {

@@ -466,6 +466,11 @@ void tree::add_filter_to_tree(Item* item, expr::clause clause, filter::join join
     }
     if (clause == expr::WHERE && e->is_join_condition()) {
         _filters.emplace_back(e, *this, filter::join::inner, c);
+    } else if (clause == expr::JOIN && e->null_safe()) {
+        // An inner join's condition holds where WHERE's would; an outer join's would have to
+        // keep the unmatched rows, which a test after the join cannot.
+        if (join != filter::join::inner) throw not_supported("<=> in a LEFT JOIN condition");
+        _filters.emplace_back(e, *this, filter::join::none, collection());
     } else if (clause == expr::JOIN && !e->is_join_condition()) {
         throw not_supported("Specified join condition");
     } else {

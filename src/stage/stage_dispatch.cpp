@@ -55,6 +55,9 @@ bool reads_time(type kind) {
         case type::DT_HOUR:
         case type::DT_MINUTE:
         case type::DT_SECOND:
+        case type::DT_DAY_HOUR:
+        case type::DT_DAY_MINUTE:
+        case type::DT_DAY_SECOND:
         case type::DT_HOUR_MINUTE:
         case type::DT_HOUR_SECOND:
         case type::DT_MINUTE_SECOND: return true;
@@ -323,6 +326,8 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (reads_time(kind) && query::is_number_or_truth(*exp.arg(0))) {
         throw not_supported("HOUR, MINUTE and SECOND of a number (read by MySQL as a time of day)");
+    } else if (build_number_date_part(ret, exp)) {
+        return;
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
     } else if (const auto format = extract_formats().find(kind); format != extract_formats().end()) {
@@ -350,10 +355,8 @@ bool stage::reads_as_path(const bsoncxx::types::value& value) const {
 
 void stage::append_kvp(sub_document document, const std::string& key, const query::expr& e) {
     using bsoncxx::builder::basic::kvp;
-    if (e.is_field() || _projected.exists(e)) {
-        check_field_name(e);
-        document.append(kvp(key, _projected.rh(e)));
-    } else if (e.is_constant()) {
+    // A constant first: an equal constant that an earlier stage projected is another column.
+    if (e.is_constant()) {
         // The constant's own value is read in place; only a text without one is made here.
         std::optional<bsoncxx::types::value> text;
         if (!e.bson()) text.emplace(bsoncxx::types::b_utf8{e.value(0)});
@@ -363,6 +366,9 @@ void stage::append_kvp(sub_document document, const std::string& key, const quer
         } else {
             document.append(kvp(key, value));
         }
+    } else if (e.is_field() || _projected.exists(e)) {
+        check_field_name(e);
+        document.append(kvp(key, _projected.rh(e)));
     } else {
         document.append(kvp(key, [&](sub_document inner) { build_expr(inner, e); }));
     }

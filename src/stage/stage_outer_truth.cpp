@@ -82,7 +82,7 @@ void add_columns(const query::expr::const_pointer& e, const projected& computed,
     }
     // Read from the field an earlier stage wrote, which may hold NULL (COUNT and the backend's
     // SUM never do).
-    if (computed.exists(*e)) {
+    if (!e->is_constant() && computed.exists(*e)) {
         if (query::traits(e->get_type()).group != query::kind_group::aggregate) out.insert(e->key());
         return;
     }

@@ -89,29 +89,61 @@ std::string listed(const std::vector<const row*>& rows) {
     return out;
 }
 
-}  // namespace
-
-std::string rows_text(const answer& result, std::size_t limit) {
-    if (result._error)
-        return "    ERROR " + std::to_string(result._code) + " (" + result._state + "): " + result._message + "\n";
-    std::string out;
-    for (std::size_t i = 0; i < result._rows.size() && i < limit; ++i) out += "    " + row_text(result._rows[i]) + "\n";
-    if (result._rows.size() > limit) out += "    ... " + std::to_string(result._rows.size() - limit) + " more\n";
-    return out;
-}
-
-comparison compare(const answer& expected, const answer& actual, bool ordered) {
-    if (expected._names.size() != actual._names.size())
-        return {false, "MariaDB answers " + std::to_string(expected._names.size()) + " columns, the gateway " +
-                           std::to_string(actual._names.size()) + "\n"};
-    // A column is read as numbers when either side says it holds numbers.
+// The column kinds both sides agree on: a column is read as numbers when either side says it
+// holds numbers.
+std::vector<bool> numeric_columns(const answer& expected, const answer& actual) {
     std::vector<bool> numeric;
     for (std::size_t i = 0; i < expected._names.size(); ++i)
         numeric.push_back(expected._numeric[i] || actual._numeric[i]);
-    std::vector<key_row> want = keys(expected, numeric), got = keys(actual, numeric);
-    const std::string counts =
-        "MariaDB " + std::to_string(want.size()) + " rows, gateway " + std::to_string(got.size()) + " rows\n";
+    return numeric;
+}
+
+struct unmatched {
+    std::vector<const row*> _expected, _actual;
+};
+
+// The rows one side has more of than the other, as multisets: both sides sorted and walked
+// together.
+unmatched multiset_difference(const answer& expected, const answer& actual, const std::vector<bool>& numeric) {
+    const std::vector<key_row> want = keys(expected, numeric), got = keys(actual, numeric);
+    std::vector<std::size_t> a(want.size()), b(got.size());
+    for (std::size_t i = 0; i < a.size(); ++i) a[i] = i;
+    for (std::size_t i = 0; i < b.size(); ++i) b[i] = i;
+    std::stable_sort(a.begin(), a.end(), [&](std::size_t x, std::size_t y) { return row_less(want[x], want[y]); });
+    std::stable_sort(b.begin(), b.end(), [&](std::size_t x, std::size_t y) { return row_less(got[x], got[y]); });
+    unmatched out;
+    std::size_t i = 0, j = 0;
+    while (i < a.size() || j < b.size()) {
+        if (i < a.size() && j < b.size() && row_equal(want[a[i]], got[b[j]])) {
+            ++i;
+            ++j;
+        } else if (j == b.size() || (i < a.size() && row_less(want[a[i]], got[b[j]]))) {
+            out._expected.push_back(&expected._rows[a[i++]]);
+        } else {
+            out._actual.push_back(&actual._rows[b[j++]]);
+        }
+    }
+    return out;
+}
+
+std::string row_counts(const answer& expected, const answer& actual) {
+    return "MariaDB " + std::to_string(expected._rows.size()) + " rows, gateway " +
+           std::to_string(actual._rows.size()) + " rows\n";
+}
+
+std::string different_columns(const answer& expected, const answer& actual) {
+    return "MariaDB answers " + std::to_string(expected._names.size()) + " columns, the gateway " +
+           std::to_string(actual._names.size()) + "\n";
+}
+
+}  // namespace
+
+comparison compare(const answer& expected, const answer& actual, bool ordered) {
+    if (expected._names.size() != actual._names.size()) return {false, different_columns(expected, actual)};
+    const std::vector<bool> numeric = numeric_columns(expected, actual);
+    const std::string counts = row_counts(expected, actual);
     if (ordered) {
+        const std::vector<key_row> want = keys(expected, numeric), got = keys(actual, numeric);
         for (std::size_t i = 0; i < std::min(want.size(), got.size()); ++i) {
             if (!row_equal(want[i], got[i]))
                 return {false, counts + "  first difference at row " + std::to_string(i + 1) + ":\n    MariaDB " +
@@ -120,27 +152,30 @@ comparison compare(const answer& expected, const answer& actual, bool ordered) {
         if (want.size() == got.size()) return {true, ""};
         return {false, counts};
     }
-    // Sort both sides and walk them together; what one side has more of is the difference.
-    std::vector<std::size_t> a(want.size()), b(got.size());
-    for (std::size_t i = 0; i < a.size(); ++i) a[i] = i;
-    for (std::size_t i = 0; i < b.size(); ++i) b[i] = i;
-    std::stable_sort(a.begin(), a.end(), [&](std::size_t x, std::size_t y) { return row_less(want[x], want[y]); });
-    std::stable_sort(b.begin(), b.end(), [&](std::size_t x, std::size_t y) { return row_less(got[x], got[y]); });
-    std::vector<const row*> only_expected, only_actual;
-    std::size_t i = 0, j = 0;
-    while (i < a.size() || j < b.size()) {
-        if (i < a.size() && j < b.size() && row_equal(want[a[i]], got[b[j]])) {
-            ++i;
-            ++j;
-        } else if (j == b.size() || (i < a.size() && row_less(want[a[i]], got[b[j]]))) {
-            only_expected.push_back(&expected._rows[a[i++]]);
-        } else {
-            only_actual.push_back(&actual._rows[b[j++]]);
-        }
-    }
-    if (only_expected.empty() && only_actual.empty()) return {true, ""};
-    return {false, counts + "  only MariaDB has:\n" + listed(only_expected) + "  only the gateway has:\n" +
-                       listed(only_actual)};
+    const unmatched left = multiset_difference(expected, actual, numeric);
+    if (left._expected.empty() && left._actual.empty()) return {true, ""};
+    return {false, counts + "  only MariaDB has:\n" + listed(left._expected) + "  only the gateway has:\n" +
+                       listed(left._actual)};
+}
+
+comparison compare_within(const answer& all, const answer& actual, std::size_t count, std::size_t offset) {
+    if (all._names.size() != actual._names.size()) return {false, different_columns(all, actual)};
+    const std::size_t rows = all._rows.size() > offset ? std::min(count, all._rows.size() - offset) : 0;
+    if (actual._rows.size() != rows)
+        return {false, "the gateway answers " + std::to_string(actual._rows.size()) + " rows, not " +
+                           std::to_string(rows) + "\n"};
+    const unmatched left = multiset_difference(all, actual, numeric_columns(all, actual));
+    if (left._actual.empty()) return {true, ""};
+    return {false, "  only the gateway has:\n" + listed(left._actual)};
+}
+
+std::string rows_text(const answer& result, std::size_t limit) {
+    if (result._error)
+        return "    ERROR " + std::to_string(result._code) + " (" + result._state + "): " + result._message + "\n";
+    std::string out;
+    for (std::size_t i = 0; i < result._rows.size() && i < limit; ++i) out += "    " + row_text(result._rows[i]) + "\n";
+    if (result._rows.size() > limit) out += "    ... " + std::to_string(result._rows.size() - limit) + " more\n";
+    return out;
 }
 
 }  // namespace differential

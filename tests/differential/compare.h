@@ -15,6 +15,10 @@ struct comparison {
 // `expected` is MariaDB's answer, `actual` the gateway's.
 comparison compare(const answer& expected, const answer& actual, bool ordered);
 
+// For a LIMIT without an ORDER BY, where any `count` rows after `offset` are a right answer:
+// the gateway's rows are that many rows of `all`, the answer without the LIMIT.
+comparison compare_within(const answer& all, const answer& actual, std::size_t count, std::size_t offset);
+
 // A result as text, for messages: at most `limit` rows.
 std::string rows_text(const answer& result, std::size_t limit);
 

@@ -62,9 +62,14 @@ std::string sql_value(const cell& value) {
     }
 }
 
+// Every document has an "_id", which the catalogue does not list; MariaDB's table holds the
+// same values in an invisible column, so a statement that names it reads the same there.
+std::string row_id(std::size_t row) { return std::to_string(row + 1); }
+
 // One document: a dotted column is a field of an embedded document, a missing value no field.
-std::string document(const table_def& table, const std::vector<cell>& row) {
+std::string document(const table_def& table, const std::vector<cell>& row, std::size_t row_number) {
     std::vector<std::pair<std::string, std::string>> fields;  // top-level name, value text
+    fields.push_back({"_id", "{\"$numberLong\": \"" + row_id(row_number) + "\"}"});
     for (std::size_t i = 0; i < table._columns.size(); ++i) {
         if (row[i]._kind == cell::kind::missing) continue;
         const std::string& name = table._columns[i]._name;
@@ -141,7 +146,7 @@ std::string standin_json(const std::vector<table_def>& tables) {
     out << "{\"databases\": {\"test\": {\n";
     for (const table_def& t : tables) {
         out << json_string(t._name) << ": [";
-        for (std::size_t r = 0; r < t._rows.size(); ++r) out << (r ? ",\n  " : "\n  ") << document(t, t._rows[r]);
+        for (std::size_t r = 0; r < t._rows.size(); ++r) out << (r ? ",\n  " : "\n  ") << document(t, t._rows[r], r);
         out << "],\n";
     }
     std::string names;
@@ -165,18 +170,19 @@ std::string schema_json(const std::vector<table_def>& tables) {
 std::vector<std::string> mariadb_script(const std::vector<table_def>& tables, const std::string& text_collation) {
     std::vector<std::string> statements;
     for (const table_def& t : tables) {
-        std::string create = "CREATE TABLE `" + t._name + "` (";
-        for (std::size_t i = 0; i < t._columns.size(); ++i) {
-            const column_def& c = t._columns[i];
-            create += (i ? ", `" : "`") + c._name + "` " + c._sql_type;
+        std::string create = "CREATE TABLE `" + t._name + "` (`_id` BIGINT INVISIBLE";
+        std::string columns = "`_id`";
+        for (const column_def& c : t._columns) {
+            create += ", `" + c._name + "` " + c._sql_type;
             if (c._raw_type == 2) create += " COLLATE " + text_collation;
+            columns += ", `" + c._name + "`";
         }
         statements.push_back(create + ")");
         if (t._rows.empty()) continue;
-        std::string insert = "INSERT INTO `" + t._name + "` VALUES ";
+        std::string insert = "INSERT INTO `" + t._name + "` (" + columns + ") VALUES ";
         for (std::size_t r = 0; r < t._rows.size(); ++r) {
-            insert += r ? ", (" : "(";
-            for (std::size_t i = 0; i < t._rows[r].size(); ++i) insert += (i ? ", " : "") + sql_value(t._rows[r][i]);
+            insert += (r ? ", (" : "(") + row_id(r);
+            for (const cell& value : t._rows[r]) insert += ", " + sql_value(value);
             insert += ")";
         }
         statements.push_back(insert);

@@ -7,6 +7,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <iostream>
+#include <optional>
 #include <stdexcept>
 
 #include "compare.h"
@@ -116,6 +117,12 @@ judgement judge(const statement& s, const answer& expected, const answer& actual
     const bool ordered = order_is_total(s._sql, expected._names.size());
     const comparison first = compare(expected, actual, ordered);
     if (first._same) return {verdict::same, ""};
+    // Without an ORDER BY, a LIMIT may keep any of the rows (MariaDB's happen to be sorted by
+    // its GROUP BY).
+    if (const std::optional<unordered_limit> limit = limit_without_order(s._sql); limit && !writes_scratch(s._sql)) {
+        const answer all = mariadb.run({limit->_without, s._origin, s._session});
+        if (!all._error && compare_within(all, actual, limit->_count, limit->_offset)._same) return {verdict::same, ""};
+    }
     for (const rewrite& r : declared_rewrites()) {
         const answer again = mariadb.run(s, r);
         if (!again._error && compare(again, actual, ordered)._same) return {verdict::declared, rewrite_name(r)};

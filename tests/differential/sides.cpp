@@ -44,6 +44,10 @@ mariadb_side::mariadb_side(const std::vector<table_def>& fixture) {
     for (int i = 0; i < 4; ++i) {
         const bool exact = i / 2, doubles = i % 2;
         _connections.push_back(sql_client::by_socket(_server.socket(), exact ? "test_bin" : "test"));
+        // A materialized NOT IN subquery answers TRUE for a value outside its column's range
+        // (a BIGINT id against INT keys) even when the subquery holds a NULL: SQL's answer is
+        // NULL, which the subquery's plan without materialization gives.
+        _connections.back().must("SET optimizer_switch = 'materialization=off'");
         if (exact) _connections.back().must("SET collation_connection = utf8mb4_bin");
         if (doubles) _connections.back().must("SET div_precision_increment = 30");
     }

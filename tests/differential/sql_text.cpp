@@ -121,6 +121,51 @@ bool order_is_total(const std::string& sql, std::size_t columns) {
     return true;
 }
 
+std::optional<unordered_limit> limit_without_order(const std::string& sql) {
+    std::size_t limit = std::string::npos;
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (is_quote(sql[i])) {
+            i = skip_quoted(sql, i);
+            continue;
+        }
+        if (sql[i] == '(') ++depth;
+        if (sql[i] == ')') --depth;
+        if (depth == 0 && word_at(sql, i, "ORDER")) return std::nullopt;
+        if (depth == 0 && word_at(sql, i, "LIMIT")) limit = i;
+        ++i;
+    }
+    if (limit == std::string::npos) return std::nullopt;
+    // "LIMIT n", "LIMIT n OFFSET m" or "LIMIT m, n", and nothing after it.
+    std::vector<std::string> words;
+    std::string word;
+    for (const char c : sql.substr(limit + 5) + " ") {
+        if (std::isspace(static_cast<unsigned char>(c)) || c == ',') {
+            if (!word.empty()) words.push_back(word);
+            if (c == ',') words.push_back(",");
+            word.clear();
+        } else {
+            word += static_cast<char>(std::toupper(static_cast<unsigned char>(c)));
+        }
+    }
+    const auto number = [](const std::string& text) {
+        return !text.empty() && text.size() < 10 && text.find_first_not_of("0123456789") == std::string::npos;
+    };
+    unordered_limit out{trimmed(sql.substr(0, limit))};
+    if (words.size() == 1 && number(words[0])) {
+        out._count = std::stoul(words[0]);
+    } else if (words.size() == 3 && number(words[0]) && words[1] == "OFFSET" && number(words[2])) {
+        out._count = std::stoul(words[0]);
+        out._offset = std::stoul(words[2]);
+    } else if (words.size() == 3 && number(words[0]) && words[1] == "," && number(words[2])) {
+        out._offset = std::stoul(words[0]);
+        out._count = std::stoul(words[2]);
+    } else {
+        return std::nullopt;
+    }
+    return out;
+}
+
 std::string coalesce_sums(const std::string& sql) {
     std::string out;
     for (std::size_t i = 0; i < sql.size();) {

@@ -129,6 +129,13 @@ TEST_F(column_forms, a_datetime_column_shows_one_number_of_digits) {
         {"SELECT DATE_ADD(DATE(w), INTERVAL 1.5 SECOND) AS d FROM t WHERE k = 1 UNION ALL "
          "SELECT DATE_ADD(DATE(w), INTERVAL 1 HOUR) FROM t WHERE k = 2",
          "d\n2021-03-04 00:00:01.5\n2021-03-04 01:00:00.0\n"},
+        // A derived table's column shows the digits of its item, a constant's too.
+        {"SELECT d.a, d.b FROM (SELECT CAST('2020-01-01' AS DATETIME) AS a, CAST(w AS DATETIME(2)) AS b FROM t "
+         "WHERE k < 3) AS d ORDER BY d.b",
+         "a\tb\n2020-01-01 00:00:00\t2021-03-04 05:06:07.00\n2020-01-01 00:00:00\t2021-03-04 05:06:07.12\n"},
+        {"SELECT e.a, e.w FROM (SELECT d.a, d.w FROM (SELECT CAST('20210304' AS DATETIME) AS a, w FROM t WHERE k = 2) "
+         "AS d) AS e",
+         "a\tw\n2021-03-04 00:00:00\t2021-03-04 05:06:07.123\n"},
     };
     for (const auto& c : cases) {
         const auto result = rows(c.sql);

@@ -143,7 +143,8 @@ TEST_F(plain_expressions, kind_words_and_display_names) {
 TEST_F(plain_expressions, predicates_consult_the_projected_map) {
     auto a = column("a");
     auto one = integer(1);
-    auto sum = std::make_shared<expr>(*integer(0), kind::OP_ADD, expr::exprs{a, one});
+    // Made from the column: a node copied from a constant keeps its value and is one.
+    auto sum = std::make_shared<expr>(*a, kind::OP_ADD, expr::exprs{a, one});
     auto equal = std::make_shared<expr>(*integer(0), kind::FUNC_EQ, expr::exprs{sum, integer(2)});
     auto field_equal = std::make_shared<expr>(*integer(0), kind::FUNC_EQ, expr::exprs{a, one});
     projected map;
@@ -157,6 +158,11 @@ TEST_F(plain_expressions, predicates_consult_the_projected_map) {
     EXPECT_TRUE(equal->is_query_operator(map));
     EXPECT_TRUE(equal->is_simple(map));
     EXPECT_FALSE(equal->is_simple());
+    // A constant equal to one an earlier stage projected is still a constant, not that field.
+    auto constants = std::make_shared<expr>(*integer(0), kind::FUNC_EQ, expr::exprs{integer(3), integer(2)});
+    map._projected[integer(2)->key()] = "x";
+    EXPECT_FALSE(constants->is_simple(map));
+    EXPECT_FALSE(constants->is_query_operator(map));
     projected copy(map);
     map._projected.clear();
     EXPECT_TRUE(copy.exists(*sum));
