@@ -18,6 +18,16 @@ std::optional<std::int64_t> read_datetime(std::string_view text);
 // with a zero year, month or day, which no pipeline value holds, is NULL as well.
 std::optional<std::int64_t> cast_datetime(std::string_view text);
 
+// The year, month and day the engine reads in `text` where they hold a zero month or day
+// ('2020-00-00', the zero date '0000-00-00'), as its date part functions read them; none for
+// a date without a zero field and for a text that is no date.
+struct date_fields {
+    unsigned year = 0;
+    unsigned month = 0;
+    unsigned day = 0;
+};
+std::optional<date_fields> read_zero_field_date(std::string_view text);
+
 // The zero date '0000-00-00 00:00:00', which orders below every date: a millisecond before
 // 0000-01-01, in the microseconds of read_datetime.
 constexpr std::int64_t zero_datetime_us = -62167219200000000LL - 1000;

@@ -70,4 +70,15 @@ std::optional<std::int64_t> cast_datetime(std::string_view text) {
     return day_start_us(day) + time_of_day_us(read);
 }
 
+std::optional<date_fields> read_zero_field_date(std::string_view text) {
+    MYSQL_TIME read{};
+    MYSQL_TIME_STATUS status;
+    my_time_status_init(&status);
+    // Zero fields are taken; a day its month lacks is not (no invalid dates).
+    if (str_to_datetime_or_date(text.data(), text.size(), &read, 0, &status)) return std::nullopt;
+    if (status.warnings & ~(MYSQL_TIME_WARN_TRUNCATED | MYSQL_TIME_NOTE_TRUNCATED)) return std::nullopt;
+    if (read.month != 0 && read.day != 0) return std::nullopt;
+    return date_fields{read.year, read.month, read.day};
+}
+
 }  // namespace tarnelsql::mysql

@@ -69,6 +69,17 @@ void expr::determine_const_value() {
     if (!all_args_constant(args_begin(), args_end())) return;
     // A text is cast as MySQL casts it, never left to the backend's reading.
     if (fold_text_cast()) return;
+    // A date with a zero month or day, which no pipeline date holds, still has parts.
+    if (const auto field = zero_tolerant_part(_type); field && _args.size() == 1) {
+        const auto& operand = _args.front()->bson();
+        if (operand && operand->type() == bsoncxx::type::k_utf8) {
+            if (const auto read = mysql::read_zero_field_date(std::string(operand->get_utf8().value))) {
+                _bson = bsoncxx::types::value(
+                    bsoncxx::types::b_int64{date_field_value(*field, read->year, read->month, read->day)});
+                return;
+            }
+        }
+    }
     try {
         switch (_type) {
             case type::FUNC_NEG: {

@@ -2,6 +2,7 @@
 // The kind table: one row per expression kind with everything that follows from the kind
 // alone. The query model, the stage builders and the presence tests read these rows
 // instead of keeping their own lists of kinds.
+#include <cstdint>
 #include <optional>
 #include <vector>
 
@@ -131,6 +132,12 @@ bool makes_null(const expr& e, const expr* reader = nullptr);
 
 // Whether `e` divides by its second argument and that argument may be zero.
 bool divides_by_zero(const expr& e);
+
+// The field a date part reads, of the parts MySQL reads also from a date with a zero month or
+// day (DAY('2020-00-00') and MONTH(0) are 0); none for every other kind (expr_date_fields.cpp).
+enum class date_field : unsigned char { year, month, day, quarter, year_month };
+optional<date_field> zero_tolerant_part(expr::type kind);
+std::int64_t date_field_value(date_field field, unsigned year, unsigned month, unsigned day);
 
 // Whether values of BSON type `t` are numbers in a pipeline: integers, doubles, decimals.
 inline bool is_number_type(bsoncxx::type t) {

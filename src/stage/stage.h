@@ -90,6 +90,10 @@ public:
     std::string func_name(const query::expr& e) const;
     // `key` with the value of the operand `e`: "$path", a constant's value or a document.
     void append_kvp(sub_document document, const std::string& key, const query::expr& e);
+    // DAY, MONTH, YEAR, QUARTER and EXTRACT(YEAR_MONTH) of a number, read from its digits as
+    // MySQL reads them, a zero month or day and the zero date (0) included. False, writing
+    // nothing, for another kind or an operand that is no number.
+    bool build_number_date_part(sub_document ret, const query::expr& exp);
     // A compound EXTRACT unit: the formatted date read as one integer.
     void build_extract(sub_document ret, const query::expr& e, const std::string& format);
 

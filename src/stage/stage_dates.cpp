@@ -8,6 +8,7 @@
 #include "exception.h"
 #include "mysql/temporal.h"
 #include "query/expr_kinds.h"
+#include "stage/number_date_forms.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -108,24 +109,9 @@ void stage::append_date_kvp(sub_document doc, const std::string& key, const quer
 void stage::append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e,
                                   number_reading reading) {
     if (!query::is_number_or_truth(e)) return append_kvp(doc, conversion, e);
-    // MySQL reads a number as the digits of a date: YYYYMMDD or YYYYMMDDhhmmss, two-digit years
-    // by the 70 rule (YYMMDD, YYMMDDhhmmss); a number of no such form is no date (NULL, or the
-    // zero date where it is compared with a date). The date is written as its fourteen digits,
-    // which the conversion reads as a text.
-    struct form {
-        std::int64_t below;  // numbers below this one are no date
-        std::int64_t last;   // the last number of the form
-        std::int64_t factor;
-        std::int64_t offset;  // digits = (n + offset) * factor
-    };
-    static const form forms[] = {
-        {101, 691231, 1000000, 20000000},
-        {700101, 991231, 1000000, 19000000},
-        {10000101, 99991231, 1000000, 0},
-        {101000000, 691231235959, 1, 20000000000000},
-        {700101000000, 991231235959, 1, 19000000000000},
-        {10000101000000, 99991231235959, 1, 0},
-    };
+    // MySQL reads a number as the digits of a date (number_date_forms); a number of no such
+    // form is no date (NULL, or the zero date where it is compared with a date). The date is
+    // written as its fourteen digits, which the conversion reads as a text.
     // The first number with a time of day, whose fraction is a fraction of its second.
     constexpr std::int64_t first_with_time = 101000000;
     const bool compared = reading == number_reading::compared;
@@ -170,7 +156,7 @@ void stage::append_converted_date(sub_document doc, const std::string& conversio
                 branch.append(kvp("then", bsoncxx::types::b_null{}));
             });
         }
-        for (const form& f : forms) {
+        for (const number_date_form& f : number_date_forms) {
             // Below the form and above the one before it: no date.
             list.append([&](sub_document branch) {
                 branch.append(kvp("case", [&](sub_document lt) {

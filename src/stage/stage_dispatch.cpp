@@ -55,6 +55,9 @@ bool reads_time(type kind) {
         case type::DT_HOUR:
         case type::DT_MINUTE:
         case type::DT_SECOND:
+        case type::DT_DAY_HOUR:
+        case type::DT_DAY_MINUTE:
+        case type::DT_DAY_SECOND:
         case type::DT_HOUR_MINUTE:
         case type::DT_HOUR_SECOND:
         case type::DT_MINUTE_SECOND: return true;
@@ -323,6 +326,8 @@ void stage::build_by_table(sub_document ret, const query::expr& exp) {
         append_kvp(ret, unary->second, *exp.arg(0));
     } else if (reads_time(kind) && query::is_number_or_truth(*exp.arg(0))) {
         throw not_supported("HOUR, MINUTE and SECOND of a number (read by MySQL as a time of day)");
+    } else if (build_number_date_part(ret, exp)) {
+        return;
     } else if (const auto part = date_parts().find(kind); part != date_parts().end()) {
         append_date_kvp(ret, part->second.key, *exp.arg(0), part->second.conversion);
     } else if (const auto format = extract_formats().find(kind); format != extract_formats().end()) {
