@@ -28,7 +28,8 @@ const query::expr& date_add_operand(const query::expr& exp) {
     const query::expr& operand = *exp.arg(0);
     if (!operand.date_valued() &&
         (operand.get_result_type() == bsoncxx::type::k_utf8 || query::is_number_or_truth(operand))) {
-        throw not_supported("Date arithmetic (DATE_ADD, DATE_SUB, + INTERVAL) on a text or a number read from rows");
+        throw not_supported(
+            "Date arithmetic (DATE_ADD, DATE_SUB, + INTERVAL) on a text or a number with a value or amount read from rows");
     }
     return operand;
 }
