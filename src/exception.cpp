@@ -144,6 +144,11 @@ window_form_error::window_form_error(int32_t code, std::string message) : except
     _what = std::move(message);
 }
 
+strict_conversion_error::strict_conversion_error(int32_t code, const std::string& state, std::string message)
+    : exception(code, state) {
+    _what = std::move(message);
+}
+
 nonunique_table::nonunique_table(const std::string& alias) : exception(1066, "42000") {
     _what = "Not unique table/alias: '" + alias + "'";
 }

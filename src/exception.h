@@ -200,6 +200,13 @@ public:
     window_form_error(int32_t code, std::string message);
 };
 
+// MariaDB's own error for a conversion its strict mode fails in a statement that writes rows
+// (code, state and message are the engine's).
+class strict_conversion_error : public exception {
+public:
+    strict_conversion_error(int32_t code, const std::string& state, std::string message);
+};
+
 // MySQL's own error for two tables of one FROM under the same name.
 class nonunique_table : public exception {
 public:

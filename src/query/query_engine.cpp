@@ -27,6 +27,7 @@
 #include "query/query.h"
 #include "query/statement_bounds.h"
 #include "query/statement_tables.h"
+#include "query/strict_constants.h"
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
@@ -140,6 +141,8 @@ namespace {
 // holds a password. Returned as a prvalue: the tree is built in place, never moved.
 tree model(session& session, LEX& lex, bool holds_password) {
     const utils::secret_scope secrets(holds_password);
+    // Before the tree folds them: the engine keeps a constant it has converted once.
+    if (has_out(lex)) check_strict_constants(lex);
     return tree(session, &lex.unit, &lex);
 }
 

@@ -36,6 +36,23 @@ bool word_at(const std::string& sql, std::size_t at, const std::string& word) {
     return at + word.size() == sql.size() || !is_word(sql[at + word.size()]);
 }
 
+// The positions of the statement's outer level: outside quotes and parentheses.
+std::vector<std::size_t> outer_positions(const std::string& sql) {
+    std::vector<std::size_t> out;
+    int depth = 0;
+    for (std::size_t i = 0; i < sql.size();) {
+        if (is_quote(sql[i])) {
+            i = skip_quoted(sql, i);
+            continue;
+        }
+        if (sql[i] == '(') ++depth;
+        if (sql[i] == ')') --depth;
+        if (depth == 0) out.push_back(i);
+        ++i;
+    }
+    return out;
+}
+
 // The position after the parenthesis that closes the one at `open`.
 std::size_t closing(const std::string& sql, std::size_t open) {
     int depth = 0;
@@ -84,23 +101,15 @@ std::string one_line(const std::string& sql) {
 bool order_is_total(const std::string& sql, std::size_t columns) {
     // The last ORDER BY and the LIMIT after it, at the outer level.
     std::size_t order = std::string::npos, limit = sql.size();
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size();) {
-        if (is_quote(sql[i])) {
-            i = skip_quoted(sql, i);
-            continue;
-        }
-        if (sql[i] == '(') ++depth;
-        if (sql[i] == ')') --depth;
-        if (depth == 0 && word_at(sql, i, "ORDER")) {
+    for (const std::size_t i : outer_positions(sql)) {
+        if (word_at(sql, i, "ORDER")) {
             const std::size_t by = skip_blanks(sql, i + 5);
             if (word_at(sql, by, "BY")) {
                 order = by + 2;
                 limit = sql.size();
             }
         }
-        if (depth == 0 && order != std::string::npos && i > order && word_at(sql, i, "LIMIT")) limit = i;
-        ++i;
+        if (order != std::string::npos && i > order && word_at(sql, i, "LIMIT")) limit = i;
     }
     if (order == std::string::npos) return false;
     std::set<std::size_t> positions;
@@ -123,17 +132,9 @@ bool order_is_total(const std::string& sql, std::size_t columns) {
 
 std::optional<unordered_limit> limit_without_order(const std::string& sql) {
     std::size_t limit = std::string::npos;
-    int depth = 0;
-    for (std::size_t i = 0; i < sql.size();) {
-        if (is_quote(sql[i])) {
-            i = skip_quoted(sql, i);
-            continue;
-        }
-        if (sql[i] == '(') ++depth;
-        if (sql[i] == ')') --depth;
-        if (depth == 0 && word_at(sql, i, "ORDER")) return std::nullopt;
-        if (depth == 0 && word_at(sql, i, "LIMIT")) limit = i;
-        ++i;
+    for (const std::size_t i : outer_positions(sql)) {
+        if (word_at(sql, i, "ORDER")) return std::nullopt;
+        if (word_at(sql, i, "LIMIT")) limit = i;
     }
     if (limit == std::string::npos) return std::nullopt;
     // "LIMIT n", "LIMIT n OFFSET m" or "LIMIT m, n", and nothing after it.

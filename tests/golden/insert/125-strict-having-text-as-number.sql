@@ -1,0 +1,2 @@
+-- A constant HAVING condition that reads a text as a number
+INSERT INTO stores (id) SELECT COUNT(*) FROM sales HAVING 1 < 'x'
