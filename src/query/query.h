@@ -197,7 +197,8 @@ private:
     // Refuses an INSERT ... SELECT whose target lies in another database than the one its
     // final pipeline runs in: "$out" appends in the aggregation's own database.
     void check_write_target() const;
-    // Refuses an INSERT ... SELECT whose written values may divide by zero or fail to read a date.
+    // Refuses an INSERT ... SELECT whose values, written or only read, may divide by zero or
+    // fail to convert (a date or a number read from a text that holds none).
     void check_written_values() const;
     // The SELECTs of the statement's unit in order, one per member tree; null after the last.
     st_select_lex* first_member() const;

@@ -28,6 +28,7 @@
 #include "query/statement_bounds.h"
 #include "query/statement_tables.h"
 #include "query/strict_constants.h"
+#include "query/strict_readings.h"
 #include "schema/schema.h"
 #include "session.h"
 #include "utils/like.h"
@@ -258,27 +259,19 @@ bool may_fail_date_reading(const expr& e) {
                        [](const expr::const_pointer& a) { return may_fail_date_reading(*a); });
 }
 
-// Whether any value the tree writes (its items, a UNION's members', a derived table's) meets `test`.
-template <class Test>
-bool any_written_value(const tree& t, const Test& test) {
-    for (const auto& member : t._trees) {
-        if (any_written_value(member, test)) return true;
-    }
-    for (const auto& item : t._select_list) {
-        if (test(*item.expression)) return true;
-    }
-    return t._subquery_from && any_written_value(*t._subquery_from, test);
-}
-
 }  // namespace
 
-// MySQL's strict mode fails an INSERT ... SELECT whose values divide by zero or read a date
-// from what holds none, where the pipeline would write NULL: such values are refused.
+// MySQL's strict mode fails an INSERT ... SELECT at the first row where a value divides by
+// zero or does not convert whole (a date read from what holds none, a text read as a number),
+// in the values it writes and those it only reads; the pipeline would go on. Such a
+// statement is refused.
 void query::check_written_values() const {
-    if (any_written_value(_tree, may_divide_by_zero))
+    if (any_node(_tree, may_divide_by_zero))
         throw not_supported("INSERT ... SELECT with a value divided by what may be zero");
-    if (any_written_value(_tree, may_fail_date_reading))
+    if (any_node(_tree, may_fail_date_reading))
         throw not_supported("INSERT ... SELECT with a date read from a number or a text");
+    if (any_node(_tree, reads_text_as_number_or_date))
+        throw not_supported("INSERT ... SELECT that reads a text as a number or a date");
 }
 
 st_select_lex* query::first_member() const { return _lex.unit.first_select(); }

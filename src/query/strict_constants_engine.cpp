@@ -79,9 +79,18 @@ void evaluate(Item* item, bool as_condition) {
     }
 }
 
+// How a constant is read: as a value or a condition, and whether MariaDB computes it once for
+// the statement (a whole WHERE or HAVING that no row decides) or for each row, when one
+// comes.
+struct reading {
+    bool condition;
+    bool once;
+};
+
 // Computes the constant `item` with every warning made an error, as in an INSERT under
-// strict mode, and raises that error.
-void compute_strictly(THD* thd, Item* item, bool as_condition) {
+// strict mode, and raises that error: MariaDB's own where it computes the constant once;
+// where it computes it per row, only if a row comes, which the translation cannot know.
+void compute_strictly(THD* thd, Item* item, reading how) {
     // Nothing that waits, locks, reads the server's state or differs between two runs: only
     // what MariaDB would compute for a virtual column, with the session's locale and clock.
     Item::vcol_func_processor_result found;
@@ -94,24 +103,26 @@ void compute_strictly(THD* thd, Item* item, bool as_condition) {
     }
     const Abort_on_warning_instant_set strict(thd, true);
     const Check_level_instant_set level(thd, CHECK_FIELD_ERROR_FOR_NULL);
-    evaluate(self, as_condition);
+    evaluate(self, how.condition);
     if (!thd->is_error()) return;
     const Diagnostics_area* da = thd->get_stmt_da();
-    strict_conversion_error error(static_cast<int32_t>(da->sql_errno()), da->get_sqlstate(), da->message());
+    const std::string message = da->message();
+    strict_conversion_error error(static_cast<int32_t>(da->sql_errno()), da->get_sqlstate(), message);
     thd->clear_error();
-    throw error;
+    if (how.once) throw error;
+    throw not_supported("INSERT ... SELECT of a constant that strict mode fails on in each row (" + message + ")");
 }
 
 // Computes the largest parts of `item` that no row decides.
-void check_item(THD* thd, Item* item, bool as_condition) {
+void check_item(THD* thd, Item* item, reading how) {
     if (!item) return;
     if (computed_alone(item)) {
-        compute_strictly(thd, item, as_condition);
+        compute_strictly(thd, item, how);
         return;
     }
     // The members of AND and OR are read as conditions.
-    const bool conditions = item->type() == Item::COND_ITEM;
-    for (Item* part : parts_of(item)) check_item(thd, part, conditions);
+    const reading part_reading{item->type() == Item::COND_ITEM, false};
+    for (Item* part : parts_of(item)) check_item(thd, part, part_reading);
 }
 
 }  // namespace
@@ -121,9 +132,9 @@ void check_strict_constants(LEX& statement) {
     if (!thd) return;
     for (SELECT_LEX* select = statement.all_selects_list; select; select = select->next_select_in_list()) {
         List_iterator_fast<Item> items(select->item_list);
-        while (Item* item = items++) check_item(thd, item, false);
-        check_item(thd, select->where, true);
-        check_item(thd, select->having, true);
+        while (Item* item = items++) check_item(thd, item, {false, false});
+        check_item(thd, select->where, {true, true});
+        check_item(thd, select->having, {true, true});
     }
 }
 

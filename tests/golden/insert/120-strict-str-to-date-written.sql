@@ -1,2 +1,2 @@
--- A constant STR_TO_DATE that reads no date fails strict mode: MariaDB's own error
+-- A written constant STR_TO_DATE that reads no date: strict mode fails where a row comes, refused
 INSERT INTO stores (name) SELECT DATE_FORMAT(STR_TO_DATE('04/03/2021', '%Y-%m-%d'), '%Y-%m-%d') FROM customers

@@ -1,2 +1,2 @@
--- A constant condition that reads a text as a number
+-- A whole WHERE that no row decides fails strict mode once: MariaDB's own error
 INSERT INTO stores (name) SELECT name FROM customers WHERE -1 < 'card'
