@@ -443,6 +443,9 @@ private:
     void become_null();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
+    // Date arithmetic on a text or a number of constants alone, which MySQL answers as a
+    // text shaped by the value (expr_folding_engine.cpp).
+    void fold_date_text_arithmetic(Item* item);
     // A comparison of constants alone (3 > 'alice') decided by the engine, as MySQL reads
     // each operand against the others; it then stands as its truth value.
     void fold_constant_comparison(Item* item);

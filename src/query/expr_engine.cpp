@@ -154,6 +154,7 @@ expr::expr(session& session, Item* item, const collection& collection, const tre
             construct_non_literal(item, tree, in_clause);
             determine_const_value();
             fold_exact_arithmetic(item);
+            fold_date_text_arithmetic(item);
             break;
     }
     // A refusal names what was written, never the alias it was given.

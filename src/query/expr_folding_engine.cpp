@@ -1,6 +1,7 @@
 #include "mariadb.h"  // must come first in every file that uses the engine's headers
 #include "item.h"
 #include "item_func.h"
+#include "item_timefunc.h"
 #include "sql_class.h"
 
 #include <algorithm>
@@ -185,6 +186,39 @@ void expr::fold_exact_arithmetic(Item* item) {
     _value = written;
     set_bson(std::strtod(written.c_str(), nullptr));
     _decimal_scale = item->decimals;
+}
+
+void expr::fold_date_text_arithmetic(Item* item) {
+    // DATE_ADD, DATE_SUB, ADDDATE, SUBDATE, TIMESTAMPADD and + INTERVAL are one engine item.
+    if (item->type() != Item::FUNC_ITEM || !dynamic_cast<Item_date_add_interval*>(item) || _args.empty()) return;
+    if (!std::all_of(args_begin(), args_end(), [](const const_pointer& a) { return decided_once(*a); })) return;
+    THD* thd = current_thd;
+    Item* self = item;
+    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error()) {
+        if (thd) thd->clear_error();
+        return;
+    }
+    // A DATE or DATETIME operand gives a date, which the pipeline computes alike; a text or a
+    // number gives a text whose form follows the value ('2021-02-28', '2021-03-04 01:00:00').
+    if (self->result_type() != STRING_RESULT) return;
+    String buffer;
+    const String* text = self->val_str(&buffer);
+    if (thd->is_error()) {
+        thd->clear_error();
+        return;
+    }
+    _args.clear();
+    _collection = {};
+    _fraction_digits.reset();
+    if (!text || self->null_value) {
+        // No date in the value.
+        _type = type::NNULL;
+        _value.clear();
+        _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+        return;
+    }
+    _type = type::STRING;
+    set_bson(std::string(text->ptr(), text->length()));
 }
 
 }  // namespace tarnelsql::query

@@ -6,6 +6,7 @@
 #include <fstream>
 #include <sstream>
 
+#include "sides.h"
 #include "statement_generator.h"
 
 namespace differential {
@@ -52,9 +53,10 @@ statement read_case(const fs::path& file, const std::string& origin) {
 }
 
 // A statement that only reads the fixture: SELECT, WITH or a parenthesised SELECT, writing
-// into nothing.
+// into nothing but the scratch table, which both sides empty first.
 // MariaDB runs it on the fixture, which must stay as loaded.
 bool reads_fixture(const std::string& sql) {
+    if (writes_scratch(sql)) return true;
     std::string upper = sql;
     std::transform(upper.begin(), upper.end(), upper.begin(), ::toupper);
     if (upper.rfind("SELECT", 0) != 0 && upper.rfind("WITH", 0) != 0 && upper.rfind("(", 0) != 0) return false;

@@ -1,2 +1,2 @@
 -- A constant cast that reads no date, inside a function of a column
-INSERT INTO stores (opened) SELECT COALESCE(CAST('2023' AS DATETIME), date) FROM sales
+INSERT INTO scratch (d) SELECT COALESCE(CAST('2023' AS DATETIME), date) FROM sales

@@ -1,2 +1,2 @@
 -- A whole WHERE that no row decides fails strict mode once: MariaDB's own error
-INSERT INTO stores (name) SELECT name FROM customers WHERE -1 < 'card'
+INSERT INTO scratch (s) SELECT name FROM customers WHERE -1 < 'card'

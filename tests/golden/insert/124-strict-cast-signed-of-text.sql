@@ -1,2 +1,2 @@
 -- A constant cast of a text MySQL reads only in part
-INSERT INTO stores (id) SELECT id + CAST('sh' AS SIGNED) FROM sales
+INSERT INTO scratch (n) SELECT id + CAST('sh' AS SIGNED) FROM sales

@@ -1,2 +1,2 @@
 -- A constant HAVING condition that reads a text as a number
-INSERT INTO stores (id) SELECT COUNT(*) FROM sales HAVING 1 < 'x'
+INSERT INTO scratch (n) SELECT COUNT(*) FROM sales HAVING 1 < 'x'

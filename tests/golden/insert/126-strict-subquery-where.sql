@@ -1,2 +1,2 @@
 -- A constant condition in an IN subquery's WHERE
-INSERT INTO stores (id) SELECT id FROM sales WHERE id IN (SELECT id FROM products WHERE 1 < 'x')
+INSERT INTO scratch (n) SELECT id FROM sales WHERE id IN (SELECT id FROM products WHERE 1 < 'x')

@@ -1,2 +1,2 @@
 -- CAST AS SIGNED of a computed text in a written value
-INSERT INTO stores (id) SELECT CAST(RIGHT(name, 2) AS SIGNED) FROM customers
+INSERT INTO scratch (n) SELECT CAST(RIGHT(name, 2) AS SIGNED) FROM customers

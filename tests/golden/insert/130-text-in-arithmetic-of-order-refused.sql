@@ -1,2 +1,2 @@
 -- A text column in the arithmetic of a sort key that is not written
-INSERT INTO stores (id) SELECT id FROM customers ORDER BY city + 1
+INSERT INTO scratch (n) SELECT id FROM customers ORDER BY city + 1

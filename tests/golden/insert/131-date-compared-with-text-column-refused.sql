@@ -1,2 +1,2 @@
 -- A text column compared with a date is read as a date
-INSERT INTO stores (id) SELECT id FROM customers WHERE birth_date > city
+INSERT INTO scratch (n) SELECT id FROM customers WHERE birth_date > city

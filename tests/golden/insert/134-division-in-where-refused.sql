@@ -1,2 +1,2 @@
 -- A division by a column in the WHERE: strict mode fails at a zero
-INSERT INTO stores (id) SELECT id FROM products WHERE price / id > 1
+INSERT INTO scratch (n) SELECT id FROM products WHERE price / id > 1

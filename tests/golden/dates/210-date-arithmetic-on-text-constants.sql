@@ -1,0 +1,3 @@
+-- date arithmetic on a text or a number answers a text shaped by the value: a day without
+-- time for the day units, the time (and fraction) where the value or the unit has one, NULL for no date
+SELECT DATE_ADD('2021-01-31', INTERVAL 1 MONTH), '2021-01-31' + INTERVAL 1 DAY, DATE_SUB('2021-03-04 05:06:07', INTERVAL 1 DAY), DATE_ADD('2021-03-04', INTERVAL 1 HOUR), ADDDATE('2021-03-04 05:06:07.25', 1), SUBDATE('2021-03-01', INTERVAL 1 WEEK), TIMESTAMPADD(QUARTER, 1, '2021-01-31'), INTERVAL 1 YEAR + '2020-02-29', DATE_ADD(20210304, INTERVAL 1 DAY), DATE_ADD(20210304050607, INTERVAL 1 MINUTE), DATE_ADD('21-1-31', INTERVAL '1-2' YEAR_MONTH), DATE_ADD('2021-02-30', INTERVAL 1 DAY), DATE_ADD('x', INTERVAL 1 DAY)
