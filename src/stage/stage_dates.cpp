@@ -21,6 +21,19 @@ using type = query::expr::type;
 // The direction of a DATE_ADD (1) or DATE_SUB (-1) node: its third argument's text.
 int add_sign(const query::expr& exp) { return std::stoi(exp.arg(2)->value(0)); }
 
+// The date operand of DATE_ADD and its siblings. On a text or a number MySQL answers a text
+// whose form follows each value ('2021-03-05', '2021-03-05 05:06:07.000000'), which a date of
+// the backend does not carry; constants were computed as MySQL computes them already.
+const query::expr& date_add_operand(const query::expr& exp) {
+    const query::expr& operand = *exp.arg(0);
+    if (!operand.date_valued() &&
+        (operand.get_result_type() == bsoncxx::type::k_utf8 || query::is_number_or_truth(operand))) {
+        throw not_supported(
+            "Date arithmetic (DATE_ADD, DATE_SUB, + INTERVAL) on a text or a number with a value or amount read from rows");
+    }
+    return operand;
+}
+
 bool all_digits(const std::string& text) {
     if (text.empty()) return false;
     for (char c : text) {
@@ -256,7 +269,7 @@ void stage::build_date_add_ms(sub_document ret, const query::expr& exp) {
     long long multiplier = multipliers[static_cast<int>(exp.get_type()) - static_cast<int>(type::DT_ADD_SECOND)];
     if (add_sign(exp) < 1) multiplier = -multiplier;
     ret.append(kvp("$add", [&](sub_array outer) {
-        append_date_arg(outer, *exp.arg(0), "$toDateTime");
+        append_date_arg(outer, date_add_operand(exp), "$toDateTime");
         outer.append([&](sub_document doc) {
             doc.append(kvp("$multiply", [&](sub_array arr) {
                 append_interval_amount(arr, exp);
@@ -270,7 +283,7 @@ void stage::build_date_add_month(sub_document ret, const query::expr& exp, int f
     const int sign = add_sign(exp);
     if (sign < 0) factor = -factor;
     ret.append(kvp("$addMonth", [&](sub_array outer) {
-        append_date_arg(outer, *exp.arg(0), "$toDateTime");
+        append_date_arg(outer, date_add_operand(exp), "$toDateTime");
         if (sign >= 0 && factor == 1) {
             append_interval_amount(outer, exp);
             return;
@@ -307,7 +320,7 @@ void stage::build_date_add_year_month(sub_document ret, const query::expr& exp) 
     const int months = std::stoi(months_text);
     const int sign = add_sign(exp);
     ret.append(kvp("$addMonth", [&](sub_array outer) {
-        append_date_arg(outer, *exp.arg(0), "$toDateTime");
+        append_date_arg(outer, date_add_operand(exp), "$toDateTime");
         outer.append([&](sub_document doc) {
             doc.append(kvp("$add", [&](sub_array sum) {
                 sum.append([&](sub_document product) {
