@@ -489,6 +489,8 @@ namespace {
 // shortest text.
 constexpr unsigned max_decimal_scale = 38;
 constexpr unsigned floating_decimals = 31;
+// The decimals a quotient adds to its dividend's: MySQL's div_precision_increment.
+constexpr unsigned quotient_decimals = 4;
 
 // The form of a value made of `forms` by + - % or a choice among them: exact when all are,
 // with the most decimals.
@@ -547,18 +549,50 @@ number_form form_of(const expr& e) {
             for (const auto& f : forms) sum += *f.decimals;
             return capped(true, sum);
         }
-        // MySQL's quotient has four more decimals than the dividend; the backend's double
-        // keeps them all (a declared difference).
-        case sr::divided: return {!forms.empty() && widest_form(forms).exact, {}};
+        // MySQL's exact quotient (and average) has the dividend's decimals and four more
+        // (div_precision_increment); a double's stays a double.
+        case sr::divided: {
+            if (forms.empty() || !widest_form(forms).exact) return {};
+            return capped(true, forms.front().decimals.value_or(0) + quotient_decimals);
+        }
         case sr::rounded: {
             if (forms.empty()) return {};
             const auto places = e.arg_count() > 1 ? integer_constant(*e.arg(1)) : optional<long>{0};
             if (!places) return {forms.front().exact, {}};
+            // An integer stays one to any places; a DECIMAL or a double takes the places asked.
+            if (is_integral(*e.arg(0))) return {true, 0u};
             const unsigned decimals = *places > 0 ? static_cast<unsigned>(std::min<long>(*places, 30)) : 0u;
             return capped(forms.front().exact, decimals);
         }
         default: return {};
     }
+}
+
+bool carries_quotient(const expr& e) {
+    switch (traits(e.get_type()).scale) {
+        case sr::divided: return true;
+        case sr::widest:
+        case sr::summed:
+            return std::any_of(e.args_begin(), e.args_end(),
+                               [](const expr::const_pointer& a) { return carries_quotient(*a); });
+        default: return false;
+    }
+}
+
+bool multiplies_quotient(const expr& e) {
+    const auto any = [&](auto&& test) {
+        return std::any_of(e.args_begin(), e.args_end(), [&](const expr::const_pointer& a) { return test(*a); });
+    };
+    switch (traits(e.get_type()).scale) {
+        case sr::summed: return any(carries_quotient);
+        case sr::widest:
+        case sr::divided: return any(multiplies_quotient);
+        default: return false;
+    }
+}
+
+bool is_whole_quotient(const expr& e) {
+    return e.get_type() == expr::type::OP_DIV && e.arg_count() == 2 && is_integral(*e.arg(0)) && is_integral(*e.arg(1));
 }
 
 bool is_number_or_truth(const expr& e) {

@@ -77,7 +77,7 @@ enum class scale_rule : unsigned char {
     converted,  // exact, with its operand's decimals (the conversion inside CAST AS DECIMAL)
     widest,     // the widest of its values (+ - %, negation, SUM, MIN, MAX, conditionals)
     summed,     // the sum of its operands' decimals (*)
-    divided,    // exact when its operands are, shown as the backend's double (/, AVG)
+    divided,    // exact when its operands are, with four decimals more than the dividend (/, AVG)
     rounded,    // the decimals its second argument asks for (ROUND, TRUNCATE)
 };
 
@@ -155,6 +155,15 @@ struct number_form {
     std::optional<unsigned> decimals;  // none: a double's shortest text
 };
 number_form form_of(const expr& e);
+
+// Whether the pipeline's value of `e` may hold more decimals than its form: a quotient or an
+// average, or a sum, difference or choice of one, whose text MySQL rounds to its decimals.
+bool carries_quotient(const expr& e);
+// Whether `e` multiplies a quotient or an average: MySQL multiplies the nine or more decimals
+// its DECIMAL division kept, which the backend's double does not tell.
+bool multiplies_quotient(const expr& e);
+// Whether `e` divides an integer by an integer.
+bool is_whole_quotient(const expr& e);
 
 // Whether the value of `e` is a number, or a condition or boolean that MySQL reads as 1 or 0.
 bool is_number_or_truth(const expr& e);

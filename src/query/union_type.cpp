@@ -1,6 +1,7 @@
 #include "query/union_type.h"
 
 #include "query/expr.h"
+#include "query/expr_kinds.h"
 
 namespace tarnelsql::query {
 
@@ -50,7 +51,12 @@ union_conversion union_member_conversion(union_column column, union_column membe
 }
 
 union_conversion union_member_conversion(union_column column, const expr& item) {
-    return item.is_null() ? union_conversion::none : union_member_conversion(column, union_item_type(item));
+    if (item.is_null() || writes_quotient_text(column, item)) return union_conversion::none;
+    return union_member_conversion(column, union_item_type(item));
+}
+
+bool writes_quotient_text(union_column column, const expr& item) {
+    return column.type == type::k_utf8 && is_whole_quotient(item);
 }
 
 }  // namespace tarnelsql::query

@@ -33,5 +33,8 @@ enum class union_conversion { none, text, number };
 union_conversion union_member_conversion(union_column column, union_column member);
 // The conversion of a member's select item; a NULL is NULL in every column.
 union_conversion union_member_conversion(union_column column, const expr& item);
+// Whether the member writes the item's text where it computes it: a quotient of integers in a
+// text column, whose text needs its operands.
+bool writes_quotient_text(union_column column, const expr& item);
 
 }  // namespace tarnelsql::query

@@ -96,6 +96,8 @@ void show_as_datetime(column_definition& col, unsigned digits) {
 
 bool shows_days(const column_definition& col) { return col.type == static_cast<uint8_t>(field_type::date); }
 
+bool shows_decimal(const column_definition& col) { return col.type == static_cast<uint8_t>(field_type::newdecimal); }
+
 std::optional<unsigned> fixed_scale(const column_definition& col) {
     const bool number = col.type == static_cast<uint8_t>(field_type::newdecimal) ||
                         col.type == static_cast<uint8_t>(field_type::double_num);

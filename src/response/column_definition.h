@@ -43,6 +43,8 @@ void show_with_decimals(column_definition& col, unsigned decimals);
 // MySQL's DATE: its dates are sent as their day.
 void show_as_date(column_definition& col);
 bool shows_days(const column_definition& col);
+// Whether the column is a DECIMAL: its numbers are exact, and round as decimals.
+bool shows_decimal(const column_definition& col);
 // MySQL's DATETIME(digits): its dates are sent with `digits` digits of a second.
 void show_as_datetime(column_definition& col, unsigned digits);
 // The decimals a column's numbers are sent with; none for a column without a fixed scale.

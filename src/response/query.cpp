@@ -70,6 +70,21 @@ void show_union_dates(column_definition& col, const tarnelsql::query::tree& unit
         show_as_datetime(col, *most);
 }
 
+// A UNION's number column at `position`: MySQL's DECIMAL where every member gives an exact
+// number, with the most decimals a member has. NULL members take no part.
+void show_union_decimals(column_definition& col, const tarnelsql::query::tree& unit, std::size_t position) {
+    if (col.btype != bsoncxx::type::k_double) return;
+    optional<unsigned> most;
+    for (const auto& member : unit._trees) {
+        const auto& e = *member._select_list[position].expression;
+        if (e.is_null()) continue;
+        const auto form = tarnelsql::query::form_of(e);
+        if (!form.exact || !form.decimals) return;
+        most = std::max(most.value_or(0), *form.decimals);
+    }
+    if (most && *most > 0) show_as_decimal(col, widest_decimal_precision, *most);
+}
+
 }  // namespace
 
 // The columns of the session's current statement, in select-list order. An item written in
@@ -88,6 +103,7 @@ void query::prepare_response_structure() {
                        tree._select_list[i].expression->get_collection().alias);
             show_as_mysql_type(_columns.back(), *column.expression);
             show_union_dates(_columns.back(), unit, i);
+            show_union_decimals(_columns.back(), unit, i);
         }
         return;
     }

@@ -40,10 +40,14 @@ std::string text_of(const bsoncxx::document::element& ele) {
     }
 }
 
-// `number` with `scale` decimals; an integer exactly, with zeros after its point.
-std::string scaled_text(const bsoncxx::document::element& ele, unsigned scale) {
+// `number` with `scale` decimals; an integer exactly, with zeros after its point. A DECIMAL
+// rounds the exact number its double stands for, a double its binary value.
+std::string scaled_text(const bsoncxx::document::element& ele, unsigned scale, bool exact) {
     std::string text;
-    if (ele.type() == bsoncxx::type::k_double) return utils::fixed_text(ele.get_double().value, scale);
+    if (ele.type() == bsoncxx::type::k_double) {
+        const double number = ele.get_double().value;
+        return exact ? utils::exact_text(number, scale) : utils::fixed_text(number, scale);
+    }
     text = ele.type() == bsoncxx::type::k_int32 ? std::to_string(ele.get_int32().value)
                                                 : std::to_string(ele.get_int64().value);
     return scale > 0 ? text + "." + std::string(scale, '0') : text;
@@ -63,7 +67,7 @@ std::optional<std::string> column_text(const column_definition& col, const bsonc
         switch (ele.type()) {
             case bsoncxx::type::k_double:
             case bsoncxx::type::k_int32:
-            case bsoncxx::type::k_int64: return scaled_text(ele, *scale);
+            case bsoncxx::type::k_int64: return scaled_text(ele, *scale, shows_decimal(col));
             default: break;
         }
     }

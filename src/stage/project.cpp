@@ -7,6 +7,7 @@
 #include "pipeline.h"
 #include "projected.h"
 #include "query/tree.h"
+#include "query/union_type.h"
 #include "stage/picker.h"
 #include "utils/text.h"
 
@@ -54,6 +55,7 @@ stage& project::build() {
     for (const auto& item : list) {
         const auto target =
             _tree.has_out() && !is_subquery ? _tree.out_type(static_cast<std::size_t>(position)) : std::nullopt;
+        const std::size_t index = static_cast<std::size_t>(position);
         const std::string name = build_field_name(item.alias, position++, is_subquery);
         const query::expr& e = *item.expression;
         if (item.internal && !is_subquery && !star_by_position) {
@@ -69,7 +71,13 @@ stage& project::build() {
             // A document holds each key once; a second item of one name would be lost.
             if (!names.insert(name).second) throw not_supported("Two output fields named '" + name + "'");
         }
-        if (build_item(name, item.expression, target)) written.insert(name);
+        if (_tree._union_member && index < _tree._union_types.size() &&
+            query::writes_quotient_text(_tree._union_types[index], e)) {
+            _project.append(kvp(name, [&](sub_document doc) { write_quotient_text(doc, e); }));
+            written.insert(name);
+        } else if (build_item(name, item.expression, target)) {
+            written.insert(name);
+        }
         _projected.project_as(e, name);
     }
     _output_keeps_dates = false;

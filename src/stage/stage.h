@@ -238,6 +238,8 @@ protected:
     void write_fixed_text(sub_document doc, unsigned decimals);
     // The double in "$$number" in MySQL's text of its shortest digits.
     void write_double_text(sub_document doc);
+    // The quotient of integers `e` as MySQL writes it into a text: nine decimals, cut.
+    void write_quotient_text(sub_document doc, const query::expr& e);
     // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
     void write_text(sub_document doc, query::expr::const_iterator it);
     // Whether the values [begin, end), compared with each other, are read as numbers, NULL

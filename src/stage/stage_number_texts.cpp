@@ -7,6 +7,7 @@
 #include <functional>
 #include <string>
 
+#include "exception.h"
 #include "query/expr_kinds.h"
 #include "stage/stage.h"
 #include "utils/number_text.h"
@@ -59,7 +60,7 @@ optional<std::string> number_constant_text(const query::expr& e) {
     const auto form = query::form_of(e);
     const double number = value->get_double().value;
     if (form.decimals && std::fabs(number) * std::pow(10.0, *form.decimals) < exact_whole)
-        return utils::fixed_text(number, *form.decimals);
+        return form.exact ? utils::exact_text(number, *form.decimals) : utils::fixed_text(number, *form.decimals);
     if (form.decimals) return {};
     return utils::double_text(number);
 }
@@ -73,8 +74,17 @@ bool stage::write_number_text(sub_document doc, query::expr::const_iterator it) 
     }
     const auto form = query::form_of(e);
     if (form.decimals && *form.decimals == 0) return false;
+    // A quotient has more digits than MySQL's text of it, which rounds them half away from zero.
+    const bool rounded = form.exact && form.decimals && query::carries_quotient(e);
+    if (rounded && query::multiplies_quotient(e))
+        throw not_supported("The text of a product of a quotient or an average");
     doc.append(kvp("$let", [&](sub_document let) {
-        let.append(kvp("vars", [&](sub_document vars) { append_number_kvp(vars, "number", it); }));
+        let.append(kvp("vars", [&](sub_document vars) {
+            if (!rounded) return append_number_kvp(vars, "number", it);
+            vars.append(kvp("number", [&](sub_document number) {
+                build_exact_round(number, it, static_cast<long>(*form.decimals), false);
+            }));
+        }));
         let.append(kvp("in", [&](sub_document in) {
             if (form.decimals)
                 write_fixed_text(in, *form.decimals);

@@ -47,4 +47,33 @@ std::string fixed_text(double number, unsigned decimals) {
     return text;
 }
 
+std::string exact_text(double number, unsigned decimals) {
+    if (!std::isfinite(number)) return fixed_text(number, decimals);
+    // The shortest digits are the exact number the double stands for (0.01875, not the
+    // double's 0.018749999...); they round half away from zero as MySQL's DECIMAL does.
+    char buffer[400];
+    const auto end = std::to_chars(buffer, buffer + sizeof buffer, std::fabs(number), std::chars_format::fixed).ptr;
+    std::string digits(buffer, end);
+    const auto point = digits.find('.');
+    std::string whole = point == std::string::npos ? digits : digits.substr(0, point);
+    std::string fraction = point == std::string::npos ? "" : digits.substr(point + 1);
+    const bool up = fraction.size() > decimals && fraction[decimals] >= '5';
+    fraction.resize(decimals, '0');
+    std::string kept = whole + fraction;
+    if (up) {
+        auto i = kept.size();
+        while (i > 0 && kept[i - 1] == '9') kept[--i] = '0';
+        if (i == 0)
+            kept.insert(kept.begin(), '1');
+        else
+            ++kept[i - 1];
+    }
+    const std::size_t whole_size = kept.size() - decimals;
+    std::string text = kept.substr(0, whole_size);
+    if (decimals > 0) text += "." + kept.substr(whole_size);
+    // A value that rounds to zero has no sign.
+    if (number < 0 && text.find_first_not_of("0.") != std::string::npos) text.insert(text.begin(), '-');
+    return text;
+}
+
 }  // namespace tarnelsql::utils

@@ -12,4 +12,8 @@ std::string double_text(double number);
 // value that rounds to zero has no sign.
 std::string fixed_text(double number, unsigned decimals);
 
+// The exact number `number` stands for (its shortest digits) with `decimals` decimals,
+// rounded half away from zero as MySQL rounds a DECIMAL: 0.03125 to four is 0.0313.
+std::string exact_text(double number, unsigned decimals);
+
 }  // namespace tarnelsql::utils
