@@ -66,6 +66,14 @@ namespace {
 bool any_node(const expr& e, const std::function<bool(const expr&)>& test) {
     if (test(e)) return true;
     if (e.subselect() && any_node(*e.subselect(), test)) return true;
+    if (e.top_level_window()) {
+        // The window's own keys, which are no arguments.
+        const auto& window = e.get_window_spec();
+        for (const auto& key : window._key_list)
+            if (key.expression && any_node(*key.expression, test)) return true;
+        for (const auto& order : window._order_list)
+            if (order.first && any_node(*order.first, test)) return true;
+    }
     return std::any_of(e.args_begin(), e.args_end(),
                        [&test](const expr::const_pointer& a) { return any_node(*a, test); });
 }

@@ -14,7 +14,8 @@ class tree;
 bool reads_text_as_number_or_date(const expr& e);
 
 // Whether any node of any expression of `t` meets `test`: its items, conditions, groups and
-// sort keys, at every depth, and those of its UNION members, derived table and subqueries.
+// sort keys, at every depth (a window's keys too), and those of its UNION members, derived
+// table and subqueries.
 bool any_node(const tree& t, const std::function<bool(const expr&)>& test);
 
 }  // namespace tarnelsql::query

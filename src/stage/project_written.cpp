@@ -73,7 +73,7 @@ bool project::build_written_conversion(const std::string& name, const query::exp
         const bool writes_text =
             e.get_type() == query::expr::type::CAST_DATE || e.get_type() == query::expr::type::CAST_TIME;
         if (writes_text || !needs_text(e)) return false;
-        _project.append(kvp(name, [&](sub_document doc) { write_text(doc, operand.begin()); }));
+        _project.append(kvp(name, [&](sub_document doc) { write_stored_text(doc, operand.begin()); }));
         return true;
     }
     const bool number_field = is_integer_type(target) || is_real_type(target);

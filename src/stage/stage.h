@@ -39,6 +39,10 @@ struct absent_columns {
 // large to write with its decimals.
 optional<std::string> number_constant_text(const query::expr& e);
 
+// Refuses a value MySQL writes into a text with digits the pipeline cannot compute: a
+// quotient other than one of two integers, an average, or a value computed from one.
+void check_stored_text(const query::expr& e);
+
 class stage {
 public:
     using sub_document = bsoncxx::builder::basic::sub_document;
@@ -240,6 +244,9 @@ protected:
     void write_double_text(sub_document doc);
     // The quotient of integers `e` as MySQL writes it into a text: nine decimals, cut.
     void write_quotient_text(sub_document doc, const query::expr& e);
+    // The operand at `it` as MySQL writes it into a text column: write_text(), but a quotient
+    // of integers with its nine decimals; another quotient is refused (check_stored_text).
+    void write_stored_text(sub_document doc, query::expr::const_iterator it);
     // {"$toString": ...} or {"$dateToString": ...} of the operand at `it`.
     void write_text(sub_document doc, query::expr::const_iterator it);
     // Whether the values [begin, end), compared with each other, are read as numbers, NULL

@@ -3,6 +3,8 @@
 // (1 / 7 is 0.142857142, 4 / 8 is 0.500000000), and 0 for a zero dividend.
 #include <cstdint>
 
+#include "exception.h"
+#include "query/expr_kinds.h"
 #include "stage/stage.h"
 
 namespace tarnelsql::stage {
@@ -28,6 +30,22 @@ void binary(sub_document doc, const char* op, Left left, Right right) {
 void absolute(sub_document doc, const char* value) { doc.append(kvp("$abs", value)); }
 
 }  // namespace
+
+void check_stored_text(const query::expr& e) {
+    // Of other quotients MySQL writes as many decimals as its DECIMAL arithmetic kept, which
+    // the backend's doubles do not tell.
+    if (query::is_whole_quotient(e) || !query::form_of(e).exact || !query::carries_quotient(e)) return;
+    throw not_supported(
+        "A quotient of numbers that are not both integers, an average, or a value computed from one, written "
+        "into a text (a UNION's text column, an inserted text)");
+}
+
+void stage::write_stored_text(sub_document doc, query::expr::const_iterator it) {
+    const query::expr& e = **it;
+    check_stored_text(e);
+    if (query::is_whole_quotient(e)) return write_quotient_text(doc, e);
+    write_text(doc, it);
+}
 
 void stage::write_quotient_text(sub_document doc, const query::expr& e) {
     // With r the remainder of n / d (the sign of n), the whole part is (n - r) / d and the

@@ -3,9 +3,7 @@
 #include <cstdint>
 
 #include "check.h"
-#include "exception.h"
 #include "log.h"
-#include "query/expr_kinds.h"
 #include "query/tree.h"
 #include "query/union_type.h"
 #include "utils/text.h"
@@ -32,11 +30,7 @@ stage& union_values::build() {
             _project.append(kvp(name, 1));
             continue;
         }
-        // MySQL writes other quotients into a text with as many decimals as its DECIMAL
-        // arithmetic kept, which the backend's doubles do not tell.
-        if (conversion == union_conversion::text && query::form_of(e).exact && query::carries_quotient(e))
-            throw not_supported(
-                "A quotient of numbers that are not both integers, or a value computed from one, in a UNION column of texts");
+        if (conversion == union_conversion::text) check_stored_text(e);
         converts = true;
         const bool truth = query::union_item_type(e).type == bsoncxx::type::k_bool;
         _project.append(kvp(name, [&](sub_document doc) {
