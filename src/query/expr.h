@@ -442,6 +442,11 @@ private:
     void determine_const_value();
     // A text constant cast to DATE or DATETIME, read as MySQL casts it; false for any other node.
     bool fold_text_cast();
+    // A value that a NULL argument makes NULL (DATE_ADD(NULL, ...), x + NULL) becomes the NULL
+    // constant; false for any other node. Conditions and aggregates keep their own rules.
+    bool fold_null_argument();
+    // The node becomes the NULL constant.
+    void become_null();
     // Arithmetic of exact literals computed as MySQL computes it (expr_folding_engine.cpp).
     void fold_exact_arithmetic(Item* item);
     // Date arithmetic on a text or a number of constants alone, which MySQL answers as a

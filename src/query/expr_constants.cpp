@@ -57,15 +57,29 @@ bool expr::fold_text_cast() {
         return true;
     }
     // MySQL reads no date in the text: the cast is the NULL constant.
+    become_null();
+    return true;
+}
+
+void expr::become_null() {
     _type = type::NNULL;
     _args.clear();
     _collection = {};
     _value.clear();
     _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+}
+
+bool expr::fold_null_argument() {
+    const kind_traits& k = traits(_type);
+    if (!k.null_strict || k.group == kind_group::aggregate || k.group == kind_group::window) return false;
+    if (k.result == result_rule::fixed && k.type == bsoncxx::type::k_bool) return false;
+    if (std::none_of(_args.begin(), _args.end(), [](const const_pointer& a) { return a->is_null(); })) return false;
+    become_null();
     return true;
 }
 
 void expr::determine_const_value() {
+    if (fold_null_argument()) return;
     if (!all_args_constant(args_begin(), args_end())) return;
     // A text is cast as MySQL casts it, never left to the backend's reading.
     if (fold_text_cast()) return;

@@ -238,16 +238,16 @@ void expr::check_null_comparison(Item_func* item) {
         default: return;
     }
     if (std::none_of(_args.begin(), _args.end(), [](const const_pointer& a) { return a->is_null(); })) return;
-    // A variable never set is NULL, and so is the comparison, for every row. Not BETWEEN:
-    // x NOT BETWEEN NULL AND 5 is true where x is above 5.
-    const bool variable = std::any_of(item->arguments(), item->arguments() + item->argument_count(), [](Item* a) {
-        return a->type() == Item::FUNC_ITEM && static_cast<Item_func*>(a)->functype() == Item_func::GUSERVAR_FUNC;
+    // A NULL that is not written as NULL (a variable never set, a function of NULL) makes the
+    // comparison NULL for every row. Not a date cast of a text that is no date, which a
+    // comparison reads as the zero date; not BETWEEN: x NOT BETWEEN NULL AND 5 is true where
+    // x is above 5.
+    const bool written = std::any_of(item->arguments(), item->arguments() + item->argument_count(), [](Item* a) {
+        return a->type() == Item::NULL_ITEM || dynamic_cast<Item_date_typecast*>(a) ||
+               dynamic_cast<Item_datetime_typecast*>(a) || dynamic_cast<Item_time_typecast*>(a);
     });
-    if (variable && item->functype() != Item_func::BETWEEN) {
-        _type = type::NNULL;
-        _args.clear();
-        _collection = {};
-        _bson = bsoncxx::types::value(bsoncxx::types::b_null{});
+    if (!written && item->functype() != Item_func::BETWEEN) {
+        become_null();
         return;
     }
     // MySQL answers NULL for every row, where a query for null would match the rows holding null.

@@ -164,10 +164,10 @@ TEST_F(function_values, substr_left_and_right_give_mysql_text_for_every_sign) {
         // RIGHT of 0 or below starts at the end: the empty text.
         {"SELECT RIGHT(s, -1) FROM f", of_s(R"({ "$substrCP" : [ "$s", { "$max" : [ 0, { "$subtract" : [ )" + length +
                                             ", -1 ] } ] }, 2147483647 ] }")},
-        // A NULL constant argument: NULL whatever the text.
-        {"SELECT SUBSTR(s, NULL) FROM f", R"({ "$literal" : null })"},
-        {"SELECT UPPER(NULL) FROM f", R"({ "$literal" : null })"},
     });
+    // A NULL constant argument: the NULL constant whatever the text, decided when read.
+    for (const char* sql : {"SELECT SUBSTR(s, NULL) FROM f", "SELECT UPPER(NULL) FROM f"})
+        EXPECT_TRUE(parse(sql)._select_list.front().expression->is_null()) << sql;
 }
 
 TEST_F(function_values, text_functions_read_numbers_and_dates_as_mysql_text) {
