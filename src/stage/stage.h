@@ -294,6 +294,8 @@ private:
     // is a date cast already ("$toDate" / "$toDateTime").
     void append_date_arg(sub_array arr, const query::expr& e, const char* conversion);
     void append_date_kvp(sub_document doc, const std::string& key, const query::expr& e, const char* conversion);
+    // A condition as MySQL's number of it: {"$cond": [{"$toBool": e}, 1, 0]}.
+    void append_truth_as_number(sub_document doc, const query::expr& e);
     // How a number read as a date is taken: with its fraction as milliseconds (DATE_ADD,
     // DATE_FORMAT), in whole seconds (CAST AS DATETIME, of precision 0), or as the date it is
     // compared with, where a number of no date's form is the zero date, not NULL.

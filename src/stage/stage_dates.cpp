@@ -121,6 +121,14 @@ void stage::append_date_kvp(sub_document doc, const std::string& key, const quer
     doc.append(kvp(key, [&](sub_document inner) { append_converted_date(inner, conversion, e); }));
 }
 
+void stage::append_truth_as_number(sub_document doc, const query::expr& e) {
+    doc.append(kvp("$cond", [&](sub_array branches) {
+        branches.append([&](sub_document test) { append_kvp(test, "$toBool", e); });
+        branches.append(1);
+        branches.append(0);
+    }));
+}
+
 void stage::append_converted_date(sub_document doc, const std::string& conversion, const query::expr& e,
                                   number_reading reading) {
     if (!query::is_number_or_truth(e)) return append_kvp(doc, conversion, e);
@@ -143,13 +151,7 @@ void stage::append_converted_date(sub_document doc, const std::string& conversio
         if (e.get_result_type() != bsoncxx::type::k_bool && !(e.bson() && e.bson()->type() == bsoncxx::type::k_bool)) {
             return operands.append([&](sub_document v) { append_kvp(v, "$toDouble", e); });
         }
-        operands.append([&](sub_document v) {
-            v.append(kvp("$cond", [&](sub_array branches) {
-                branches.append([&](sub_document test) { append_kvp(test, "$toBool", e); });
-                branches.append(1);
-                branches.append(0);
-            }));
-        });
+        operands.append([&](sub_document v) { append_truth_as_number(v, e); });
     };
     // The number without its fraction, which no form of a date reads.
     const auto whole = [&](sub_document number) {

@@ -71,13 +71,7 @@ bool stage::build_number_date_part(sub_document ret, const query::expr& exp) {
             const bool truth =
                 e.get_result_type() == bsoncxx::type::k_bool || (e.bson() && e.bson()->type() == bsoncxx::type::k_bool);
             if (!truth) return append_kvp(floor, "$floor", e);
-            floor.append(kvp("$floor", [&](sub_document cond) {
-                cond.append(kvp("$cond", [&](sub_array branches) {
-                    branches.append([&](sub_document test) { append_kvp(test, "$toBool", e); });
-                    branches.append(1);
-                    branches.append(0);
-                }));
-            }));
+            floor.append(kvp("$floor", [&](sub_document cond) { append_truth_as_number(cond, e); }));
         }));
     };
     // d: the fourteen digits of the date, 0 for MySQL's zero date, null for no date.
