@@ -39,6 +39,9 @@ void show_as_mysql_type(column_definition& col, const tarnelsql::query::expr& e)
         return;
     }
     if (e.get_result_type() != bsoncxx::type::k_double) return;
+    // A quotient's value is the backend's double, which DISTINCT, GROUP BY and the aggregates
+    // over it read: rounded only where it is shown, equal rows would appear.
+    if (tarnelsql::query::carries_quotient(e)) return;
     // An exact number is MySQL's DECIMAL of its scale (0.50 * quantity), a double may have
     // decimals of its own (ROUND(amount, 2)); both are written with that many.
     const auto form = tarnelsql::query::form_of(e);
@@ -78,6 +81,7 @@ void show_union_decimals(column_definition& col, const tarnelsql::query::tree& u
     for (const auto& member : unit._trees) {
         const auto& e = *member._select_list[position].expression;
         if (e.is_null()) continue;
+        if (tarnelsql::query::carries_quotient(e)) return;
         const auto form = tarnelsql::query::form_of(e);
         if (!form.exact || !form.decimals) return;
         most = std::max(most.value_or(0), *form.decimals);
