@@ -70,9 +70,15 @@ bool decided_once(const expr& e) {
     return std::all_of(e.args_begin(), e.args_end(), [](const expr::const_pointer& a) { return decided_once(*a); });
 }
 
-}  // namespace
-
-namespace {
+// Fixes `item` for evaluation; false, with the engine's error cleared, where it cannot be.
+// `fixed` is the item the engine evaluates (fixing may replace it).
+bool fixed_for_evaluation(Item* item, Item*& fixed) {
+    THD* thd = current_thd;
+    fixed = item;
+    if (thd && !item->fix_fields_if_needed(thd, &fixed) && !thd->is_error()) return true;
+    if (thd) thd->clear_error();
+    return false;
+}
 
 // The engine's value of a condition that no row, variable or clock decides: its truth, and
 // whether it is NULL. Nothing when the engine cannot decide it alone.
@@ -94,13 +100,10 @@ optional<engine_truth> decide(Item* item, const expr& e) {
         if (!held) return {};
         return engine_truth{*held, e.bson() && e.bson()->type() == bsoncxx::type::k_null};
     }
-    THD* thd = current_thd;
-    Item* self = item;
-    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error() || !self->const_item()) {
-        if (thd) thd->clear_error();
-        return {};
-    }
+    Item* self = nullptr;
+    if (!fixed_for_evaluation(item, self) || !self->const_item()) return {};
     const bool truth = self->val_bool();
+    THD* thd = current_thd;
     if (thd->is_error()) {
         thd->clear_error();
         return {};
@@ -146,12 +149,9 @@ optional<bool> expr::value_truth() const {
 void expr::fold_exact_arithmetic(Item* item) {
     if (item->type() != Item::FUNC_ITEM || !is_exact_operation(item) || _args.empty()) return;
     if (!std::all_of(args_begin(), args_end(), [](const const_pointer& a) { return is_number_literal(*a); })) return;
+    Item* self = nullptr;
+    if (!fixed_for_evaluation(item, self)) return;
     THD* thd = current_thd;
-    Item* self = item;
-    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error()) {
-        if (thd) thd->clear_error();
-        return;
-    }
     const Item_result result = item->result_type();
     if (result != DECIMAL_RESULT && result != INT_RESULT) return;
     String buffer;
@@ -192,12 +192,9 @@ void expr::fold_date_text_arithmetic(Item* item) {
     // DATE_ADD, DATE_SUB, ADDDATE, SUBDATE, TIMESTAMPADD and + INTERVAL are one engine item.
     if (item->type() != Item::FUNC_ITEM || !dynamic_cast<Item_date_add_interval*>(item) || _args.empty()) return;
     if (!std::all_of(args_begin(), args_end(), [](const const_pointer& a) { return decided_once(*a); })) return;
+    Item* self = nullptr;
+    if (!fixed_for_evaluation(item, self)) return;
     THD* thd = current_thd;
-    Item* self = item;
-    if (!thd || item->fix_fields_if_needed(thd, &self) || thd->is_error()) {
-        if (thd) thd->clear_error();
-        return;
-    }
     // A DATE or DATETIME operand gives a date, which the pipeline computes alike; a text or a
     // number gives a text whose form follows the value ('2021-02-28', '2021-03-04 01:00:00').
     if (self->result_type() != STRING_RESULT) return;
