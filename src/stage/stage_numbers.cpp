@@ -120,8 +120,11 @@ void stage::write_truth_number(sub_document doc, query::expr::const_iterator it)
         }));
     };
     // A stored or chosen boolean may be NULL: "$cond" alone would read NULL as 0.
+    // An IN subquery is NULL where its value or one of the subquery's is.
+    const bool in_subquery = k.group == query::kind_group::subquery && e.arg_count() > 0;
     const bool never_null = k.three_valued || k.group == query::kind_group::null_test ||
-                            k.group == query::kind_group::truth_test || k.group == query::kind_group::subquery;
+                            k.group == query::kind_group::truth_test ||
+                            (k.group == query::kind_group::subquery && !in_subquery);
     if ((never_null && !_projected.exists(e)) || _present.count(e.key())) return number(doc);
     doc.append(kvp("$cond", [&](sub_array operands) {
         operands.append([&](sub_document test) { write_null_test(test, it, true); });

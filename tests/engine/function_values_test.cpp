@@ -211,11 +211,12 @@ const std::string in_subquery =
 
 TEST_F(function_values, conditions_read_as_values_are_one_or_zero) {
     EXPECT_EQ(item("SELECT SUM(a IN (SELECT x FROM d)) FROM f", step::group_fact),
-              R"({ "$sum" : { "$cond" : [ )" + in_subquery + R"(, 1, 0 ] } })");
+              R"({ "$sum" : { "$cond" : [ { "$lte" : [ )" + in_subquery + R"(, null ] }, null, { "$cond" : [ )" +
+                  in_subquery + R"(, 1, 0 ] } ] } })");
     expect_items({
         {"SELECT (a IN (SELECT x FROM d)) = 1 FROM f",
-         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ )" + in_subquery +
-             R"(, 1, 0 ] }, 1 ] } ] })"},
+         R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$eq" : [ { "$cond" : [ { "$lte" : [ )" + in_subquery +
+             R"(, null ] }, null, { "$cond" : [ )" + in_subquery + R"(, 1, 0 ] } ] }, 1 ] } ] })"},
         {"SELECT (a > 1) IN (0, 3) FROM f",
          R"({ "$cond" : [ { "$lte" : [ "$a", null ] }, null, { "$in" : [ { "$cond" : [ { "$gt" : [ "$a", 1 ] }, 1, 0 ] }, [ 0, 3 ] ] } ] })"},
         {"SELECT flag IN (1, 2) FROM f",
