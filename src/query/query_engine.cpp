@@ -219,19 +219,12 @@ void query::check_write_target() const {
 
 namespace {
 
-// Whether `e` divides by a value that may be zero: anything but a non-zero number constant.
+// Whether `e` divides by a value that may be zero, or by NULL: anything but a non-zero number
+// constant.
 bool may_divide_by_zero(const expr& e) {
-    if (e.get_type() == expr::type::OP_DIV || e.get_type() == expr::type::OP_MOD) {
-        const expr& divisor = *e.arg(1);
-        const auto value = divisor.bson();
-        if (!divisor.is_constant() || !value) return true;
-        switch (value->type()) {
-            case bsoncxx::type::k_int32: return value->get_int32().value == 0;
-            case bsoncxx::type::k_int64: return value->get_int64().value == 0;
-            case bsoncxx::type::k_double: return value->get_double().value == 0;
-            default: return true;
-        }
-    }
+    const bool by_null =
+        traits(e.get_type()).nulls == own_null::zero_divisor && e.arg_count() > 1 && e.arg(1)->is_null();
+    if (by_null || divides_by_zero(e)) return true;
     return std::any_of(e.args_begin(), e.args_end(),
                        [](const expr::const_pointer& a) { return may_divide_by_zero(*a); });
 }
